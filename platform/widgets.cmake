@@ -1,0 +1,5 @@
+# The windowing layer: kestravo_widgets (QtWidgets). Its sources are added here.
+add_library(kestravo_widgets STATIC)
+target_include_directories(kestravo_widgets PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(kestravo_widgets PUBLIC kestravo_core Qt6::Widgets)
+kestravo_set_warnings(kestravo_widgets)
