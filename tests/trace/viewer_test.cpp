@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -7,7 +8,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <regex>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -112,10 +112,17 @@ std::string UniqueQueueName(const char* what) {
   return std::string("/kestravo-viewer-") + what + "-" + std::to_string(getpid());
 }
 
-void ExpectLines(const std::vector<std::string>& lines, const std::vector<std::string>& patterns) {
-  ASSERT_EQ(lines.size(), patterns.size());
+// Each line is "HH:MM:SS " followed by the text expected.
+void ExpectLines(const std::vector<std::string>& lines, const std::vector<std::string>& texts) {
+  ASSERT_EQ(lines.size(), texts.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    EXPECT_TRUE(std::regex_match(lines[i], std::regex(patterns[i]))) << lines[i];
+    const std::string& line = lines[i];
+    ASSERT_GE(line.size(), 9u) << line;
+    for (std::size_t at : {0, 1, 3, 4, 6, 7}) EXPECT_TRUE(std::isdigit(line[at])) << line;
+    EXPECT_EQ(line[2], ':') << line;
+    EXPECT_EQ(line[5], ':') << line;
+    EXPECT_EQ(line[8], ' ') << line;
+    EXPECT_EQ(line.substr(9), texts[i]);
   }
 }
 
@@ -131,12 +138,8 @@ TEST_P(TraceViewerTest, PrintsTimedLinesAndRemovesItsQueueOnSignal) {
   DebugTrace("\aNo space left\n");
   DebugTrace("evil \x1b[2J path\n");
   DebugTrace("\n");
-  ExpectLines(viewer.ReadLines(4), {
-                                       R"(\d\d:\d\d:\d\d Opening /tmp/in\.b64)",
-                                       R"(\d\d:\d\d:\d\d \[BEL\] No space left)",
-                                       R"(\d\d:\d\d:\d\d evil \\x1b\[2J path)",
-                                       R"(\d\d:\d\d:\d\d )",
-                                   });
+  ExpectLines(viewer.ReadLines(4),
+              {"Opening /tmp/in.b64", "[BEL] No space left", R"(evil \x1b[2J path)", ""});
 
   EXPECT_EQ(viewer.Stop(GetParam()), 0);
   MessageQueue queue;
@@ -155,7 +158,7 @@ TEST(TraceViewer, TakesOverAQueueLeftBehind) {
   Viewer viewer(name);
   ASSERT_TRUE(viewer.Started());
   DebugTrace("waiting since before\n");  // already in the queue when the viewer opens it
-  ExpectLines(viewer.ReadLines(1), {R"(\d\d:\d\d:\d\d waiting since before)"});
+  ExpectLines(viewer.ReadLines(1), {"waiting since before"});
   EXPECT_EQ(viewer.Stop(SIGTERM), 0);
 }
 
