@@ -1,9 +1,8 @@
 #include "support/trace_reader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
@@ -14,9 +13,7 @@ TraceReader::TraceReader(long maxMessages, long messageSize)
     : QueueName("/kestravo-test-" + std::to_string(getpid()) + "-" +
                 std::to_string(gQueueCount.fetch_add(1))) {
   if (const char* previous = std::getenv("KESTRAVO_TRACE_QUEUE")) PreviousName = previous;
-  if (!Reader.Create(QueueName.c_str(), messageSize, maxMessages)) {
-    ADD_FAILURE() << "cannot create " << QueueName << ": " << std::strerror(Reader.Error());
-  }
+  Reader.Create(QueueName.c_str(), messageSize, maxMessages);
   Buffer.resize(static_cast<std::size_t>(std::max(Reader.MessageSize(), messageSize)));
   setenv("KESTRAVO_TRACE_QUEUE", QueueName.c_str(), 1);
 }
@@ -31,28 +28,33 @@ TraceReader::~TraceReader() {
   }
 }
 
-std::optional<TraceReader::Line> TraceReader::Decode(std::size_t size) {
+TraceReader::Line TraceReader::Decode(std::size_t size) const {
   TraceElement element;
   if (!DecodeTraceElement(Buffer.data(), size, element)) {
-    ADD_FAILURE() << "malformed trace element of " << size << " bytes";
-    return std::nullopt;
+    return Line{"malformed element of " + std::to_string(size) + " bytes", false, -1, true};
   }
-  return Line{std::string(element.Text, element.Length), element.Bell, element.Time};
+  return Line{std::string(element.Text, element.Length), element.Bell, element.Time, false};
 }
 
 std::optional<TraceReader::Line> TraceReader::Next(std::chrono::milliseconds timeout) {
-  std::size_t size = 0;
-  const auto result = Reader.Receive(Buffer.data(), Buffer.size(), size, nullptr,
-                                     static_cast<int>(timeout.count()));
-  if (result != MessageQueue::ReceiveResult::Received) return std::nullopt;
-  return Decode(size);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    std::size_t size = 0;
+    const auto result = Reader.Receive(Buffer.data(), Buffer.size(), size, nullptr,
+                                       static_cast<int>(std::max<long long>(left.count(), 0)));
+    if (result == MessageQueue::ReceiveResult::Received) return Decode(size);
+    // A signal meant for the test (a child that ended, say) does not end the wait early.
+    if (result != MessageQueue::ReceiveResult::Interrupted) return std::nullopt;
+  }
 }
 
 std::vector<TraceReader::Line> TraceReader::Drain() {
   std::vector<Line> lines;
   std::size_t size = 0;
   while (Reader.TryReceive(Buffer.data(), Buffer.size(), size)) {
-    if (auto line = Decode(size)) lines.push_back(std::move(*line));
+    lines.push_back(Decode(size));
   }
   return lines;
 }

@@ -1,6 +1,7 @@
 // The reading end of the trace channel for tests: creates a queue of a name no other test uses,
 // points KESTRAVO_TRACE_QUEUE at it for this process (and the programs it starts), and hands
 // back the lines that arrive. The queue is removed and the variable restored on destruction.
+// It needs no test framework: GoogleTest and Qt Test executables both use it.
 #pragma once
 
 #include <chrono>
@@ -18,6 +19,7 @@ class TraceReader {
     std::string Text;
     bool Bell = false;
     std::int32_t Time = -1;
+    bool Malformed = false;  // the message was no well-formed element; Text says its size
   };
 
   // Size and count of the queue's messages; the system caps the count for unprivileged users.
@@ -26,6 +28,7 @@ class TraceReader {
   TraceReader(const TraceReader&) = delete;
   TraceReader& operator=(const TraceReader&) = delete;
 
+  bool IsOpen() const { return Reader.IsOpen(); }  // false: Error() of Queue() tells why
   const std::string& Name() const { return QueueName; }
   MessageQueue& Queue() { return Reader; }
 
@@ -40,7 +43,7 @@ class TraceReader {
                          std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
  private:
-  std::optional<Line> Decode(std::size_t size);
+  Line Decode(std::size_t size) const;
 
   std::string QueueName;
   std::optional<std::string> PreviousName;

@@ -16,7 +16,10 @@ namespace {
 
 std::vector<std::string> Texts(const std::vector<TraceReader::Line>& lines) {
   std::vector<std::string> texts;
-  for (const auto& line : lines) texts.push_back(line.Text);
+  for (const auto& line : lines) {
+    EXPECT_FALSE(line.Malformed) << line.Text;
+    texts.push_back(line.Text);
+  }
   return texts;
 }
 
@@ -25,6 +28,7 @@ int Trace(const std::string& text) { return DebugTrace("%s", text.c_str()); }
 class DebugTraceTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(Reader.IsOpen()) << std::strerror(Reader.Queue().Error());
     // Records outlive tests; whatever an earlier test left pending in this thread's line is
     // sent now and thrown away.
     DebugTrace("\n");
