@@ -10,7 +10,7 @@
 struct B64Settings {
   // Every byte starts at zero, so a record filled field by field carries no stray bytes after
   // a terminator into the profile file.
-  char Extension[15] = {}; // default Base64 extension as a file pattern, e.g. "*.b64"
+  char Extension[15] = {};  // default Base64 extension as a file pattern, e.g. "*.b64"
   char Base64Dir[100] = {}; // default directory of Base64 files
   char BinaryDir[100] = {}; // default directory of binary files
 };

@@ -26,8 +26,7 @@ constexpr QFile::Permissions kPrivateDirectory =
 // relative configuration directory would depend on wherever the program was started.
 std::optional<QString> AbsolutePathFromEnvironment(const char* name) {
   const char* value = std::getenv(name);
-  if (value == nullptr || value[0] != '/')
-    return std::nullopt;
+  if (value == nullptr || value[0] != '/') return std::nullopt;
   return QFile::decodeName(value);
 }
 
@@ -44,13 +43,10 @@ std::optional<QString> ProfileDirectory() {
 // in the way, or a folder cannot be made.
 bool MakeDirectories(const QString& path) {
   const QFileInfo info(path);
-  if (info.isDir())
-    return true;
-  if (info.exists() || info.isSymLink())
-    return false;
+  if (info.isDir()) return true;
+  if (info.exists() || info.isSymLink()) return false;
   const QString parent = info.absolutePath();
-  if (parent != path && !MakeDirectories(parent))
-    return false;
+  if (parent != path && !MakeDirectories(parent)) return false;
   // Another process may make the same folder at the same moment; that is as good.
   return QDir().mkdir(path, kPrivateDirectory) || QFileInfo(path).isDir();
 }
@@ -75,13 +71,18 @@ SettingsProfile::~SettingsProfile() = default;
 
 int SettingsProfile::Open() {
   const std::optional<QString> directory = ProfileDirectory();
-  if (!directory || !MakeDirectories(*directory))
-    return -1;
+  if (!directory || !MakeDirectories(*directory)) return -1;
   const QString path = QDir(*directory).filePath(QFile::decodeName(FileName));
   auto profile = std::make_unique<QSettings>(path, QSettings::IniFormat);
   // QSettings parses the sections of an INI file lazily; asking for every key parses them all
   // now, so that a damaged file is found here and not halfway through a read or write.
   profile->allKeys();
+  if (profile->status() == QSettings::FormatError) {
+    // A damaged profile is still read as far as it goes, and the next write replaces it with a
+    // sound one. QSettings keeps an object's first error for its whole life, which would hide
+    // the result of that write; a second object shares the parse already made and starts clean.
+    profile = std::make_unique<QSettings>(path, QSettings::IniFormat);
+  }
   if (profile->status() != QSettings::NoError) {
     Handle.reset();
     return -2;
@@ -91,8 +92,7 @@ int SettingsProfile::Open() {
 }
 
 int SettingsProfile::Close() {
-  if (!Handle)
-    return 0;
+  if (!Handle) return 0;
   // QSettings writes through a save file renamed over the profile, under a lock file that
   // makes writers of other processes wait their turn, so a reader always finds one whole file.
   Handle->sync();
@@ -104,15 +104,12 @@ int SettingsProfile::Close() {
 int SettingsProfile::ReadSettings(B64Settings& record) {
   record = B64Settings{};
   Open();
-  if (!Handle)
-    return -1;
+  if (!Handle) return -1;
   const QVariant value = Handle->value(QLatin1StringView(kValueKey));
   Close();
-  if (value.typeId() != QMetaType::QByteArray)
-    return 1;
+  if (value.typeId() != QMetaType::QByteArray) return 1;
   const QByteArray bytes = value.toByteArray();
-  if (bytes.size() != static_cast<qsizetype>(sizeof(B64Settings)))
-    return 1;
+  if (bytes.size() != static_cast<qsizetype>(sizeof(B64Settings))) return 1;
   B64Settings stored;
   std::memcpy(&stored, bytes.constData(), sizeof stored);
   // Our writer always terminates each field; a value that does not is not our record.
@@ -125,8 +122,13 @@ int SettingsProfile::ReadSettings(B64Settings& record) {
 
 int SettingsProfile::WriteSettings(const B64Settings& record) {
   Open();
-  if (!Handle)
-    return -1;
+  if (!Handle) return -1;
+  // A profile that cannot be replaced is left as it is, and so is this process's view of it:
+  // QSettings would keep a refused value pending in memory and show it to the next reader.
+  if (!Handle->isWritable()) {
+    Close();
+    return 1;
+  }
   const B64Settings clean = FieldsOnly(record);
   Handle->setValue(QLatin1StringView(kValueKey),
                    QByteArray(reinterpret_cast<const char*>(&clean), sizeof clean));

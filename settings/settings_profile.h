@@ -22,7 +22,9 @@ public:
   SettingsProfile& operator=(const SettingsProfile&) = delete;
 
   // 0 when the profile is open; -1 when no configuration directory can be found or made; -2 when
-  // the file cannot be opened or is not a readable profile.
+  // the file cannot be opened or read (a folder in its place, no permission). A damaged profile
+  // opens: a read takes only a whole value from it, and the next write replaces it with a sound
+  // one.
   int Open();
 
   // Closes the profile, writing what was changed and replacing the file whole. Non-zero when
@@ -31,13 +33,14 @@ public:
 
   // Fills the record from the profile: 0 when the stored value was read, 1 when the profile was
   // open but holds no usable value (none stored, another size than the record, a field without
-  // its terminator, a damaged file), -1 when the profile cannot be opened. The record is cleared
+  // its terminator), -1 when the profile cannot be opened. The record is cleared
   // first, so on any failure it holds three empty fields, never bytes of the file.
   int ReadSettings(B64Settings& record);
 
-  // Stores the record as the value: 0 when written, 1 when the file could not be replaced, -1
-  // when the profile cannot be opened. Only the text of each field is stored; whatever followed
-  // a terminator in the caller's record is written as zeros.
+  // Stores the record as the value: 0 when written, 1 when the file could not be replaced (the
+  // stored value is then unchanged, for this process too), -1 when the profile cannot be
+  // opened. Only the text of each field is stored; whatever followed a terminator in the
+  // caller's record is written as zeros.
   int WriteSettings(const B64Settings& record);
 
 private:

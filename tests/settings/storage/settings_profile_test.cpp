@@ -33,8 +33,7 @@ constexpr char kProfileName[] = "KESTRAVO.INI";
 class ScopedEnv {
 public:
   ScopedEnv(const char* name, const char* value) : Name(name) {
-    if (const char* old = std::getenv(name))
-      Old = old;
+    if (const char* old = std::getenv(name)) Old = old;
     if (value)
       setenv(name, value, 1);
     else
@@ -69,8 +68,7 @@ void Fill(B64Settings& record, char byte) {
 bool IsAllZero(const B64Settings& record) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
   for (std::size_t i = 0; i < sizeof record; ++i)
-    if (bytes[i] != 0)
-      return false;
+    if (bytes[i] != 0) return false;
   return true;
 }
 
@@ -93,8 +91,7 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 // The child leaves with _exit so that nothing of the test process is torn down twice.
 int RunInChild(const std::function<int()>& body) {
   const pid_t pid = fork();
-  if (pid == 0)
-    _exit(body());
+  if (pid == 0) _exit(body());
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -151,10 +148,13 @@ TEST_F(SettingsProfileTest, WrittenRecordReadsBackUnchanged) {
   const std::string dir99 = "/" + std::string(98, 'd');
   const B64Settings cases[] = {
       MakeRecord("*.b64", "/home/user/mail", "/home/user/files"),
-      MakeRecord("", "/srv/base64", "/srv/binary"),       // empty extension, fields independent
-      MakeRecord("*.b64", dir99, dir99),                   // longest directories
-      MakeRecord("*.abcdefghijkl", "", ""),                // longest extension, no directories
-      MakeRecord("*.txt", "/home/zo\xC3\xAB/\xC3\x9C" "bertragung", "/tmp/\xE9t\xE9"), // 8-bit
+      MakeRecord("", "/srv/base64", "/srv/binary"), // empty extension, fields independent
+      MakeRecord("*.b64", dir99, dir99),            // longest directories
+      MakeRecord("*.abcdefghijkl", "", ""),         // longest extension, no directories
+      MakeRecord("*.txt",
+                 "/home/zo\xC3\xAB/\xC3\x9C"
+                 "bertragung",
+                 "/tmp/\xE9t\xE9"),                                       // 8-bit
       MakeRecord("*.[b]64", "/tmp/a=b;c\"d\\e #f", " /lead and trail/ "), // INI specials
   };
   for (const auto& written : cases) {
@@ -244,9 +244,9 @@ TEST_F(SettingsProfileTest, GarbageProfileGivesNoFields) {
     c = static_cast<char>(random());
   const std::string cases[] = {
       noise,
-      "[KESTRAVO\nDEFAULT=@ByteArray(*.b64)\n",   // section never closed
-      "[KESTRAVO]\nDEFAULT\n",                     // key without a value
-      "[KESTRAVO]\nDEFAULT=*.b64 /in /out\n",      // text, not bytes
+      "[KESTRAVO\nDEFAULT=@ByteArray(*.b64)\n", // section never closed
+      "[KESTRAVO]\nDEFAULT\n",                  // key without a value
+      "[KESTRAVO]\nDEFAULT=*.b64 /in /out\n",   // text, not bytes
       "[KESTRAVO]\nDEFAULT=" + std::string(215, 'A') + "\n",
       "[KESTRAVO]\nDEFAULT=@ByteArray(" + std::string(215, 'A') + ")\n",
       "[KESTRAVO]\nDEFAULT=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5)\n",
@@ -268,15 +268,41 @@ TEST_F(SettingsProfileTest, GarbageProfileGivesNoFields) {
   }
 }
 
-TEST_F(SettingsProfileTest, ProfileThatIsAFolderCannotBeOpened) {
+TEST_F(SettingsProfileTest, ProfileThatCannotBeOpenedIsLeftAlone) {
   fs::create_directories(ProfilePath());
-  SettingsProfile profile(kProfileName);
-  EXPECT_EQ(profile.Open(), -2);
+  EXPECT_EQ(SettingsProfile(kProfileName).Open(), -2);
   B64Settings record = MakeRecord("*.b64", "/in", "/out");
   EXPECT_EQ(SettingsProfile(kProfileName).WriteSettings(record), -1);
   EXPECT_EQ(SettingsProfile(kProfileName).ReadSettings(record), -1);
   EXPECT_TRUE(IsAllZero(record));
   EXPECT_TRUE(fs::is_directory(ProfilePath()));
+}
+
+TEST_F(SettingsProfileTest, DamagedProfileIsReplacedByTheNextWrite) {
+  const std::string cases[] = {
+      "[KESTRAVO\nDEFAULT=@ByteArray(*.b64)\n", // section never closed
+      "[KESTRAVO]\nDEFAULT\n",                  // key without a value
+  };
+  const B64Settings written = MakeRecord("*.b64", "/in", "/out");
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const std::string name = "DAMAGED" + std::to_string(i) + ".INI";
+    WriteFile(ProfilePath().parent_path() / name, cases[i]);
+    B64Settings read;
+    EXPECT_EQ(SettingsProfile(name.c_str()).ReadSettings(read), 1);
+    EXPECT_EQ(SettingsProfile(name.c_str()).WriteSettings(written), 0);
+    ASSERT_EQ(SettingsProfile(name.c_str()).ReadSettings(read), 0);
+    EXPECT_TRUE(SameBytes(read, written));
+    // A process of its own reads the file from the disk, not from this one's memory.
+    EXPECT_EQ(RunInChild([&] {
+                B64Settings fresh;
+                return SettingsProfile(name.c_str()).ReadSettings(fresh) == 0 &&
+                               SameBytes(fresh, written)
+                           ? 0
+                           : 1;
+              }),
+              0);
+  }
 }
 
 TEST_F(SettingsProfileTest, ConfigurationFolderThatCannotBeMadeGivesMinusOne) {
@@ -366,13 +392,16 @@ TEST_F(SettingsProfileTest, RefusedWriteGivesOneAndKeepsTheStoredValue) {
   fs::permissions(Root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   fs::permissions(Root / "config", fs::perms::owner_all | fs::perms::others_exec);
   fs::permissions(ProfilePath().parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
-                                                   fs::perms::others_read |
-                                                   fs::perms::others_exec);
+                                                   fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(ProfilePath(), fs::perms::owner_read | fs::perms::others_read);
-  const int result = RunInChild([] {
-    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-      return 100;
-    return SettingsProfile(kProfileName).WriteSettings(MakeRecord("*.new", "/new", "/new"));
+  const int result = RunInChild([&] {
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 100;
+    const int written = SettingsProfile(kProfileName).WriteSettings(MakeRecord("*.new", "/", "/"));
+    // The writer's own next read still finds the stored value.
+    B64Settings read;
+    if (SettingsProfile(kProfileName).ReadSettings(read) != 0 || !SameBytes(read, stored))
+      return 101;
+    return written;
   });
   fs::permissions(ProfilePath().parent_path(), fs::perms::owner_all);
   EXPECT_EQ(result, 1);
@@ -399,8 +428,7 @@ TEST_F(SettingsProfileTest, TwoProcessesWritingAtOnceLeaveOneWholeRecord) {
       }
       int faults = 0;
       for (int i = 0; i < kWrites; ++i) {
-        if (SettingsProfile(kProfileName).WriteSettings(own) != 0)
-          ++faults;
+        if (SettingsProfile(kProfileName).WriteSettings(own) != 0) ++faults;
         // Whatever the other writer did meanwhile, a reader finds one of the two records whole.
         B64Settings read;
         if (SettingsProfile(kProfileName).ReadSettings(read) != 0 ||
