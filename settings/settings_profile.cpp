@@ -133,5 +133,7 @@ int SettingsProfile::WriteSettings(const B64Settings& record) {
   Handle->setValue(QLatin1StringView(kValueKey),
                    QByteArray(reinterpret_cast<const char*>(&clean), sizeof clean));
   // The file is written when the profile is closed, so only the close can tell whether it was.
+  // FIXME: a write that fails after the check above (a full disk) still leaves the value pending
+  // in QSettings' memory of the file, where this process's next read finds it.
   return Close() != 0 ? 0 : 1;
 }
