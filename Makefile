@@ -1,12 +1,13 @@
 # make run   - install what is missing, build, start the desktop program
 # make test  - install what is missing, build and pass every test (release, ASan+UBSan, TSan)
 # make build - build the release tree only
+# make package - build the Debian package kestravo_<version>_<arch>.deb here
 
 JOBS ?= $(shell nproc)
 CTEST = ctest --output-on-failure -j $(JOBS)
 
 # Tests that cannot run under a sanitizer carry the label no-asan or no-tsan.
-.PHONY: all deps build run test test-release test-asan test-tsan clean
+.PHONY: all deps build run test test-release test-asan test-tsan test-package package clean
 
 all: build
 
@@ -35,7 +36,16 @@ test-tsan: deps
 	cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
 	  $(CTEST) -LE 'no-tsan|e2e'
 
-test: test-release test-asan test-tsan
+package: build
+	rm -f kestravo_*.deb build/release/kestravo_*.deb
+	cd build/release && cpack -G DEB
+	cp build/release/kestravo_*.deb .
+
+# Installs the package, tries it and removes it again (needs root).
+test-package: build
+	sh tests/package/check.sh build/release
+
+test: test-release test-asan test-tsan test-package
 
 clean:
 	rm -rf build
