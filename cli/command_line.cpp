@@ -73,7 +73,7 @@ int Convert(Direction direction, const char* input, const char* output) {
   return kFailed;
 }
 
-}  // namespace
+} // namespace
 
 int RunCommandLine(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {

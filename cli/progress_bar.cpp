@@ -26,11 +26,13 @@ std::string Bytes(uint64_t count) {
   return text;
 }
 
-}  // namespace
+} // namespace
 
 ProgressBar::ProgressBar(const B64File& file) : File(file), Drawer([this] { Run(); }) {}
 
-ProgressBar::~ProgressBar() { Stop(); }
+ProgressBar::~ProgressBar() {
+  Stop();
+}
 
 void ProgressBar::Run() {
   std::unique_lock<std::mutex> lock(Lock);

@@ -10,7 +10,7 @@
 #include <thread>
 
 class ProgressBar {
- public:
+public:
   explicit ProgressBar(const B64File& file);
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
@@ -19,7 +19,7 @@ class ProgressBar {
   // Stops the thread; leaves the full bar on its line after a success, clears it otherwise.
   void Finish(bool succeeded);
 
- private:
+private:
   void Run();
   void Draw() const;
   void Stop();

@@ -21,7 +21,8 @@ B64File::B64File(int inputFd, const char* inputName) : InputName(inputName) {
 }
 
 void B64File::BuildTables() {
-  for (int32_t& entry : DecodeTable) entry = -1;
+  for (int32_t& entry : DecodeTable)
+    entry = -1;
   for (int32_t v = 0; v < 64; ++v) {
     Alphabet[v] = kestravo::kernels::kAlphabet[v];
     DecodeTable[static_cast<unsigned char>(Alphabet[v])] = v;
@@ -45,22 +46,22 @@ std::string B64File::FailureText() const {
   const char* action = nullptr;
   const std::string* name = &OutputName;
   switch (Result) {
-    case kOutputNotOpened:
-      action = "Cannot open ";
-      break;
-    case kInputNotOpen:
-      action = "Cannot open ";
-      name = &InputName;
-      break;
-    case kOutputNotWritten:
-      action = "Cannot write ";
-      break;
-    case kInputNotRead:
-      action = "Cannot read ";
-      name = &InputName;
-      break;
-    default:
-      return {};
+  case kOutputNotOpened:
+    action = "Cannot open ";
+    break;
+  case kInputNotOpen:
+    action = "Cannot open ";
+    name = &InputName;
+    break;
+  case kOutputNotWritten:
+    action = "Cannot write ";
+    break;
+  case kInputNotRead:
+    action = "Cannot read ";
+    name = &InputName;
+    break;
+  default:
+    return {};
   }
   char reason[256];
   return action + *name + ": " + strerror_r(Errno, reason, sizeof reason);
@@ -85,7 +86,8 @@ int B64File::Convert(Direction direction, const char* outputName, int outputFd) 
       error = output.Error();
     }
     if (code == kDone) {
-      const LoopResult loop = direction == Direction::Encode ? EncodeLoop(output) : DecodeLoop(output);
+      const LoopResult loop =
+          direction == Direction::Encode ? EncodeLoop(output) : DecodeLoop(output);
       // Only a complete output is put in place; after a failure the new file is dropped.
       const int rc = loop.code == kDone ? output.Close() : output.Abandon();
       DebugTrace("Closing %s : rc = %d\n", outputName, rc);

@@ -18,7 +18,7 @@
 #include <string>
 
 class B64File : public TFile {
- public:
+public:
   // Result codes of Encode and Decode, also kept in ResultCode().
   static constexpr int kDone = 0;
   static constexpr int kOutputNotOpened = -1;  // the output file cannot be opened
@@ -79,10 +79,10 @@ class B64File : public TFile {
   const char PadChar = 61;
 
   // Bytes read and written at a time.
-  static constexpr size_t kEncodeBlock = 57 * 16384;  // 912 KiB of input, whole lines
+  static constexpr size_t kEncodeBlock = 57 * 16384; // 912 KiB of input, whole lines
   static constexpr size_t kDecodeBlock = 1 << 20;
 
- private:
+private:
   struct DecodeState;
   enum class Direction { Encode, Decode };
   // How a conversion loop ended, with the errno of a failure.

@@ -12,15 +12,17 @@
 namespace kernels = kestravo::kernels;
 
 struct B64File::DecodeState {
-  uint64_t blockStart = 0;  // the input position of the block's first byte
-  uint32_t bits = 0;        // the symbols of the group begun, six bits each
-  int symbols = 0;          // how many the group has, 0 to 3
-  bool lineStart = true;    // no line has begun since the last line end (or the start)
-  bool afterCr = false;     // the last line ended at a CR: an LF next belongs to it
-  bool ended = false;       // the end of the input was reached between lines
+  uint64_t blockStart = 0; // the input position of the block's first byte
+  uint32_t bits = 0;       // the symbols of the group begun, six bits each
+  int symbols = 0;         // how many the group has, 0 to 3
+  bool lineStart = true;   // no line has begun since the last line end (or the start)
+  bool afterCr = false;    // the last line ended at a CR: an LF next belongs to it
+  bool ended = false;      // the end of the input was reached between lines
 };
 
-int B64File::Decode(const char* outputPath) { return Convert(Direction::Decode, outputPath, -1); }
+int B64File::Decode(const char* outputPath) {
+  return Convert(Direction::Decode, outputPath, -1);
+}
 
 int B64File::Decode(int outputFd, const char* outputName) {
   return Convert(Direction::Decode, outputName, outputFd);
@@ -41,7 +43,8 @@ B64File::LoopResult B64File::DecodeLoop(TOutputFile& output) {
     state.blockStart = Position();
     size_t written = 0;
     const size_t used = DecodeBlock(in.get(), static_cast<size_t>(got), out.get(), written, state);
-    if (written > 0 && !output.Write(out.get(), written)) return {kOutputNotWritten, output.Error()};
+    if (written > 0 && !output.Write(out.get(), written))
+      return {kOutputNotWritten, output.Error()};
     Advance(used);
   }
 
@@ -87,8 +90,8 @@ size_t B64File::DecodeBlock(const uint8_t* in, size_t size, uint8_t* out, size_t
 
 // Takes the current line from `from` on, up to and including its line end, or to the end of the
 // block when the line goes on in the next one. Returns where it stopped.
-size_t B64File::ReadLine(const uint8_t* in, size_t from, size_t size, uint8_t* out,
-                         size_t& written, DecodeState& state) const {
+size_t B64File::ReadLine(const uint8_t* in, size_t from, size_t size, uint8_t* out, size_t& written,
+                         DecodeState& state) const {
   size_t next = from;
   while (next < size) {
     if (state.symbols == 0) {
@@ -96,9 +99,11 @@ size_t B64File::ReadLine(const uint8_t* in, size_t from, size_t size, uint8_t* o
       // every line it begins then begins before that end.
       const uint64_t at = state.blockStart + next;
       size_t window = size - next;
-      if (InputSize - at < window) window = at < InputSize ? static_cast<size_t>(InputSize - at) : 0;
+      if (InputSize - at < window)
+        window = at < InputSize ? static_cast<size_t>(InputSize - at) : 0;
       if (window >= 4) {
-        const kernels::DecodeStep step = ChosenKernel->DecodeClean(in + next, window, out + written);
+        const kernels::DecodeStep step =
+            ChosenKernel->DecodeClean(in + next, window, out + written);
         next += step.consumed;
         written += step.written;
         if (step.consumed > 0 && in[next - 1] == static_cast<uint8_t>(LfChar)) {

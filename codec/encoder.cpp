@@ -8,7 +8,9 @@
 
 namespace kernels = kestravo::kernels;
 
-int B64File::Encode(const char* outputPath) { return Convert(Direction::Encode, outputPath, -1); }
+int B64File::Encode(const char* outputPath) {
+  return Convert(Direction::Encode, outputPath, -1);
+}
 
 int B64File::Encode(int outputFd, const char* outputName) {
   return Convert(Direction::Encode, outputName, outputFd);
@@ -23,8 +25,8 @@ B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
   // The end of the input is tested after each byte taken, so the first byte is always tried: an
   // input that was empty when it was measured and has grown since gives its first byte.
   const uint64_t limit = InputSize == 0 ? 1 : InputSize;
-  uint64_t taken = 0;  // bytes read from the input
-  size_t held = 0;     // bytes read but not yet encoded: less than a line
+  uint64_t taken = 0; // bytes read from the input
+  size_t held = 0;    // bytes read but not yet encoded: less than a line
   for (;;) {
     size_t room = kEncodeBlock - held;
     if (limit - taken < room) room = static_cast<size_t>(limit - taken);

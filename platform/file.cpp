@@ -12,7 +12,9 @@ namespace sys = kestravo::sys;
 
 // ---- TFile ----
 
-TFile::~TFile() { Close(); }
+TFile::~TFile() {
+  Close();
+}
 
 bool TFile::Open(const char* path) {
   const int fd = sys::Open(path, O_RDONLY | O_CLOEXEC);
@@ -91,7 +93,7 @@ std::string TemporaryNameFor(const std::string& target) {
 
 constexpr int kNameAttempts = 100;
 
-}  // namespace
+} // namespace
 
 TOutputFile::~TOutputFile() {
   if (Descriptor >= 0 || DirectoryFd >= 0) Abandon();

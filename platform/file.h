@@ -17,7 +17,7 @@
 #include <string>
 
 class TFile {
- public:
+public:
   // Whether Close (and the destructor) closes a descriptor the file was given.
   enum class Ownership { Owned, Borrowed };
 
@@ -61,7 +61,7 @@ class TFile {
   // The errno of the latest failed operation, 0 when none failed.
   int Error() const { return LastError; }
 
- private:
+private:
   int Descriptor = -1;
   Ownership Owner = Ownership::Owned;
   int64_t StartOffset = 0;
@@ -70,7 +70,7 @@ class TFile {
 };
 
 class TOutputFile {
- public:
+public:
   TOutputFile() = default;
   TOutputFile(const TOutputFile&) = delete;
   TOutputFile& operator=(const TOutputFile&) = delete;
@@ -108,7 +108,7 @@ class TOutputFile {
 
   int Error() const { return LastError; }
 
- private:
+private:
   bool OpenTemporary();
   bool CreateNamedTemporary();
   bool LinkTemporary();
@@ -118,12 +118,12 @@ class TOutputFile {
 
   int Descriptor = -1;
   int DirectoryFd = -1;
-  bool Replacing = false;      // false when writing straight through to a descriptor
+  bool Replacing = false; // false when writing straight through to a descriptor
   bool OwnsDescriptor = false;
-  bool Unnamed = false;        // an O_TMPFILE file, not yet linked into the directory
+  bool Unnamed = false; // an O_TMPFILE file, not yet linked into the directory
   bool KeepMode = false;
   unsigned TargetMode = 0;
-  std::string TargetName;      // the last part of the path, inside DirectoryFd
-  std::string TemporaryName;   // the file's name in the directory while it has one
+  std::string TargetName;    // the last part of the path, inside DirectoryFd
+  std::string TemporaryName; // the file's name in the directory while it has one
   int LastError = 0;
 };

@@ -7,7 +7,9 @@
 namespace kestravo::sys {
 namespace {
 
-int SystemOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int SystemOpen(const char* path, int flags, mode_t mode) {
+  return ::open(path, flags, mode);
+}
 
 int SystemOpenAt(int dirFd, const char* path, int flags, mode_t mode) {
   return ::openat(dirFd, path, flags, mode);
@@ -34,19 +36,22 @@ constexpr Calls kSystemCalls = {
 Calls gCalls = kSystemCalls;
 
 // Runs a call again for as long as a signal interrupts it.
-template <typename Call>
-auto Retry(Call call) {
+template <typename Call> auto Retry(Call call) {
   for (;;) {
     auto result = call();
     if (result != -1 || errno != EINTR) return result;
   }
 }
 
-}  // namespace
+} // namespace
 
-Calls& Table() { return gCalls; }
+Calls& Table() {
+  return gCalls;
+}
 
-const Calls& SystemCalls() { return kSystemCalls; }
+const Calls& SystemCalls() {
+  return kSystemCalls;
+}
 
 int Open(const char* path, int flags, mode_t mode) {
   return Retry([&] { return gCalls.open(path, flags, mode); });
@@ -120,4 +125,4 @@ void AdviseSequential(int fd) {
   (void)gCalls.posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
-}  // namespace kestravo::sys
+} // namespace kestravo::sys

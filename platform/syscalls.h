@@ -41,7 +41,7 @@ const Calls& SystemCalls();
 // Each wrapper returns what its call returns, with errno set on failure; EINTR is retried.
 int Open(const char* path, int flags, mode_t mode = 0);
 int OpenAt(int dirFd, const char* path, int flags, mode_t mode = 0);
-ssize_t Read(int fd, void* buffer, size_t count);  // one read: it may deliver fewer bytes
+ssize_t Read(int fd, void* buffer, size_t count); // one read: it may deliver fewer bytes
 off_t Seek(int fd, off_t offset, int whence);
 int Fstat(int fd, struct stat* info);
 int FstatAt(int dirFd, const char* path, struct stat* info, int flags);
@@ -63,4 +63,4 @@ int Close(int fd);
 // Advice only: its failure changes nothing, so it reports nothing.
 void AdviseSequential(int fd);
 
-}  // namespace kestravo::sys
+} // namespace kestravo::sys

@@ -28,7 +28,7 @@ const SupportedList& Supported() {
   return list;
 }
 
-}  // namespace
+} // namespace
 
 std::span<const Kernel* const> SupportedKernels() {
   const SupportedList& list = Supported();
@@ -51,4 +51,4 @@ const Kernel& ActiveKernel() {
   return chosen;
 }
 
-}  // namespace kestravo::kernels
+} // namespace kestravo::kernels

@@ -13,9 +13,9 @@ namespace kestravo::kernels {
 
 inline constexpr char kAlphabet[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-inline constexpr std::size_t kBlockBytes = 57;      // input bytes of one full line
+inline constexpr std::size_t kBlockBytes = 57; // input bytes of one full line
 inline constexpr std::size_t kSymbolsPerLine = 76;
-inline constexpr std::size_t kLineBytes = 78;       // 76 symbols, CR, LF
+inline constexpr std::size_t kLineBytes = 78; // 76 symbols, CR, LF
 
 // How far a decode kernel got: bytes of text consumed and bytes written.
 struct DecodeStep {
@@ -64,4 +64,4 @@ const Kernel& ActiveKernel();
 // The kernel of that name among the supported ones, or nullptr.
 const Kernel* FindKernel(const char* name);
 
-}  // namespace kestravo::kernels
+} // namespace kestravo::kernels

@@ -14,7 +14,8 @@ using SymbolPair = std::array<char, 2>;
 // The two symbols of each 12-bit value, the higher six bits first.
 constexpr std::array<SymbolPair, 4096> kPairs = [] {
   std::array<SymbolPair, 4096> pairs{};
-  for (unsigned v = 0; v < 4096; ++v) pairs[v] = {kAlphabet[v >> 6], kAlphabet[v & 63]};
+  for (unsigned v = 0; v < 4096; ++v)
+    pairs[v] = {kAlphabet[v >> 6], kAlphabet[v & 63]};
   return pairs;
 }();
 
@@ -28,7 +29,8 @@ struct DecodeTables {
 
 constexpr DecodeTables kDecode = [] {
   DecodeTables tables{};
-  for (auto& place : tables.place) place.fill(kNotSymbol);
+  for (auto& place : tables.place)
+    place.fill(kNotSymbol);
   for (std::uint32_t v = 0; v < 64; ++v) {
     const auto c = static_cast<unsigned char>(kAlphabet[v]);
     tables.place[0][c] = v << 18;
@@ -56,9 +58,11 @@ inline std::uint32_t DecodeGroup(const std::uint8_t* in, std::uint8_t* out) {
   return bits;
 }
 
-bool AlwaysSupported() { return true; }
+bool AlwaysSupported() {
+  return true;
+}
 
-}  // namespace
+} // namespace
 
 void ScalarEncodeLines(const std::uint8_t* in, std::size_t lines, std::uint8_t* out) {
   for (; lines > 0; --lines) {
@@ -74,7 +78,8 @@ void ScalarEncodeLines(const std::uint8_t* in, std::size_t lines, std::uint8_t* 
 std::size_t ScalarEncodeTail(const std::uint8_t* in, std::size_t size, std::uint8_t* out) {
   if (size == 0) return 0;
   std::uint8_t* next = out;
-  for (; size >= 3; size -= 3, in += 3, next += 4) EncodeGroup(in, next);
+  for (; size >= 3; size -= 3, in += 3, next += 4)
+    EncodeGroup(in, next);
   if (size > 0) {
     // The missing bytes count as zero bits; padding fills the group.
     const std::uint8_t last[3] = {in[0], size == 2 ? in[1] : std::uint8_t{0}, 0};
@@ -129,4 +134,4 @@ extern const Kernel kScalarKernel = {
     .DecodeClean = ScalarDecodeClean,
 };
 
-}  // namespace kestravo::kernels
+} // namespace kestravo::kernels

@@ -19,7 +19,7 @@ namespace kestravo::test {
 namespace {
 
 struct Outcome {
-  int status;  // the exit status, or -1 when the program did not exit normally
+  int status; // the exit status, or -1 when the program did not exit normally
   std::string out;
   std::string err;
 };
@@ -30,7 +30,7 @@ std::string Cli() {
 }
 
 class CliTest : public testing::Test {
- protected:
+protected:
   // Starts argv with standard input from a file and standard output into a file; standard error
   // goes into a file too, or to the terminal whose descriptor is given (which is then closed).
   pid_t Start(const std::vector<std::string>& argv, const std::string& input = "/dev/null",
@@ -46,7 +46,8 @@ class CliTest : public testing::Test {
       posix_spawn_file_actions_addopen(&actions, 2, Dir.Path("stderr").c_str(),
                                        O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    for (const std::string& arg : argv)
+      args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     pid_t child = -1;
     EXPECT_EQ(posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ), 0)
@@ -91,7 +92,8 @@ class CliTest : public testing::Test {
 std::string RandomBytes(size_t size, unsigned seed) {
   std::mt19937 random(seed);
   std::string bytes(size, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(random() & 0xff);
+  for (char& byte : bytes)
+    byte = static_cast<char>(random() & 0xff);
   return bytes;
 }
 
@@ -99,7 +101,10 @@ TEST_F(CliTest, HelpAndVersion) {
   const Outcome help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: kestravo-cli encode INPUT OUTPUT\n"
-                           "       kestravo-cli decode INPUT OUTPUT\n", 0), 0u) << help.out;
+                           "       kestravo-cli decode INPUT OUTPUT\n",
+                           0),
+            0u)
+      << help.out;
   EXPECT_EQ(help.err, "");
 
   const Outcome version = Run({"--version"});
@@ -109,7 +114,7 @@ TEST_F(CliTest, HelpAndVersion) {
 
 TEST_F(CliTest, BadUsageExitsWithTwo) {
   const std::vector<std::vector<std::string>> cases = {
-      {}, {"frobnicate", "a", "b"}, {"encode"}, {"encode", "a"}, {"decode", "a", "b", "c"},
+      {},          {"frobnicate", "a", "b"}, {"encode"}, {"encode", "a"}, {"decode", "a", "b", "c"},
       {"--bogus"}, {"--help", "extra"},
   };
   for (const auto& args : cases) {
@@ -171,7 +176,7 @@ TEST_F(CliTest, DecodeReadsWhatOtherToolsWrite) {
       "openssl base64 -A",
       "python3 -c 'import base64, sys; "
       "sys.stdout.buffer.write(base64.encodebytes(sys.stdin.buffer.read()))'",
-      "base64 -w 76 | sed 's/$/\\r/' | tr '\\n' ' '",  // CR line ends, blanks between
+      "base64 -w 76 | sed 's/$/\\r/' | tr '\\n' ' '", // CR line ends, blanks between
   };
   for (const char* encoder : encoders) {
     SCOPED_TRACE(encoder);
@@ -206,6 +211,21 @@ TEST_F(CliTest, DashIsStandardInputAndOutput) {
   EXPECT_EQ(outcome.err, "") << "no progress bar when standard error is no terminal";
 }
 
+// KESTRAVO_KERNEL forces a kernel; a name this processor does not know gives the scalar one.
+TEST_F(CliTest, AnyKernelNameGivesTheSameText) {
+  const std::string bytes = RandomBytes(10000, 12);
+  Write("input", bytes);
+  for (const char* kernel : {"scalar", "no-such-kernel", ""}) {
+    SCOPED_TRACE(kernel);
+    setenv("KERNEL", kernel, 1);
+    const Outcome outcome =
+        Shell("KESTRAVO_KERNEL=\"$KERNEL\" \"$CLI\" encode \"$DIR/input\" \"$DIR/out\"");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(ReadFile(Dir.Path("out")), ReferenceEncode(bytes));
+  }
+  unsetenv("KERNEL");
+}
+
 TEST_F(CliTest, OutputMayReplaceTheInput) {
   const std::string bytes = RandomBytes(5000, 9);
   const std::string path = Write("file", bytes);
@@ -216,7 +236,7 @@ TEST_F(CliTest, OutputMayReplaceTheInput) {
 }
 
 class TerminalTest : public CliTest {
- protected:
+protected:
   // Runs the program with standard error on a new terminal and returns what it showed there.
   std::string OnTerminal(const std::vector<std::string>& argv, int& status) {
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -230,7 +250,8 @@ class TerminalTest : public CliTest {
     char buffer[4096];
     ssize_t size;
     // The reads end when the program's side of the terminal has closed.
-    while ((size = read(master, buffer, sizeof buffer)) > 0) shown.append(buffer, size);
+    while ((size = read(master, buffer, sizeof buffer)) > 0)
+      shown.append(buffer, size);
     close(master);
     status = Finish(child).status;
     return shown;
@@ -270,5 +291,5 @@ TEST_F(TerminalTest, AFailureClearsTheBarAndSaysWhy) {
       << testing::PrintToString(shown);
 }
 
-}  // namespace
-}  // namespace kestravo::test
+} // namespace
+} // namespace kestravo::test

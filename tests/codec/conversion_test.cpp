@@ -25,7 +25,7 @@ namespace {
 constexpr char kOldContents[] = "the file that was there before";
 
 class ConversionTest : public testing::TestWithParam<Way> {
- protected:
+protected:
   Way Direction() const { return GetParam(); }
 
   // An input worth converting in either direction, big enough to need several writes.
@@ -139,8 +139,14 @@ TEST_P(ConversionTest, FailureToFinishTheFileKeepsTheOldFile) {
   };
   const Step steps[] = {
       {"fsync", [](sys::Calls& calls) { calls.fsync = FailWith<int, int>; }},
-      {"linkat", [](sys::Calls& calls) { calls.linkat = FailWith<int, int, const char*, int, const char*, int>; }},
-      {"renameat", [](sys::Calls& calls) { calls.renameat = FailWith<int, int, const char*, int, const char*>; }},
+      {"linkat",
+       [](sys::Calls& calls) {
+         calls.linkat = FailWith<int, int, const char*, int, const char*, int>;
+       }},
+      {"renameat",
+       [](sys::Calls& calls) {
+         calls.renameat = FailWith<int, int, const char*, int, const char*>;
+       }},
       {"close", [](sys::Calls& calls) { calls.close = CloseThenFail; }},
   };
   for (const Step& step : steps) {
@@ -288,14 +294,16 @@ TEST_P(ConversionTest, PercentAndTheFlagCanBeWatchedFromAnotherThread) {
   std::vector<int> seen;
   int result = 1;
   std::thread monitor([&] {
-    while (DoneFlag(file, Direction()) == 0) seen.push_back(file.Percent());
+    while (DoneFlag(file, Direction()) == 0)
+      seen.push_back(file.Percent());
     result = file.ResultCode();
   });
   RunConversion(file, Direction(), Out);
   monitor.join();
   EXPECT_EQ(result, B64File::kDone);
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-  for (int percent : seen) ASSERT_TRUE(percent >= 0 && percent <= 100) << percent;
+  for (int percent : seen)
+    ASSERT_TRUE(percent >= 0 && percent <= 100) << percent;
   EXPECT_EQ(file.Percent(), 100);
 }
 
@@ -338,7 +346,7 @@ TEST(GrowingInput, IsConvertedAsFarAsItWasMeasured) {
 
 // A test reader of the trace channel: a queue of its own, named for this process.
 class TraceReader {
- public:
+public:
   TraceReader() : Name("/kestravo-codec-test-" + std::to_string(getpid())) {
     mq_attr attributes{};
     attributes.mq_maxmsg = 10;
@@ -366,7 +374,7 @@ class TraceReader {
     return lines;
   }
 
- private:
+private:
   std::string Name;
   mqd_t Queue;
 };
@@ -401,5 +409,5 @@ TEST(ConversionTrace, NamesTheOutputWhenOpeningAndClosing) {
   EXPECT_EQ(reader.Lines(), (std::vector<std::string>{"Opening " + dir.Path("missing/output")}));
 }
 
-}  // namespace
-}  // namespace kestravo::test
+} // namespace
+} // namespace kestravo::test

@@ -11,7 +11,7 @@ namespace kestravo::test {
 namespace {
 
 class DifferentialTest : public testing::TestWithParam<const kernels::Kernel*> {
- protected:
+protected:
   const kernels::Kernel& Kernel() const { return *GetParam(); }
 
   void ExpectEncodeMatches(std::string_view bytes) {
@@ -35,7 +35,8 @@ class DifferentialTest : public testing::TestWithParam<const kernels::Kernel*> {
 
 TEST_P(DifferentialTest, EncodeMatchesReferenceForEveryLengthUpTo300) {
   std::mt19937 random(1);
-  for (size_t size = 0; size <= 300; ++size) ExpectEncodeMatches(RandomBytes(random, size));
+  for (size_t size = 0; size <= 300; ++size)
+    ExpectEncodeMatches(RandomBytes(random, size));
 }
 
 TEST_P(DifferentialTest, DecodeRestoresEveryLengthUpTo300) {
@@ -50,7 +51,8 @@ TEST_P(DifferentialTest, DecodeRestoresEveryLengthUpTo300) {
 
 TEST_P(DifferentialTest, DecodeMatchesReferenceOnTextWithStrayBytesAndAnyLineEnds) {
   std::mt19937 random(3);
-  for (size_t size = 0; size <= 400; ++size) ExpectDecodeMatches(RandomText(random, size));
+  for (size_t size = 0; size <= 400; ++size)
+    ExpectDecodeMatches(RandomText(random, size));
 }
 
 TEST_P(DifferentialTest, DecodeRestoresTextOfOtherLayouts) {
@@ -100,7 +102,8 @@ TEST_P(DifferentialTest, DecodeCrossesEveryInputBlock) {
   }
   const size_t block = B64File::kDecodeBlock;
   auto put = [&text](size_t at, std::string_view piece) {
-    for (char c : piece) text[at++] = c;
+    for (char c : piece)
+      text[at++] = c;
   };
   put(block - 1, "\r\n");
   put(2 * block - 3, "QUJDQU");
@@ -116,5 +119,5 @@ TEST_P(DifferentialTest, DecodeCrossesEveryInputBlock) {
 INSTANTIATE_TEST_SUITE_P(Kernels, DifferentialTest, testing::ValuesIn(KernelsToTest()),
                          KernelTestName);
 
-}  // namespace
-}  // namespace kestravo::test
+} // namespace
+} // namespace kestravo::test

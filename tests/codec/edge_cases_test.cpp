@@ -20,16 +20,18 @@ struct Row {
 
 std::string Repeat(std::string_view piece, size_t times) {
   std::string text;
-  for (size_t k = 0; k < times; ++k) text += piece;
+  for (size_t k = 0; k < times; ++k)
+    text += piece;
   return text;
 }
 
 class EdgeCaseTest : public testing::TestWithParam<const kernels::Kernel*> {
- protected:
+protected:
   // Each row holds for the reference model and for the codec alike.
   void ExpectRows(Way way, const std::vector<Row>& rows) {
     for (const Row& row : rows) {
-      SCOPED_TRACE(testing::Message() << WayName(way) << " of " << testing::PrintToString(row.input));
+      SCOPED_TRACE(testing::Message()
+                   << WayName(way) << " of " << testing::PrintToString(row.input));
       const std::string model =
           way == Way::Encode ? ReferenceEncode(row.input) : ReferenceDecode(row.input).bytes;
       EXPECT_EQ(model, row.output);
@@ -45,49 +47,56 @@ class EdgeCaseTest : public testing::TestWithParam<const kernels::Kernel*> {
 
 TEST_P(EdgeCaseTest, EncodeWritesMimeLines) {
   const std::string line75 = Repeat("QUJD", 18) + "QUI";
-  ExpectRows(Way::Encode, {
-      {"", ""},
-      {"A", "QQ==\r\n"},
-      {"AB", "QUI=\r\n"},
-      {"ABC", "QUJD\r\n"},
-      {"f", "Zg==\r\n"},
-      {"fo", "Zm8=\r\n"},
-      {"foo", "Zm9v\r\n"},
-      {"foob", "Zm9vYg==\r\n"},
-      {"fooba", "Zm9vYmE=\r\n"},
-      {"foobar", "Zm9vYmFy\r\n"},
-      {Repeat("ABC", 18) + "AB", line75 + "=\r\n"},               // 56 bytes: padding ends the line
-      {Repeat("ABC", 19), Repeat("QUJD", 19) + "\r\n"},           // 57 bytes: one line, no empty one
-      {Repeat("ABC", 19) + "A", Repeat("QUJD", 19) + "\r\nQQ==\r\n"},  // 58 bytes
-  });
+  ExpectRows(
+      Way::Encode,
+      {
+          {"", ""},
+          {"A", "QQ==\r\n"},
+          {"AB", "QUI=\r\n"},
+          {"ABC", "QUJD\r\n"},
+          {"f", "Zg==\r\n"},
+          {"fo", "Zm8=\r\n"},
+          {"foo", "Zm9v\r\n"},
+          {"foob", "Zm9vYg==\r\n"},
+          {"fooba", "Zm9vYmE=\r\n"},
+          {"foobar", "Zm9vYmFy\r\n"},
+          {Repeat("ABC", 18) + "AB", line75 + "=\r\n"},     // 56 bytes: padding ends the line
+          {Repeat("ABC", 19), Repeat("QUJD", 19) + "\r\n"}, // 57 bytes: one line, no empty one
+          {Repeat("ABC", 19) + "A", Repeat("QUJD", 19) + "\r\nQQ==\r\n"}, // 58 bytes
+      });
 }
 
 TEST_P(EdgeCaseTest, DecodeFollowsItsRules) {
   ExpectRows(Way::Decode, {
-      {"", ""},
-      {"QUJD\r\n", "ABC"},
-      {"QUI=\r\n", "AB"},
-      {"QQ==\r\n", "A"},
-      {"QQ", "A"},
-      {"Q", ""},
-      {"QUJD", "ABC"},                               // a last line without a line end
-      {"QU\r\nJD\r\n", "ABC"},                       // groups run across lines
-      {"QQ==QUJD", "A\x04\x14$"},                    // "=" does not end a group
-      {"Q U\tJ\x7f\x80\xff" "D\r\n", "ABC"},         // blanks and high bytes are skipped
-      {"QU\0JD\r\n"s, "ABC"},                        // a zero byte does not end its line
-      {"QUJD\nQUJD\n", "ABCABC"},                    // LF line ends lose nothing
-      {"QUJD\rQUJD\r", "ABCABC"},                    // nor do CR line ends
-      {"QUJD\r\rQUJD\n\r\nQUJD", "ABCABCABC"},       // empty lines of every kind
-      {"\r\n\n\r=\r\n", ""},
-      {Repeat("QUJD", 50) + "\r\n", Repeat("ABC", 50)},  // a line longer than 81 is decoded whole
-      {Repeat("QUJD", 19) + "\r\n" + Repeat("QUJD", 19) + "\n" + Repeat("QUJD", 19) + "\r",
-       Repeat("ABC", 57)},
-  });
+                              {"", ""},
+                              {"QUJD\r\n", "ABC"},
+                              {"QUI=\r\n", "AB"},
+                              {"QQ==\r\n", "A"},
+                              {"QQ", "A"},
+                              {"Q", ""},
+                              {"QUJD", "ABC"},            // a last line without a line end
+                              {"QU\r\nJD\r\n", "ABC"},    // groups run across lines
+                              {"QQ==QUJD", "A\x04\x14$"}, // "=" does not end a group
+                              {"Q U\tJ\x7f\x80\xff"
+                               "D\r\n",
+                               "ABC"},                    // blanks and high bytes are skipped
+                              {"QU\0JD\r\n"s, "ABC"},     // a zero byte does not end its line
+                              {"QUJD\nQUJD\n", "ABCABC"}, // LF line ends lose nothing
+                              {"QUJD\rQUJD\r", "ABCABC"}, // nor do CR line ends
+                              {"QUJD\r\rQUJD\n\r\nQUJD", "ABCABCABC"}, // empty lines of every kind
+                              {"\r\n\n\r=\r\n", ""},
+                              {Repeat("QUJD", 50) + "\r\n",
+                               Repeat("ABC", 50)}, // a line longer than 81 is decoded whole
+                              {Repeat("QUJD", 19) + "\r\n" + Repeat("QUJD", 19) + "\n" +
+                                   Repeat("QUJD", 19) + "\r",
+                               Repeat("ABC", 57)},
+                          });
 }
 
 TEST_P(EdgeCaseTest, EveryByteValueRoundTrips) {
   std::string bytes;
-  for (int value = 0; value < 256; ++value) bytes += static_cast<char>(value);
+  for (int value = 0; value < 256; ++value)
+    bytes += static_cast<char>(value);
   const Converted encoded = Convert(Dir, Way::Encode, bytes, *GetParam());
   ASSERT_EQ(encoded.code, 0);
   EXPECT_EQ(Convert(Dir, Way::Decode, encoded.output, *GetParam()).output, bytes);
@@ -100,8 +109,7 @@ TEST_P(EdgeCaseTest, DecodeEndsAtTheEndOfTheFile) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, EdgeCaseTest, testing::ValuesIn(KernelsToTest()),
-                         KernelTestName);
+INSTANTIATE_TEST_SUITE_P(Kernels, EdgeCaseTest, testing::ValuesIn(KernelsToTest()), KernelTestName);
 
 TEST(Percent, FollowsThePositionOfAThreeByteInput) {
   TempDir dir;
@@ -147,5 +155,5 @@ TEST(Percent, CountsBeyondFourGibibytes) {
   EXPECT_EQ(file.Percent(), 90);
 }
 
-}  // namespace
-}  // namespace kestravo::test
+} // namespace
+} // namespace kestravo::test

@@ -30,7 +30,7 @@ DecodeStep DecodeClean(const Kernel& kernel, std::string_view text, std::string&
 }
 
 class KernelTest : public testing::TestWithParam<const Kernel*> {
- protected:
+protected:
   const Kernel& K() const { return *GetParam(); }
 };
 
@@ -65,8 +65,8 @@ TEST_P(KernelTest, DecodeCleanTakesCleanTextWhole) {
     // A short last line leaves its CR LF to the caller.
     const std::string lines = ReferenceEncode(bytes);
     const size_t shortLineEnd = bytes.size() % kernels::kBlockBytes == 0 ? 0 : 2;
-    for (const auto& [text, unclean] : {std::pair{lines, shortLineEnd},
-                                        std::pair{WrappedText(bytes, 0, ""), size_t{0}}}) {
+    for (const auto& [text, unclean] :
+         {std::pair{lines, shortLineEnd}, std::pair{WrappedText(bytes, 0, ""), size_t{0}}}) {
       std::string written;
       const DecodeStep step = DecodeClean(K(), text, written);
       EXPECT_EQ(step.consumed, text.size() - unclean);
@@ -91,7 +91,8 @@ TEST_P(KernelTest, DecodeCleanStopsBeforeTheFirstByteThatIsNotClean) {
       const std::string_view taken(text.data(), step.consumed);
       EXPECT_EQ(written, ReferenceDecode(taken).bytes) << "spoiled at " << at;
       size_t symbols = 0;
-      for (char c : taken) symbols += ReferenceSymbolValue(static_cast<unsigned char>(c)) >= 0;
+      for (char c : taken)
+        symbols += ReferenceSymbolValue(static_cast<unsigned char>(c)) >= 0;
       EXPECT_EQ(symbols % 4, 0u) << "spoiled at " << at;
     }
   }
@@ -107,5 +108,5 @@ TEST(KernelDispatch, ScalarIsAlwaysThereAndLast) {
   EXPECT_EQ(kernels::FindKernel("no-such-kernel"), nullptr);
 }
 
-}  // namespace
-}  // namespace kestravo::test
+} // namespace
+} // namespace kestravo::test

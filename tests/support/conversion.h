@@ -14,9 +14,11 @@
 namespace kestravo::kernels {
 
 // Test names and failure messages show a kernel by its name.
-inline void PrintTo(const Kernel* kernel, std::ostream* out) { *out << kernel->Name; }
+inline void PrintTo(const Kernel* kernel, std::ostream* out) {
+  *out << kernel->Name;
+}
 
-}  // namespace kestravo::kernels
+} // namespace kestravo::kernels
 
 namespace kestravo::test {
 
@@ -24,20 +26,23 @@ namespace kestravo::test {
 inline testing::AssertionResult SameBytes(std::string_view actual, std::string_view expected) {
   if (actual == expected) return testing::AssertionSuccess();
   size_t at = 0;
-  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+    ++at;
   return testing::AssertionFailure() << "the bytes differ from offset " << at << " on; sizes "
                                      << actual.size() << " and " << expected.size();
 }
 
 enum class Way { Encode, Decode };
 
-inline const char* WayName(Way way) { return way == Way::Encode ? "Encode" : "Decode"; }
+inline const char* WayName(Way way) {
+  return way == Way::Encode ? "Encode" : "Decode";
+}
 
 struct Converted {
   int code;
   std::string output;
-  uint64_t position;  // the input position when the conversion had finished
-  int32_t done;       // the direction's done flag
+  uint64_t position; // the input position when the conversion had finished
+  int32_t done;      // the direction's done flag
 };
 
 inline int RunConversion(B64File& file, Way way, const std::string& outputPath) {
@@ -71,7 +76,8 @@ inline std::string KernelTestName(const testing::TestParamInfo<const kernels::Ke
 
 inline std::string RandomBytes(std::mt19937& random, size_t size) {
   std::string bytes(size, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(random() & 0xff);
+  for (char& byte : bytes)
+    byte = static_cast<char>(random() & 0xff);
   return bytes;
 }
 
@@ -81,15 +87,24 @@ inline std::string RandomText(std::mt19937& random, size_t size) {
   std::string text;
   while (text.size() < size) {
     const unsigned roll = random() % 100;
-    if (roll < 70) text += kReferenceAlphabet[random() % 64];
-    else if (roll < 76) text += "\r\n";
-    else if (roll < 80) text += '\n';
-    else if (roll < 84) text += '\r';
-    else if (roll < 87) text += '=';
-    else if (roll < 89) text += '\0';
-    else if (roll < 92) text += (roll & 1) ? ' ' : '\t';
-    else if (roll < 96) text += static_cast<char>(127 + random() % 129);
-    else text += static_cast<char>(random() & 0xff);
+    if (roll < 70)
+      text += kReferenceAlphabet[random() % 64];
+    else if (roll < 76)
+      text += "\r\n";
+    else if (roll < 80)
+      text += '\n';
+    else if (roll < 84)
+      text += '\r';
+    else if (roll < 87)
+      text += '=';
+    else if (roll < 89)
+      text += '\0';
+    else if (roll < 92)
+      text += (roll & 1) ? ' ' : '\t';
+    else if (roll < 96)
+      text += static_cast<char>(127 + random() % 129);
+    else
+      text += static_cast<char>(random() & 0xff);
   }
   return text;
 }
@@ -109,4 +124,4 @@ inline std::string WrappedText(std::string_view bytes, size_t width, std::string
   return text;
 }
 
-}  // namespace kestravo::test
+} // namespace kestravo::test

@@ -70,7 +70,7 @@ inline std::string ReferenceEncode(std::string_view file, uint64_t inputSize = U
 
 struct ReferenceDecoded {
   std::string bytes;
-  uint64_t position;  // the input bytes consumed
+  uint64_t position; // the input bytes consumed
 };
 
 // Decoding `file` whose length was measured as inputSize (the whole of it by default). Lines end
@@ -140,4 +140,4 @@ inline ReferenceDecoded ReferenceDecode(std::string_view file, uint64_t inputSiz
   return result;
 }
 
-}  // namespace kestravo::test
+} // namespace kestravo::test

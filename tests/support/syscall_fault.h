@@ -13,7 +13,7 @@
 namespace kestravo::test {
 
 class FaultScope {
- public:
+public:
   FaultScope() : Saved(sys::Table()) {}
   FaultScope(const FaultScope&) = delete;
   FaultScope& operator=(const FaultScope&) = delete;
@@ -48,7 +48,7 @@ class FaultScope {
     return error;
   }
 
- private:
+private:
   static size_t& WriteRoom() {
     static size_t room = 0;
     return room;
@@ -67,10 +67,9 @@ class FaultScope {
 
 // A replacement for any call of the table that fails with FaultScope::Error():
 // `scope; FaultScope::Error() = EIO; sys::Table().fsync = FailWith<int, int>;`
-template <typename Result, typename... Args>
-Result FailWith(Args...) {
+template <typename Result, typename... Args> Result FailWith(Args...) {
   errno = FaultScope::Error();
   return -1;
 }
 
-}  // namespace kestravo::test
+} // namespace kestravo::test

@@ -15,9 +15,10 @@
 namespace kestravo::test {
 
 class TempDir {
- public:
+public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestravo-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kestravo-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary directory";
     Root = pattern;
   }
@@ -38,7 +39,7 @@ class TempDir {
     return names;
   }
 
- private:
+private:
   std::filesystem::path Root;
 };
 
@@ -59,4 +60,4 @@ inline bool Exists(const std::string& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
-}  // namespace kestravo::test
+} // namespace kestravo::test

@@ -36,7 +36,9 @@ ssize_t InterruptedThenShortWrite(int fd, const void* buffer, size_t count) {
   return sys::SystemCalls().write(fd, buffer, std::min<size_t>(count, 3));
 }
 
-ssize_t WriteNothing(int, const void*, size_t) { return 0; }
+ssize_t WriteNothing(int, const void*, size_t) {
+  return 0;
+}
 
 TEST(Syscalls, ReadIsRetriedWhenASignalInterruptsIt) {
   TempDir dir;
@@ -173,5 +175,5 @@ TEST(TOutputFile, AFileWeMayNotWriteIsNotReplaced) {
   EXPECT_EQ(ReadFile(target), "old");
 }
 
-}  // namespace
-}  // namespace kestravo::test
+} // namespace
+} // namespace kestravo::test
