@@ -1,6 +1,6 @@
 // One conversion job: the input file, the Base64 tables, the done flags and the share of the input
 // consumed. A worker thread runs Encode or Decode once while another thread may watch Percent and
-// the direction's done flag. Knows nothing of windows or threads.
+// the direction's done flag. Knows nothing of windows and starts no thread.
 //
 // Encode writes MIME Base64 text: lines of 76 characters, each (the last, shorter one too) ended by
 // CR LF. Decode reads any Base64 text: a line ends at CR LF, CR or LF; every byte that is not one
@@ -68,7 +68,8 @@ public:
   std::atomic<int32_t> EncodeDone{0};
 
   // The input's length when the object was built; all bits set when the input has no length or did
-  // not open. A conversion takes no more than this many bytes, even if the file grows.
+  // not open. Bytes that the file gains later are not converted: encoding stops at this length,
+  // decoding at the first line end at or past it.
   uint64_t InputSize = ~uint64_t{0};
 
   // DecodeTable[c] is the value of the symbol with code c, -1 for every other code below 127.
