@@ -62,6 +62,14 @@ void Unregister(HWND handle) {
   registry.Windows.erase(handle);
 }
 
+// Posters hold the registry's lock while they post. Taking it once on the window thread before
+// an event is read makes everything a poster wrote into the event visible here, also to tools
+// such as ThreadSanitizer that cannot see the lock inside Qt's own queue.
+void SynchronizeWithPosters() {
+  Registry& registry = Windows();
+  std::lock_guard lock(registry.Lock);
+}
+
 } // namespace
 
 // Watches the widget of one window: hands its events to the window first, and tells it when
@@ -76,7 +84,9 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != parent() || !Owner) return false;
+    if (watched != parent() || !Owner)
+      return false;
+    SynchronizeWithPosters();
     return Owner->HandleEvent(event);
   }
 };
