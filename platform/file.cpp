@@ -3,6 +3,7 @@
 #include "platform/syscalls.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <string_view>
@@ -93,6 +94,23 @@ std::string TemporaryNameFor(const std::string& target) {
 
 constexpr int kNameAttempts = 100;
 
+// The links followed from an output path before giving up with ELOOP, as the system does.
+constexpr int kMostLinks = 40;
+
+// Splits a path into its directory ("." when it has none) and its last part; false when the last
+// part names no file ("dir/", ".", "..").
+bool SplitPath(std::string_view path, std::string& directory, std::string& name) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) {
+    directory.assign(1, '.');
+    name.assign(path);
+  } else {
+    directory.assign(slash == 0 ? path.substr(0, 1) : path.substr(0, slash));
+    name.assign(path.substr(slash + 1));
+  }
+  return !name.empty() && name != "." && name != "..";
+}
+
 } // namespace
 
 TOutputFile::~TOutputFile() {
@@ -100,18 +118,15 @@ TOutputFile::~TOutputFile() {
 }
 
 bool TOutputFile::Open(const char* path) {
-  const std::string_view whole(path);
-  const size_t slash = whole.rfind('/');
-  std::string directory = ".";
-  if (slash != std::string_view::npos) directory = slash == 0 ? "/" : whole.substr(0, slash);
-  TargetName = slash == std::string_view::npos ? whole : whole.substr(slash + 1);
-  if (TargetName.empty() || TargetName == "." || TargetName == "..") {
+  std::string directory;
+  if (!SplitPath(path, directory, TargetName)) {
     LastError = EISDIR;
     return false;
   }
 
   DirectoryFd = sys::Open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (DirectoryFd < 0) return Refuse();
+  if (!FollowLinks()) return Refuse();
 
   struct stat target;
   if (sys::FstatAt(DirectoryFd, TargetName.c_str(), &target, 0) == 0) {
@@ -141,6 +156,40 @@ bool TOutputFile::Open(const char* path) {
   OwnsDescriptor = true;
   if (KeepMode && sys::Fchmod(Descriptor, TargetMode) != 0) return Refuse();
   return true;
+}
+
+// A symbolic link names the file to write, as it does for a shell's redirection: the file it
+// points to is replaced, and the link stays. Leaves DirectoryFd and TargetName on that file, which
+// need not exist yet; false with errno when the links cannot be followed.
+bool TOutputFile::FollowLinks() {
+  for (int links = 0;; ++links) {
+    struct stat info;
+    if (sys::FstatAt(DirectoryFd, TargetName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+      return errno == ENOENT;
+    if (!S_ISLNK(info.st_mode)) return true;
+    if (links == kMostLinks) {
+      errno = ELOOP;
+      return false;
+    }
+    char target[PATH_MAX];
+    const ssize_t size = sys::ReadLinkAt(DirectoryFd, TargetName.c_str(), target, sizeof target);
+    if (size < 0) return false;
+    if (static_cast<size_t>(size) == sizeof target) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    std::string directory;
+    if (!SplitPath(std::string_view(target, static_cast<size_t>(size)), directory, TargetName)) {
+      errno = EISDIR;
+      return false;
+    }
+    // A relative target counts from the link's own directory.
+    const int next =
+        sys::OpenAt(DirectoryFd, directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (next < 0) return false;
+    sys::Close(DirectoryFd);
+    DirectoryFd = next;
+  }
 }
 
 void TOutputFile::Attach(int fd) {

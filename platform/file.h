@@ -82,7 +82,8 @@ public:
   // bits; a new one gets 0666 less the umask. Fails (with Error()) when the directory does not
   // exist or cannot take a new file, or when path names a directory or a file we may not write.
   // A path that names a device, a pipe or a socket is written straight through instead: putting a
-  // new file in place of /dev/null would destroy it.
+  // new file in place of /dev/null would destroy it. A path that is a symbolic link stands for the
+  // file the link points to: that file is replaced and the link kept.
   bool Open(const char* path);
 
   // Writes straight through to a descriptor that is already open, such as standard output. Close
@@ -109,6 +110,7 @@ public:
   int Error() const { return LastError; }
 
 private:
+  bool FollowLinks();
   bool OpenTemporary();
   bool CreateNamedTemporary();
   bool LinkTemporary();

@@ -31,6 +31,7 @@ constexpr Calls kSystemCalls = {
     .unlinkat = ::unlinkat,
     .fchmod = ::fchmod,
     .posix_fadvise = ::posix_fadvise,
+    .readlinkat = ::readlinkat,
 };
 
 Calls gCalls = kSystemCalls;
@@ -99,6 +100,10 @@ int UnlinkAt(int dirFd, const char* path, int flags) {
 
 int Fchmod(int fd, mode_t mode) {
   return Retry([&] { return gCalls.fchmod(fd, mode); });
+}
+
+ssize_t ReadLinkAt(int dirFd, const char* path, char* buffer, size_t size) {
+  return Retry([&] { return gCalls.readlinkat(dirFd, path, buffer, size); });
 }
 
 int WriteAll(int fd, const void* buffer, size_t count) {

@@ -29,6 +29,7 @@ struct Calls {
   int (*unlinkat)(int dirFd, const char* path, int flags);
   int (*fchmod)(int fd, mode_t mode);
   int (*posix_fadvise)(int fd, off_t offset, off_t length, int advice);
+  ssize_t (*readlinkat)(int dirFd, const char* path, char* buffer, size_t size);
 };
 
 // The calls in force. Tests replace entries (and put the saved table back) while no other thread
@@ -51,6 +52,7 @@ int LinkAt(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath,
 int RenameAt(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath);
 int UnlinkAt(int dirFd, const char* path, int flags);
 int Fchmod(int fd, mode_t mode);
+ssize_t ReadLinkAt(int dirFd, const char* path, char* buffer, size_t size);
 
 // Writes all count bytes, going on after a short write; 0 when all were written, -1 with errno
 // when a write failed (a write that takes nothing counts as ENOSPC).

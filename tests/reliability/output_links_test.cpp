@@ -1,0 +1,142 @@
+// An output path that is a symbolic link names the file the link points to, as it does for cp and
+// a shell's redirection: that file is replaced, whole and only when complete, and the link stays.
+#include "codec/b64file.h"
+#include "support/conversion.h"
+#include "support/reference_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace kestravo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kInput[] = "QUJD\r\nRA==\r\n";
+constexpr char kDecoded[] = "ABCD";
+
+struct LinkCase {
+  const char* name;
+  // Makes the links in dir; gives the path to write and the file that must receive the output.
+  void (*make)(const TempDir& dir, std::string& output, std::string& receiver);
+};
+
+const LinkCase kLinkCases[] = {
+    {"link to a file beside it",
+     [](const TempDir& dir, std::string& output, std::string& receiver) {
+       receiver = dir.Path("real");
+       WriteFile(receiver, "old");
+       fs::create_symlink("real", dir.Path("link"));
+       output = dir.Path("link");
+     }},
+    {"absolute link into another directory",
+     [](const TempDir& dir, std::string& output, std::string& receiver) {
+       fs::create_directory(dir.Path("other"));
+       receiver = dir.Path("other/real");
+       WriteFile(receiver, "old");
+       fs::create_symlink(receiver, dir.Path("link"));
+       output = dir.Path("link");
+     }},
+    {"relative link out of a subdirectory",
+     [](const TempDir& dir, std::string& output, std::string& receiver) {
+       fs::create_directory(dir.Path("sub"));
+       fs::create_directory(dir.Path("other"));
+       receiver = dir.Path("other/real");
+       WriteFile(receiver, "old");
+       fs::create_symlink("../other/real", dir.Path("sub/link"));
+       output = dir.Path("sub/link");
+     }},
+    {"chain of links",
+     [](const TempDir& dir, std::string& output, std::string& receiver) {
+       receiver = dir.Path("real");
+       WriteFile(receiver, "old");
+       fs::create_symlink("real", dir.Path("second"));
+       fs::create_symlink("second", dir.Path("first"));
+       output = dir.Path("first");
+     }},
+    // As with a shell's redirection, the file a dangling link points to is made.
+    {"dangling link",
+     [](const TempDir& dir, std::string& output, std::string& receiver) {
+       receiver = dir.Path("real");
+       fs::create_symlink("real", dir.Path("link"));
+       output = dir.Path("link");
+     }},
+};
+
+class OutputLinkTest : public testing::TestWithParam<size_t> {};
+
+TEST_P(OutputLinkTest, ReplacesTheFileTheLinkPointsToAndKeepsTheLink) {
+  TempDir dir;
+  std::string output;
+  std::string receiver;
+  kLinkCases[GetParam()].make(dir, output, receiver);
+  const std::string linkTarget = fs::read_symlink(output).string();
+  // A replaced file keeps its permission bits; a new one gets 0666 less the umask.
+  const bool replacing = Exists(receiver);
+  if (replacing) chmod(receiver.c_str(), 0604);
+  const mode_t mask = umask(022);
+  umask(mask);
+  WriteFile(dir.Path("input"), kInput);
+  B64File file(dir.Path("input").c_str());
+  ASSERT_EQ(file.Decode(output.c_str()), B64File::kDone) << file.FailureText();
+  EXPECT_TRUE(fs::is_symlink(output));
+  EXPECT_EQ(fs::read_symlink(output).string(), linkTarget);
+  EXPECT_EQ(ReadFile(receiver), kDecoded);
+  EXPECT_EQ(ReadFile(output), kDecoded);
+  struct stat info {};
+  ASSERT_EQ(lstat(receiver.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_mode & 07777, replacing ? 0604u : 0666u & ~mask);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLink, OutputLinkTest,
+                         testing::Range<size_t>(0, std::size(kLinkCases)), [](const auto& info) {
+                           std::string name;
+                           for (const char* c = kLinkCases[info.param].name; *c != '\0'; ++c)
+                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           return name;
+                         });
+
+// The input is the file itself and the output its link: the file is converted in place.
+TEST(OutputLinks, InputConvertedInPlaceThroughItsLink) {
+  TempDir dir;
+  WriteFile(dir.Path("real"), kInput);
+  fs::create_symlink("real", dir.Path("link"));
+  B64File file(dir.Path("real").c_str());
+  ASSERT_EQ(file.Decode(dir.Path("link").c_str()), B64File::kDone);
+  EXPECT_TRUE(fs::is_symlink(dir.Path("link")));
+  EXPECT_EQ(ReadFile(dir.Path("real")), kDecoded);
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"link", "real"}));
+}
+
+TEST(OutputLinks, LinksThatLeadNowhereCannotBeOpened) {
+  TempDir dir;
+  fs::create_symlink("loop-b", dir.Path("loop-a"));
+  fs::create_symlink("loop-a", dir.Path("loop-b"));
+  fs::create_directory(dir.Path("directory"));
+  fs::create_symlink("directory", dir.Path("to-directory"));
+  fs::create_symlink("missing/real", dir.Path("into-nothing"));
+  WriteFile(dir.Path("input"), kInput);
+  const struct {
+    const char* link;
+    int error;
+  } rows[] = {{"loop-a", ELOOP}, {"to-directory", EISDIR}, {"into-nothing", ENOENT}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.link);
+    B64File file(dir.Path("input").c_str());
+    const std::string output = dir.Path(row.link);
+    EXPECT_EQ(file.Decode(output.c_str()), B64File::kOutputNotOpened);
+    EXPECT_EQ(file.FailureText(), "Cannot open " + output + ": " + std::strerror(row.error));
+    EXPECT_TRUE(fs::is_symlink(output));
+  }
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"directory", "input", "into-nothing", "loop-a",
+                                                  "loop-b", "to-directory"}));
+}
+
+} // namespace
+} // namespace kestravo::test
