@@ -18,7 +18,9 @@ TFile::~TFile() {
 }
 
 bool TFile::Open(const char* path) {
-  const int fd = sys::Open(path, O_RDONLY | O_CLOEXEC);
+  // Opening a named pipe for reading waits until a writer opens it, which could be never; the
+  // thread that opens the file may be a window's, so only the reader waits.
+  const int fd = sys::Open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     LastError = errno;
     return false;
@@ -26,12 +28,21 @@ bool TFile::Open(const char* path) {
   // A directory opens for reading but has no bytes to give; say so now rather than at the first
   // read.
   struct stat info;
-  if (sys::Fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  const bool known = sys::Fstat(fd, &info) == 0;
+  if (known && S_ISDIR(info.st_mode)) {
     sys::Close(fd);
     LastError = EISDIR;
     return false;
   }
+  if (!known || !S_ISREG(info.st_mode)) {
+    if (sys::SetBlocking(fd) != 0) {
+      LastError = errno;
+      sys::Close(fd);
+      return false;
+    }
+  }
   Attach(fd, Ownership::Owned);
+  AwaitWriter = known && S_ISFIFO(info.st_mode);
   return true;
 }
 
@@ -39,6 +50,7 @@ void TFile::Attach(int fd, Ownership ownership) {
   Descriptor = fd;
   Owner = ownership;
   StartOffset = 0;
+  AwaitWriter = false;
   struct stat info;
   if (sys::Fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
     const off_t offset = sys::Seek(fd, 0, SEEK_CUR);
@@ -48,6 +60,14 @@ void TFile::Attach(int fd, Ownership ownership) {
 }
 
 int64_t TFile::Read(void* buffer, size_t count) {
+  // A pipe without a writer reads as its end, so the first read waits for the writer to come.
+  if (AwaitWriter) {
+    AwaitWriter = false;
+    if (sys::WaitReadable(Descriptor) < 0) {
+      LastError = errno;
+      return -1;
+    }
+  }
   const ssize_t delivered = sys::Read(Descriptor, buffer, count);
   if (delivered < 0) LastError = errno;
   return delivered;

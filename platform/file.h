@@ -27,7 +27,7 @@ public:
   ~TFile();
 
   // Opens an existing file for reading; never creates one. On failure the file stays not open and
-  // Error() tells why.
+  // Error() tells why. Opening a named pipe does not wait for its writer: the first read does.
   bool Open(const char* path);
 
   // Reads from a descriptor that is already open, such as standard input, from its current offset.
@@ -65,6 +65,7 @@ private:
   int Descriptor = -1;
   Ownership Owner = Ownership::Owned;
   int64_t StartOffset = 0;
+  bool AwaitWriter = false; // a named pipe whose writer may not have come yet
   int LastError = 0;
   std::atomic<uint64_t> ConsumedBytes{0};
 };

@@ -15,6 +15,10 @@ int SystemOpenAt(int dirFd, const char* path, int flags, mode_t mode) {
   return ::openat(dirFd, path, flags, mode);
 }
 
+int SystemFcntl(int fd, int command, int argument) {
+  return ::fcntl(fd, command, argument);
+}
+
 constexpr Calls kSystemCalls = {
     .open = SystemOpen,
     .openat = SystemOpenAt,
@@ -32,6 +36,8 @@ constexpr Calls kSystemCalls = {
     .fchmod = ::fchmod,
     .posix_fadvise = ::posix_fadvise,
     .readlinkat = ::readlinkat,
+    .fcntl = SystemFcntl,
+    .poll = ::poll,
 };
 
 Calls gCalls = kSystemCalls;
@@ -104,6 +110,17 @@ int Fchmod(int fd, mode_t mode) {
 
 ssize_t ReadLinkAt(int dirFd, const char* path, char* buffer, size_t size) {
   return Retry([&] { return gCalls.readlinkat(dirFd, path, buffer, size); });
+}
+
+int SetBlocking(int fd) {
+  const int flags = Retry([&] { return gCalls.fcntl(fd, F_GETFL, 0); });
+  if (flags < 0) return -1;
+  return Retry([&] { return gCalls.fcntl(fd, F_SETFL, flags & ~O_NONBLOCK); });
+}
+
+int WaitReadable(int fd) {
+  pollfd wanted{fd, POLLIN, 0};
+  return Retry([&] { return gCalls.poll(&wanted, 1, -1); });
 }
 
 int WriteAll(int fd, const void* buffer, size_t count) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -30,6 +31,8 @@ struct Calls {
   int (*fchmod)(int fd, mode_t mode);
   int (*posix_fadvise)(int fd, off_t offset, off_t length, int advice);
   ssize_t (*readlinkat)(int dirFd, const char* path, char* buffer, size_t size);
+  int (*fcntl)(int fd, int command, int argument);
+  int (*poll)(struct pollfd* fds, nfds_t count, int timeout);
 };
 
 // The calls in force. Tests replace entries (and put the saved table back) while no other thread
@@ -53,6 +56,12 @@ int RenameAt(int oldDirFd, const char* oldPath, int newDirFd, const char* newPat
 int UnlinkAt(int dirFd, const char* path, int flags);
 int Fchmod(int fd, mode_t mode);
 ssize_t ReadLinkAt(int dirFd, const char* path, char* buffer, size_t size);
+
+// Makes reads and writes of the descriptor wait again after an open with O_NONBLOCK.
+int SetBlocking(int fd);
+
+// Waits until the descriptor has something to read or its writers have gone.
+int WaitReadable(int fd);
 
 // Writes all count bytes, going on after a short write; 0 when all were written, -1 with errno
 // when a write failed (a write that takes nothing counts as ENOSPC).
