@@ -100,24 +100,10 @@ private slots:
     QCOMPARE(ok->Style & (kButtonDefault | kButtonHelp), 0u);
   }
 
-  void OpensFromTheMenu() {
-    bool opened = false;
-    WhenModalShows([&opened](QWidget* dialog) {
-      opened = dialog->windowTitle() == "Kestravo";
-      PostKey(dialog, Qt::Key_Escape);
-    });
-    Frame->ClickMenuBar(200);
-    QVERIFY(opened);
-  }
+  void OpensFromTheMenu() { QCOMPARE(TitleOpenedFromMenuBar(*Frame, 200), QString("Kestravo")); }
 
   void DialogIsModalToTheFrame() {
-    BlockedCounter blocked(Frame->Widget());
-    ModalState state;
-    WhenModalShows([&](QWidget* dialog) {
-      state = LookAtModalDialog(*Frame, blocked, dialog);
-      PostKey(dialog, Qt::Key_Escape);
-    });
-    Frame->Command(200);
+    ModalState state = OpenAndLookAtModal(*Frame, 200);
     QVERIFY(state.ActiveModal);
     QVERIFY(state.OwnedByFrame);
     QVERIFY(state.FrameBlocked);

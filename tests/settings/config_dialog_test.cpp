@@ -338,22 +338,11 @@ private slots:
   }
 
   void OpensFromTheMenu() {
-    bool opened = false;
-    WhenModalShows([&opened](QWidget* dialog) {
-      opened = dialog->windowTitle() == "Configuration";
-      PostKey(dialog, Qt::Key_Escape);
-    });
-    Frame->ClickMenuBar(800);
-    QVERIFY(opened);
+    QCOMPARE(TitleOpenedFromMenuBar(*Frame, 800), QString("Configuration"));
   }
 
   void DialogIsModalToTheFrame() {
-    BlockedCounter blocked(Frame->Widget());
-    ModalState state;
-    OpenConfiguration([&](QWidget* dialog) {
-      state = LookAtModalDialog(*Frame, blocked, dialog);
-      PostKey(dialog, Qt::Key_Escape);
-    });
+    ModalState state = OpenAndLookAtModal(*Frame, 800);
     QVERIFY(state.ActiveModal);
     QVERIFY(state.OwnedByFrame);
     QVERIFY(state.FrameBlocked);

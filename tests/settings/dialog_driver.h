@@ -120,28 +120,46 @@ struct ModalState {
   bool MenuLookedAt = true;       // and each click was looked at afterwards
 };
 
-inline ModalState LookAtModalDialog(ShownFrame& frame, const BlockedCounter& blocked,
-                                    QWidget* dialog) {
+// Runs the frame's command `id`, which opens a dialog, and looks at the dialog while it is open,
+// then closes it with Escape.
+inline ModalState OpenAndLookAtModal(ShownFrame& frame, std::uint32_t id) {
+  BlockedCounter blocked(frame.Widget());
   ModalState state;
-  state.ActiveModal = QApplication::activeModalWidget() == dialog;
-  state.OwnedByFrame =
-      dialog->parentWidget() == frame.Widget() && dialog->windowModality() == Qt::WindowModal;
-  state.FrameBlocked = blocked.Count > 0;
-  for (int id : {800, 200}) {
-    // A command that got through would open its dialog within the click; this closes it again.
-    bool looked = false;
-    QTimer::singleShot(0, [&state, &looked, dialog] {
-      QWidget* now = QApplication::activeModalWidget();
-      if (now && now != dialog) {
-        state.MenuOpenedAnother = true;
-        PostKey(now, Qt::Key_Escape);
-      }
-      looked = true;
-    });
-    frame.ClickMenuBar(id);
-    state.MenuLookedAt = QTest::qWaitFor([&looked] { return looked; }) && state.MenuLookedAt;
-  }
+  WhenModalShows([&frame, &blocked, &state](QWidget* dialog) {
+    state.ActiveModal = QApplication::activeModalWidget() == dialog;
+    state.OwnedByFrame =
+        dialog->parentWidget() == frame.Widget() && dialog->windowModality() == Qt::WindowModal;
+    state.FrameBlocked = blocked.Count > 0;
+    for (int menuId : {800, 200}) {
+      // A command that got through would open its dialog within the click; this closes it.
+      bool looked = false;
+      QTimer::singleShot(0, [&state, &looked, dialog] {
+        QWidget* now = QApplication::activeModalWidget();
+        if (now && now != dialog) {
+          state.MenuOpenedAnother = true;
+          PostKey(now, Qt::Key_Escape);
+        }
+        looked = true;
+      });
+      frame.ClickMenuBar(menuId);
+      state.MenuLookedAt = QTest::qWaitFor([&looked] { return looked; }) && state.MenuLookedAt;
+    }
+    PostKey(dialog, Qt::Key_Escape);
+  });
+  frame.Command(id);
   return state;
+}
+
+// Clicks the menu bar's item `id` and gives the title of the modal dialog that opened, closing
+// it with Escape; empty when none opened.
+inline QString TitleOpenedFromMenuBar(ShownFrame& frame, int id) {
+  QString title;
+  WhenModalShows([&title](QWidget* dialog) {
+    title = dialog->windowTitle();
+    PostKey(dialog, Qt::Key_Escape);
+  });
+  frame.ClickMenuBar(id);
+  return title;
 }
 
 } // namespace kestravo::test
