@@ -2,12 +2,19 @@
 # make test  - install what is missing, build and pass every test (release, ASan+UBSan, TSan)
 # make build - build the release tree only
 # make package - build the Debian package kestravo_<version>_<arch>.deb here
+# make test-reliability - the long runs alone: big files, many jobs, exit while jobs run
 
 JOBS ?= $(shell nproc)
 CTEST = ctest --output-on-failure -j $(JOBS)
 
-# Tests that cannot run under a sanitizer carry the label no-asan or no-tsan.
-.PHONY: all deps build run test test-release test-asan test-tsan test-package package clean
+# Tests that cannot run under a sanitizer carry the label no-asan or no-tsan. The long runs carry
+# the label reliability: test-reliability runs them, in each build that can take them.
+RELIABILITY = (^|,)reliability(,|$$)
+ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+TSAN_ENV = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp"
+
+.PHONY: all deps build build-asan build-tsan run test test-release test-asan test-tsan \
+	test-reliability test-package package clean
 
 all: build
 
@@ -21,20 +28,27 @@ build: deps
 run: build
 	./build/release/bin/kestravo
 
-test-release: build
-	cd build/release && $(CTEST)
-
-test-asan: deps
+build-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
-	cd build/asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 $(CTEST) -LE 'no-asan|e2e'
 
-test-tsan: deps
+build-tsan: deps
 	cmake --preset tsan >/dev/null
 	cmake --build --preset tsan -j $(JOBS)
-	cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
-	  $(CTEST) -LE 'no-tsan|e2e'
+
+test-release: build
+	cd build/release && $(CTEST) -LE '$(RELIABILITY)'
+
+test-asan: build-asan
+	cd build/asan && $(ASAN_ENV) $(CTEST) -LE 'no-asan|e2e|$(RELIABILITY)'
+
+test-tsan: build-tsan
+	cd build/tsan && $(TSAN_ENV) $(CTEST) -LE 'no-tsan|e2e|$(RELIABILITY)'
+
+test-reliability: build build-asan build-tsan
+	cd build/release && $(CTEST) -L '$(RELIABILITY)'
+	cd build/asan && $(ASAN_ENV) $(CTEST) -L '$(RELIABILITY)' -LE 'no-asan|e2e'
+	cd build/tsan && $(TSAN_ENV) $(CTEST) -L '$(RELIABILITY)' -LE 'no-tsan|e2e'
 
 package: build
 	rm -f kestravo_*.deb build/release/kestravo_*.deb
@@ -45,7 +59,7 @@ package: build
 test-package: build
 	sh tests/package/check.sh build/release
 
-test: test-release test-asan test-tsan test-package
+test: test-release test-asan test-tsan test-reliability test-package
 
 clean:
 	rm -rf build
