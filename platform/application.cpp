@@ -73,7 +73,10 @@ void TApplication::SetMainWindow(TFrameWindow* window) {
 
 void TApplication::Error(const std::exception& error) {
   QWidget* owner = MainWindow ? MainWindow->GetWidget() : nullptr;
-  QMessageBox::critical(owner, FromText(Name.c_str()), FromText(error.what()));
+  QMessageBox box(QMessageBox::Critical, FromText(Name.c_str()), FromText(error.what()),
+                  QMessageBox::Ok, owner);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
 }
 
 TApplication* TApplication::Current() {

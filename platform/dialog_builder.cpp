@@ -17,6 +17,10 @@ namespace {
 
 constexpr const char* kItemIdProperty = "kestravoItemId";
 
+// Dialogs use the system font, but no smaller than this: the templates were laid out for it,
+// and the progress dialog's gauge, placed in pixels, fits its dialog only from this size on.
+constexpr double kMinimumPointSize = 10.0;
+
 // Rounds like a multiply-then-divide by hand: half a pixel and more goes up.
 int Scale(int units, int base, int divisor) {
   long long scaled = static_cast<long long>(units) * base;
@@ -99,10 +103,20 @@ void BuildDialog(const DialogTemplate& dialogTemplate, QWidget& frame,
     frame.setAutoFillBackground(true);
   }
 
+  QFont font = frame.font();
+  if (font.pointSizeF() > 0 && font.pointSizeF() < kMinimumPointSize) {
+    font.setPointSizeF(kMinimumPointSize);
+    frame.setFont(font);
+  }
   DialogUnits units(frame.font());
   QRect screen(0, 0, 1024, 768);
   if (QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->geometry();
-  QRect place = units.Place(frameItem.X, frameItem.Y, frameItem.Cx, frameItem.Cy, screen.height());
+  // The frame's size comes straight from its own units, so that its items, placed from its
+  // lower-left corner, use the same height; its lower-left corner stands where the template says.
+  QSize size(units.ToPixelsX(frameItem.Cx), units.ToPixelsY(frameItem.Cy));
+  QRect place(QPoint(units.ToPixelsX(frameItem.X),
+                     screen.height() - units.ToPixelsY(frameItem.Y) - size.height()),
+              size);
   place.translate(screen.topLeft());
   // A screen too small for the dialog still shows its top-left part.
   int lastLeft = screen.left() + screen.width() - place.width();

@@ -31,8 +31,9 @@ private:
   int CharHeight;
 };
 
-// Gives `frame` the template's frame (title, size, colours, frame controls, place on the screen
-// counted from its lower-left corner, kept on the screen) and creates the items as its children.
+// Gives `frame` the template's frame (title, font, size, colours, frame controls, place on the
+// screen counted from its lower-left corner, kept on the screen) and creates the items as its
+// children. The font is the frame's, at 10 points or more; dialog units are taken from it.
 // A button reports its id through `onCommand` when pressed, except a help button.
 void BuildDialog(const DialogTemplate& dialogTemplate, QWidget& frame,
                  const std::function<void(int id)>& onCommand);

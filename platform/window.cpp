@@ -6,6 +6,7 @@
 #include "platform/window_events.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QWidget>
 
 #include <algorithm>
@@ -84,8 +85,7 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != parent() || !Owner)
-      return false;
+    if (watched != parent() || !Owner) return false;
     SynchronizeWithPosters();
     return Owner->HandleEvent(event);
   }
@@ -169,6 +169,14 @@ bool TWindow::Dispatch(std::uint32_t message, std::uint32_t param1, std::uint32_
 void TWindow::SetCaption(const char* title) {
   Title = title ? title : "";
   if (Widget && Widget->isWindow()) Widget->setWindowTitle(FromText(Title.c_str()));
+}
+
+void TWindow::MessageBox(const char* text, const char* caption) {
+  QMessageBox box(QMessageBox::Warning, FromText(caption), FromText(text), QMessageBox::Ok,
+                  Widget ? Widget->window() : nullptr);
+  box.setTextFormat(Qt::PlainText);
+  if (Widget) box.setWindowModality(Qt::WindowModal);
+  box.exec();
 }
 
 void TWindow::SetWindowPos(HWND, int x, int y, int w, int h, unsigned flags) {

@@ -21,7 +21,7 @@ constexpr DialogItem kAboutItems[] = {
     {Static, 101, "Kestravo", 22, 93, 89, 8, kTextCentred},
     {Static, 102, "Encoder - Decoder", 17, 84, 103, 8, kTextCentred},
     {Static, 16001, "___DATE____", 23, 74, 89, 8, kTextCentred, kNoColour, kRed},
-    {Static, 104, "Free software", 15, 47, 103, 9, kTextCentred},
+    {Static, 104, "The Kestravo developers", 15, 47, 103, 9, kTextCentred},
     {Static, 105, "Bugs: issue tracker", 27, 36, 84, 9, kTextCentred},
     {Button, 1, "OK", 48, 12, 40, 14},
 };

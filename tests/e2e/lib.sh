@@ -5,21 +5,29 @@
 #   e2e_wait_window TITLE               print the id of the visible window titled TITLE
 #   e2e_window_geometry WID             print "X Y WIDTH HEIGHT" of a window
 #   e2e_focus WID; e2e_keys KEY...      give a window the keyboard, press keys (xdotool names)
+#   e2e_type TEXT                       type text into the window that has the keyboard
 #   e2e_wait_windows COUNT              wait until the program shows COUNT windows or more
 #   e2e_wait_exit                       wait for the program's end; sets E2E_STATUS
 #   e2e_screenshot FILE                 save the screen as an image (needs ImageMagick)
 #   e2e_check WHAT EXPECTED ACTUAL      fail the test when the two differ
 # Everything started here is stopped when the script exits. E2E_TIMEOUT (seconds, default 20)
-# bounds every wait.
+# bounds every wait. E2E_HOME is the program's home directory (its configuration is in
+# $E2E_HOME/.config); E2E_DIR is a scratch directory for the test's own files.
 set -eu
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-20}
 E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kestravo-e2e.XXXXXX")
+E2E_HOME="$E2E_DIR/home"
 E2E_XVFB_PID=""
 E2E_STATUS=""
+mkdir -p "$E2E_HOME/.config"
 
 e2e_fail() {
   echo "FAIL: $*" >&2
+  if [ -s "$E2E_DIR/program.log" ]; then
+    echo "--- the program's output:" >&2
+    cat "$E2E_DIR/program.log" >&2
+  fi
   exit 1
 }
 
@@ -63,11 +71,12 @@ e2e_start_xvfb() {
 }
 
 e2e_start_program() {
-  mkdir -p "$E2E_DIR/home/.config" "$E2E_DIR/runtime"
+  mkdir -p "$E2E_DIR/runtime"
   chmod 700 "$E2E_DIR/runtime"
+  rm -f "$E2E_DIR/program.status"
   # The status file appears when the program has ended, holding its exit status.
   (
-    HOME="$E2E_DIR/home" XDG_CONFIG_HOME="$E2E_DIR/home/.config" \
+    HOME="$E2E_HOME" XDG_CONFIG_HOME="$E2E_HOME/.config" \
       XDG_RUNTIME_DIR="$E2E_DIR/runtime" \
       sh -c 'echo $$ >"$0"; exec "$@"' "$E2E_DIR/program.pid" "$@" \
       >"$E2E_DIR/program.log" 2>&1
@@ -101,6 +110,10 @@ e2e_focus() {
 
 e2e_keys() {
   xdotool key --delay 50 "$@"
+}
+
+e2e_type() {
+  xdotool type --delay 20 "$1"
 }
 
 e2e_count_windows() {

@@ -5,6 +5,9 @@
 #include "platform/frame_window.h"
 #include "platform/post_message.h"
 #include "support/qtest_registry.h"
+#include "tests/platform/modal.h"
+
+#include <QMessageBox>
 
 #include <QTest>
 #include <QTimer>
@@ -67,6 +70,20 @@ private slots:
       WinPostMsg(frame.GetHandle(), WM_CLOSE, 0, 0);
     };
     QCOMPARE(application.Run(), 0);
+  }
+
+  void ErrorIsShownCaptionedWithTheName() {
+    TApplication application("Kestravo Decoder");
+    QString caption;
+    QString text;
+    kestravo::test::WhenModalShows([&](QWidget* box) {
+      caption = box->windowTitle();
+      text = static_cast<QMessageBox*>(box)->text();
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+    TApplication::ReportError(TXWindow("Error[thread]: creation failure"));
+    QCOMPARE(caption, QString("Kestravo Decoder"));
+    QCOMPARE(text, QString("Error[thread]: creation failure"));
   }
 
   void NameIsKept() {

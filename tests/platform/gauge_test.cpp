@@ -114,8 +114,12 @@ private slots:
     window.Gauge->SetValue(7);
     QTRY_COMPARE(window.Gauge->GetPaintCount(), before + 1);
     window.Gauge->SetValue(7);
+    QTest::qWait(50);
+    QCOMPARE(window.Gauge->GetPaintCount(), before + 1);
+    // 150 shows as 100; 100 afterwards changes nothing.
     window.Gauge->SetValue(150);
-    window.Gauge->SetValue(100); // 150 was shown as 100 already
+    QTRY_COMPARE(window.Gauge->GetPaintCount(), before + 2);
+    window.Gauge->SetValue(100);
     QTest::qWait(50);
     QCOMPARE(window.Gauge->GetPaintCount(), before + 2);
   }

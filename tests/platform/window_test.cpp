@@ -3,6 +3,9 @@
 #include "platform/frame_window.h"
 #include "platform/post_message.h"
 #include "support/qtest_registry.h"
+#include "tests/platform/modal.h"
+
+#include <QMessageBox>
 
 #include <QTest>
 #include <QThread>
@@ -160,6 +163,28 @@ private slots:
     QCOMPARE(QByteArray(buffer), QByteArray("/home/a"));
     QCOMPARE(WinQueryWindowText(0, sizeof buffer, buffer), 0);
     QCOMPARE(QByteArray(buffer), QByteArray());
+  }
+
+  void MessageBoxIsModalToTheWindow() {
+    PingWindow window;
+    window.Create();
+    window.Show();
+    QString caption;
+    QString text;
+    QWidget* parent = nullptr;
+    Qt::WindowModality modality = Qt::NonModal;
+    kestravo::test::WhenModalShows([&](QWidget* box) {
+      caption = box->windowTitle();
+      text = static_cast<QMessageBox*>(box)->text();
+      parent = box->parentWidget();
+      modality = box->windowModality();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    window.MessageBox("Cannot open /home/a/in.b64: No such file or directory", "Kestravo Decoder");
+    QCOMPARE(caption, QString("Kestravo Decoder"));
+    QCOMPARE(text, QString("Cannot open /home/a/in.b64: No such file or directory"));
+    QCOMPARE(parent, window.GetWidget());
+    QCOMPARE(modality, Qt::WindowModal);
   }
 
   void CloseRequestAsksCanClose() {
