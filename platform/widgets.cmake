@@ -14,6 +14,7 @@ target_sources(kestravo_widgets PRIVATE
   frame_window.cpp
   gauge.cpp
   menu_builder.cpp
+  message_box.cpp
   post_message.cpp
   static.cpp
   text.cpp

@@ -1,8 +1,10 @@
 // B64Frame: the main window. Its command table routes the menu commands (Decode, Encode, Exit,
 // Configuration, About) and the job-finished message to its handlers. It holds the objects of
-// the running conversion job, which only PercentDestroy releases; its destructor leaves them.
+// each running conversion job, which only PercentDestroy releases, for the job named by the
+// message; its destructor leaves the jobs still running to end with the process.
 #pragma once
 
+#include "jobs/job_slots.h"
 #include "platform/frame_window.h"
 
 #include <cstdint>
@@ -17,8 +19,9 @@ public:
 
   const TEventEntry* Find(std::uint32_t message, std::uint32_t id) const override;
 
-  PERCENT* PercentDlg = nullptr; // progress dialog of the current job
-  B64File* CodecFile = nullptr;  // codec object of the current job
+  PERCENT* PercentDlg = nullptr; // progress dialog of the latest job, while it runs
+  B64File* CodecFile = nullptr;  // codec object of the latest job, while it runs
+  JobSlots Jobs;                 // the objects of every job that runs, by job number
 
 private:
   void CmExit();
