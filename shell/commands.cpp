@@ -3,7 +3,7 @@
 // the command with no effect.
 #include "shell/b64frame.h"
 
-#include "codec/b64file.h"
+#include "jobs/job.h"
 #include "platform/file_dialog.h"
 #include "settings/settings_profile.h"
 #include "shell/path_parts.h"
@@ -59,15 +59,6 @@ std::optional<ChosenFiles> AskForFiles(TWindow& owner, const std::string& openFi
                               kSaveExtension);
   if (TFileSaveDialog(&owner, save).Execute() != IDOK) return std::nullopt;
   return ChosenFiles{open.FileName, save.FileName};
-}
-
-// FIXME: start the job with its worker, monitor and progress dialog instead of converting here.
-void StartDecodeJob(B64Frame&, const char* inputPath, const char* outputPath) {
-  B64File(inputPath).Decode(outputPath);
-}
-
-void StartEncodeJob(B64Frame&, const char* inputPath, const char* outputPath) {
-  B64File(inputPath).Encode(outputPath);
 }
 
 } // namespace

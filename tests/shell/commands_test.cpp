@@ -2,6 +2,7 @@
 // filters and starting directories from the stored settings or their fallback, the save pattern
 // from the input's base name, Cancel in either dialog, and whole conversions that write the
 // right output files.
+#include "jobs/percent_dialog.h"
 #include "settings/settings_profile.h"
 #include "shell/b64frame.h"
 #include "support/qtest_registry.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,7 +77,18 @@ class CommandsTest : public QObject {
 
   void Command(std::uint32_t id) { QVERIFY(Frame->Dispatch(WM_COMMAND, id, 0)); }
 
-  bool NoJob() const { return Frame->CodecFile == nullptr && Frame->PercentDlg == nullptr; }
+  bool NoJob() const {
+    return Frame->CodecFile == nullptr && Frame->PercentDlg == nullptr && Frame->Jobs.Count() == 0;
+  }
+
+  // Answers the open and the save dialog of one command with the names given.
+  void AnswerDialogs(ModalScript& script, const QString& input, const QString& output) {
+    script
+        .Then("open dialog", IsOpenDialog,
+              [input](QWidget* dialog) { TypeNameAndEnter(dialog, input); })
+        .Then("save dialog", IsSaveDialog,
+              [output](QWidget* dialog) { TypeNameAndEnter(dialog, output); });
+  }
 
 private slots:
   void init() {
@@ -233,15 +246,53 @@ private slots:
     const QString outputDir = command == kDecode ? BinaryDir : Base64Dir;
     MakeFile(inputDir + "/IN.DAT", input);
     ModalScript script;
-    script
-        .Then("open dialog", IsOpenDialog,
-              [&](QWidget* dialog) { TypeNameAndEnter(dialog, "IN.DAT"); })
-        .Then("save dialog", IsSaveDialog,
-              [&](QWidget* dialog) { TypeNameAndEnter(dialog, typedOutput); });
+    AnswerDialogs(script, "IN.DAT", typedOutput);
     Command(command);
     QVERIFY(script.Done());
+    // The command has returned with the job started, its progress dialog titled with the input.
+    QCOMPARE(Frame->Jobs.Count(), std::size_t{1});
+    QVERIFY(Frame->CodecFile != nullptr && Frame->PercentDlg != nullptr);
+    QVERIFY(Frame->PercentDlg->GetWidget() != nullptr);
+    QCOMPARE(Frame->PercentDlg->GetWidget()->windowTitle(), inputDir + "/IN.DAT");
     QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 10000);
     QCOMPARE(ReadBytes(outputDir + "/" + output), expected);
+  }
+
+  void ASecondCommandWhileAJobRuns() {
+    QByteArray bytes(3 << 20, 'k');
+    MakeFile(Root->filePath("big.bin"), bytes);
+    MakeFile(Root->filePath("small.b64"), "S2VzdHJhdm8=\r\n");
+    ModalScript first;
+    AnswerDialogs(first, Root->filePath("big.bin"), Root->filePath("big.b64"));
+    Command(kEncode);
+    QVERIFY(first.Done());
+    ModalScript second;
+    AnswerDialogs(second, Root->filePath("small.b64"), Root->filePath("small.bin"));
+    Command(kDecode);
+    QVERIFY(second.Done());
+    QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 20000);
+    QCOMPARE(ReadBytes(Root->filePath("big.b64")), MimeBase64(bytes));
+    QCOMPARE(ReadBytes(Root->filePath("small.bin")), QByteArray("Kestravo"));
+  }
+
+  // The chosen output goes to the job as it is; the job that cannot write it says so.
+  void AJobThatFailsSaysWhy() {
+    MakeFile(Root->filePath("in.b64"), "S2VzdHJhdm8=\r\n");
+    const QString output = Root->filePath("missing/out.bin");
+    QString caption, text;
+    ModalScript script;
+    AnswerDialogs(script, Root->filePath("in.b64"), output);
+    script.Then("message box", IsMessageBox, [&](QWidget* box) {
+      caption = box->windowTitle();
+      text = qobject_cast<QMessageBox*>(box)->text();
+      PressKey(box, Qt::Key_Return);
+    });
+    Command(kDecode);
+    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 10000);
+    QTRY_VERIFY(NoJob());
+    QCOMPARE(caption, QString("Kestravo Decoder"));
+    QVERIFY2(text.startsWith("Cannot ") && text.contains(" " + output + ": "), qPrintable(text));
+    QVERIFY(!QFile::exists(Root->filePath("missing")));
   }
 };
 
