@@ -21,11 +21,21 @@ std::string ToPath(const QString& path) {
   return QFile::encodeName(path).toStdString();
 }
 
-// Lists the directories and the files whose names match the filter's pattern. Qt's own name
-// filter is parsed out of the text the dialog shows, so the pattern is applied here instead,
-// and the dialog's own filter lets every name through.
-// A pattern that ends in ".*" also matches the name without it, so that "*.*" lists every file
-// and "README.*" lists README too, as such filter texts mean it.
+// The description and the pattern of a filter text.
+std::string FilterDescription(const std::string& filter) {
+  return filter.substr(0, filter.find('|'));
+}
+
+std::string FilterPattern(const std::string& filter) {
+  std::size_t bar = filter.find('|');
+  return bar == std::string::npos ? filter : filter.substr(bar + 1);
+}
+
+// Lists the directories and the files whose names match the filter's pattern. Qt would take its
+// patterns out of the text the dialog shows, so the pattern is applied here instead, and the
+// dialog's own filter lets every name through. A pattern that ends in ".*" also matches the
+// name without it, so that "*.*" lists every file and "README.*" lists README too, as such
+// filter texts mean it.
 class PatternFilter : public QSortFilterProxyModel {
 public:
   PatternFilter(const QString& pattern, QObject* parent) : QSortFilterProxyModel(parent) {
@@ -111,15 +121,6 @@ TOpenSaveDialog::TData::TData(std::uint32_t flags, std::string filter, std::stri
                               std::string defaultExtension)
     : Flags(flags), Filter(std::move(filter)), InitialDir(std::move(initialDir)),
       DefaultExtension(std::move(defaultExtension)) {}
-
-std::string TOpenSaveDialog::FilterDescription(const std::string& filter) {
-  return filter.substr(0, filter.find('|'));
-}
-
-std::string TOpenSaveDialog::FilterPattern(const std::string& filter) {
-  std::size_t bar = filter.find('|');
-  return bar == std::string::npos ? filter : filter.substr(bar + 1);
-}
 
 TOpenSaveDialog::TOpenSaveDialog(TWindow* owner, TData& data, TKind kind)
     : Owner(owner), Data(data), Kind(kind) {}

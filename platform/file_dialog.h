@@ -34,10 +34,6 @@ public:
     std::string FileName;         // the chosen full path after OK; empty after Cancel
   };
 
-  // The description and the pattern of a filter text.
-  static std::string FilterDescription(const std::string& filter);
-  static std::string FilterPattern(const std::string& filter);
-
   virtual ~TOpenSaveDialog();
   TOpenSaveDialog(const TOpenSaveDialog&) = delete;
   TOpenSaveDialog& operator=(const TOpenSaveDialog&) = delete;
