@@ -15,6 +15,7 @@ namespace {
 // and border included.
 constexpr int kGaugeLeft = 40;
 constexpr int kGaugeTop = 55;
+constexpr int kNominalTitleBar = 20; // the title bar the layout was drawn with
 constexpr int kGaugeWidth = 200;
 constexpr int kGaugeHeight = 20;
 constexpr TColor kBarColor{255, 0, 0};
@@ -65,13 +66,16 @@ void PERCENT::TraceCaption() const {
   DebugTrace("\n");
 }
 
-// Qt places children inside the decoration, so the gauge stands that much further up and left
-// in the dialog's own coordinates. Without a decoration reported the two agree.
+// The gauge's place is counted from the window's outer corner, title bar included, and Qt
+// places children inside the decoration, so the gauge stands that much further up and left in
+// the dialog's own coordinates. Where no title bar is drawn (no window manager) the layout is
+// kept as if one of the usual height were there; otherwise the gauge would cover the text below.
 void PERCENT::PlaceGauge() {
   QWidget* window = GetWidget();
   if (!window || !Gauge->GetWidget()) return;
   const QPoint decoration = window->geometry().topLeft() - window->frameGeometry().topLeft();
+  const int titleBar = std::max(decoration.y(), kNominalTitleBar);
   Gauge->SetWindowPos(0, std::max(0, kGaugeLeft - decoration.x()),
-                      std::max(0, kGaugeTop - decoration.y()), kGaugeWidth, kGaugeHeight,
+                      std::max(0, kGaugeTop - titleBar), kGaugeWidth, kGaugeHeight,
                       kSwpNoSize | kSwpNoZOrder);
 }

@@ -20,6 +20,8 @@ constexpr const char* kItemIdProperty = "kestravoItemId";
 // Dialogs use the system font, but no smaller than this: the templates were laid out for it,
 // and the progress dialog's gauge, placed in pixels, fits its dialog only from this size on.
 constexpr double kMinimumPointSize = 10.0;
+constexpr int kMinCharWidth = 8;
+constexpr int kMinCharHeight = 16;
 
 // Rounds like a multiply-then-divide by hand: half a pixel and more goes up.
 int Scale(int units, int base, int divisor) {
@@ -71,8 +73,10 @@ QWidget* MakeItem(const DialogItem& item, QWidget& frame,
 
 DialogUnits::DialogUnits(const QFont& font) {
   QFontMetrics metrics(font);
-  CharWidth = std::max(1, metrics.averageCharWidth());
-  CharHeight = std::max(1, metrics.height());
+  // The layouts were drawn for a system font of 8 by 16 pixels: a dialog unit is never smaller
+  // than the 2 pixels it was there, so that items placed in pixels (the gauge) still fit.
+  CharWidth = std::max(kMinCharWidth, metrics.averageCharWidth());
+  CharHeight = std::max(kMinCharHeight, metrics.height());
 }
 
 int DialogUnits::ToPixelsX(int units) const {

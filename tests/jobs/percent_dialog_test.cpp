@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 
 using kestravo::test::TraceLog;
@@ -54,8 +55,17 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QWidget* gauge = dialog.Gauge->GetWidget();
     QVERIFY(gauge && gauge->parentWidget() == window);
-    QCOMPARE(gauge->mapToGlobal(QPoint(0, 0)) - window->frameGeometry().topLeft(), QPoint(40, 55));
+    // 55 pixels below the outer top edge, title bar included; with no title bar drawn, as if
+    // one of 20 pixels were there.
+    const int titleBar = window->geometry().top() - window->frameGeometry().top();
+    QCOMPARE(gauge->mapToGlobal(QPoint(0, 0)) - window->frameGeometry().topLeft(),
+             QPoint(40, 55 - std::max(titleBar, 20) + titleBar));
     QCOMPARE(gauge->size(), QSize(200, 20));
+    // The whole gauge shows, and it leaves the "Percent Complete" line visible.
+    QVERIFY(window->rect().contains(gauge->geometry()));
+    QWidget* text = FindDialogItem(*window, 102);
+    QVERIFY(text);
+    QVERIFY(!text->geometry().intersects(gauge->geometry()));
     QCOMPARE(dialog.Gauge->GetId(), 1000);
     QCOMPARE(dialog.Gauge->GetColor(), TColor(255, 0, 0));
     int minimum = -1;

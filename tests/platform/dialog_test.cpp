@@ -97,12 +97,20 @@ class DialogTest : public QObject {
 
 private slots:
   void DialogUnitsFollowTheFont() {
-    QFont font = QApplication::font();
-    QFontMetrics metrics(font);
-    DialogUnits units(font);
+    // A large font sets the units; a small one never makes a unit smaller than 2 pixels.
+    QFont large = QApplication::font();
+    large.setPointSizeF(24);
+    QFontMetrics metrics(large);
+    DialogUnits units(large);
     QCOMPARE(units.ToPixelsX(4), metrics.averageCharWidth());
     QCOMPARE(units.ToPixelsY(8), metrics.height());
     QCOMPARE(units.ToPixelsX(400), 100 * metrics.averageCharWidth());
+
+    QFont small = QApplication::font();
+    small.setPixelSize(6);
+    DialogUnits floor(small);
+    QCOMPARE(floor.ToPixelsX(4), 8);
+    QCOMPARE(floor.ToPixelsY(8), 16);
   }
 
   void ControlsStandAtTheirIdsAndPlaces() {
