@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <ctime>
+#include <linux/magic.h>
 #include <string_view>
 #include <unistd.h>
 
@@ -131,6 +132,11 @@ bool SplitPath(std::string_view path, std::string& directory, std::string& name)
   return !name.empty() && name != "." && name != "..";
 }
 
+bool OnProcFileSystem(int directoryFd) {
+  struct statfs info;
+  return sys::Fstatfs(directoryFd, &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
+}
+
 } // namespace
 
 TOutputFile::~TOutputFile() {
@@ -153,6 +159,17 @@ bool TOutputFile::Open(const char* path) {
     if (S_ISDIR(target.st_mode)) {
       errno = EISDIR;
       return Refuse();
+    }
+    // A name in /proc (/dev/stdout and /dev/fd/1 lead there) stands for a file that a process
+    // has open, perhaps one without a name, such as a pipe: it is written into, as a shell's
+    // redirection would, since no new file can be put in its place.
+    if (S_ISREG(target.st_mode) && OnProcFileSystem(DirectoryFd)) {
+      Descriptor = sys::OpenAt(DirectoryFd, TargetName.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (Descriptor < 0) return Refuse();
+      OwnsDescriptor = true;
+      sys::Close(DirectoryFd);
+      DirectoryFd = -1;
+      return true;
     }
     if (!S_ISREG(target.st_mode)) {
       Descriptor = sys::OpenAt(DirectoryFd, TargetName.c_str(), O_WRONLY | O_CLOEXEC);
@@ -183,6 +200,8 @@ bool TOutputFile::Open(const char* path) {
 // need not exist yet; false with errno when the links cannot be followed.
 bool TOutputFile::FollowLinks() {
   for (int links = 0;; ++links) {
+    // The links of /proc lead to open files, not to names.
+    if (OnProcFileSystem(DirectoryFd)) return true;
     struct stat info;
     if (sys::FstatAt(DirectoryFd, TargetName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
       return errno == ENOENT;

@@ -38,6 +38,7 @@ constexpr Calls kSystemCalls = {
     .readlinkat = ::readlinkat,
     .fcntl = SystemFcntl,
     .poll = ::poll,
+    .fstatfs = ::fstatfs,
 };
 
 Calls gCalls = kSystemCalls;
@@ -110,6 +111,10 @@ int Fchmod(int fd, mode_t mode) {
 
 ssize_t ReadLinkAt(int dirFd, const char* path, char* buffer, size_t size) {
   return Retry([&] { return gCalls.readlinkat(dirFd, path, buffer, size); });
+}
+
+int Fstatfs(int fd, struct statfs* info) {
+  return Retry([&] { return gCalls.fstatfs(fd, info); });
 }
 
 int SetBlocking(int fd) {

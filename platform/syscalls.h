@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 
 namespace kestravo::sys {
@@ -33,6 +34,7 @@ struct Calls {
   ssize_t (*readlinkat)(int dirFd, const char* path, char* buffer, size_t size);
   int (*fcntl)(int fd, int command, int argument);
   int (*poll)(struct pollfd* fds, nfds_t count, int timeout);
+  int (*fstatfs)(int fd, struct statfs* info);
 };
 
 // The calls in force. Tests replace entries (and put the saved table back) while no other thread
@@ -56,6 +58,7 @@ int RenameAt(int oldDirFd, const char* oldPath, int newDirFd, const char* newPat
 int UnlinkAt(int dirFd, const char* path, int flags);
 int Fchmod(int fd, mode_t mode);
 ssize_t ReadLinkAt(int dirFd, const char* path, char* buffer, size_t size);
+int Fstatfs(int fd, struct statfs* info);
 
 // Makes reads and writes of the descriptor wait again after an open with O_NONBLOCK.
 int SetBlocking(int fd);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -136,6 +137,31 @@ TEST(OutputLinks, LinksThatLeadNowhereCannotBeOpened) {
   }
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"directory", "input", "into-nothing", "loop-a",
                                                   "loop-b", "to-directory"}));
+}
+
+// Standard output by name: /dev/stdout and /dev/fd/1 lead through /proc to the open file itself,
+// a pipe or a file, which is written into, and the links stay.
+TEST(OutputLinks, StandardOutputByNameIsWrittenInto) {
+  TempDir dir;
+  WriteFile(dir.Path("input"), kInput);
+  const char* cli = std::getenv("KESTRAVO_CLI");
+  ASSERT_NE(cli, nullptr);
+  const struct {
+    const char* name;
+    const char* redirection;
+  } rows[] = {{"/dev/stdout", "| cat >"},
+              {"/dev/stdout", ">"},
+              {"/dev/fd/1", "| cat >"},
+              {"/dev/fd/1", ">"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.name) + " " + row.redirection);
+    const std::string command = std::string("'") + cli + "' decode '" + dir.Path("input") + "' " +
+                                row.name + " " + row.redirection + " '" + dir.Path("output") + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(ReadFile(dir.Path("output")), kDecoded);
+  }
+  EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"input", "output"}));
 }
 
 } // namespace
