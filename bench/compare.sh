@@ -1,0 +1,142 @@
+#!/bin/bash
+# Times kestravo-cli beside cp, base64, openssl base64 and Python's base64 module on files in
+# tmpfs and prints one table: the median wall time, the ratio to cp of a file the size of the
+# output, and the peak resident memory. Checks on the way that every conversion is exact.
+#
+# Usage: bench/compare.sh [path/to/kestravo-cli]
+#   SIZE_MIB  size of the random input in MiB (256)
+#   RUNS      runs per row, the median is shown (5)
+#   BIG_MIB   size of the sparse input for the memory rows in MiB (4096; 0 leaves them out)
+#   BENCH_DIR where the files are made (/dev/shm)
+set -euo pipefail
+
+cli=$(realpath "${1:-build/release/bin/kestravo-cli}")
+size=${SIZE_MIB:-256}
+runs=${RUNS:-5}
+big=${BIG_MIB:-4096}
+for tool in /usr/bin/time base64 openssl python3 "$cli"; do
+  command -v "$tool" >/dev/null || { echo "compare.sh: $tool is missing" >&2; exit 2; }
+done
+
+dir=$(mktemp -d "${BENCH_DIR:-/dev/shm}/kestravo-bench.XXXXXX")
+trap 'rm -rf "$dir"' EXIT
+cd "$dir"
+failures=0
+
+# measure OUT CMD...: runs CMD $runs times, removing OUT before each run; sets `seconds` to the
+# median wall time and `rss` to the largest peak RSS in MiB.
+measure() {
+  local out=$1 i t0 t1 kib
+  shift
+  local -a micros=()
+  local peak=0
+  for ((i = 0; i < runs; i++)); do
+    rm -f "$out"
+    t0=$(date +%s%N)
+    /usr/bin/time -f %M -o rss.txt "$@"
+    t1=$(date +%s%N)
+    micros+=($(((t1 - t0) / 1000)))
+    kib=$(tail -n 1 rss.txt)
+    ((kib > peak)) && peak=$kib
+  done
+  seconds=$(printf '%s\n' "${micros[@]}" | sort -n | awk '{v[NR] = $1} END {printf "%.3f", v[int((NR + 1) / 2)] / 1e6}')
+  rss=$(awk -v k="$peak" 'BEGIN {printf "%.1f", k / 1024}')
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+mib() { awk -v n="$(stat -c %s "$1")" 'BEGIN {printf "%.1f", n / 1048576}'; }
+
+check() { # check WHAT FILE EXPECTED
+  if ! cmp -s "$2" "$3"; then
+    echo "MISMATCH: $1 ($2 differs from $3)" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+row() { # row LABEL seconds ratio rss [extra]
+  printf '  %-40s %8s %8s %9s MiB %s\n' "$1" "$2" "$3" "$4" "${5:-}"
+}
+
+# ---- the files ----
+head -c $((size * 1048576)) /dev/urandom >random.bin
+base64 -w 76 random.bin >lf76.b64
+sed 's/$/\r/' lf76.b64 >crlf76.b64
+base64 -w 64 random.bin >lf64.b64
+base64 -w 0 random.bin >oneline.b64
+sed 's/^\(.\{38\}\)/\1 /' crlf76.b64 >stray.b64
+
+echo "kestravo-cli beside common tools: $size MiB of random bytes, files on $(df --output=fstype . | tail -n 1) ($(dirname "$dir")), median of $runs runs"
+echo "machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores; kernel $(uname -r)"
+printf '  %-40s %8s %8s %13s\n' "" "seconds" "x cp" "peak RSS"
+
+# ---- encode ----
+echo "encode of $size MiB to 76-column text ($(mib crlf76.b64) MiB)"
+measure copy.out cp crlf76.b64 copy.out
+cpEncode=$seconds
+row "cp of a file the size of the output" "$seconds" 1.00 "$rss"
+measure enc.b64 "$cli" encode random.bin enc.b64
+check "kestravo-cli encode" enc.b64 crlf76.b64
+kestravoEncode=$seconds
+row "kestravo-cli encode (CR LF)" "$seconds" "$(ratio "$seconds" "$cpEncode")" "$rss"
+measure base64.out sh -c 'exec base64 -w 76 random.bin >base64.out'
+check "base64 -w 76" base64.out lf76.b64
+base64Encode=$seconds
+row "base64 -w 76 (LF)" "$seconds" "$(ratio "$seconds" "$cpEncode")" "$rss"
+measure openssl.out openssl base64 -e -in random.bin -out openssl.out
+row "openssl base64 -e (64 columns, LF)" "$seconds" "$(ratio "$seconds" "$cpEncode")" "$rss"
+measure python.out python3 -c 'import base64, sys; base64.encode(open(sys.argv[1], "rb"), open(sys.argv[2], "wb"))' random.bin python.out
+check "python3 base64.encode" python.out lf76.b64
+row "python3 base64.encode (LF)" "$seconds" "$(ratio "$seconds" "$cpEncode")" "$rss"
+
+# ---- decode of clean text ----
+echo "decode of 76-column CR LF text to $size MiB"
+measure copy.out cp random.bin copy.out
+cpDecode=$seconds
+row "cp of a file the size of the output" "$seconds" 1.00 "$rss"
+measure dec.bin "$cli" decode crlf76.b64 dec.bin
+check "kestravo-cli decode" dec.bin random.bin
+kestravoDecode=$seconds
+row "kestravo-cli decode" "$seconds" "$(ratio "$seconds" "$cpDecode")" "$rss"
+measure base64.out sh -c 'exec base64 -d -i crlf76.b64 >base64.out'
+check "base64 -d -i" base64.out random.bin
+base64Decode=$seconds
+row "base64 -d -i" "$seconds" "$(ratio "$seconds" "$cpDecode")" "$rss"
+measure openssl.out openssl base64 -d -in crlf76.b64 -out openssl.out
+check "openssl base64 -d" openssl.out random.bin
+row "openssl base64 -d" "$seconds" "$(ratio "$seconds" "$cpDecode")" "$rss"
+measure python.out python3 -c 'import base64, sys; base64.decode(open(sys.argv[1], "rb"), open(sys.argv[2], "wb"))' crlf76.b64 python.out
+check "python3 base64.decode" python.out random.bin
+row "python3 base64.decode" "$seconds" "$(ratio "$seconds" "$cpDecode")" "$rss"
+
+# ---- decode of other text ----
+printf '%-75s %s\n' "kestravo-cli decode of other text to $size MiB" "x clean"
+for variant in "lf76.b64:LF line ends, 76 columns" "lf64.b64:LF line ends, 64 columns" \
+  "oneline.b64:one line, no line ends" "stray.b64:CR LF, 76 columns, a blank in each line"; do
+  file=${variant%%:*}
+  measure dec.bin "$cli" decode "$file" dec.bin
+  check "kestravo-cli decode $file" dec.bin random.bin
+  row "${variant#*:}" "$seconds" "$(ratio "$seconds" "$cpDecode")" "$rss" "$(ratio "$seconds" "$kestravoDecode")"
+done
+
+# ---- memory ----
+if ((big > 0)); then
+  echo "kestravo-cli peak RSS, 1 MiB beside $big MiB (sparse file, output to a pipe)"
+  head -c 1048576 random.bin >small.bin
+  truncate -s "${big}M" big.bin
+  for input in small.bin big.bin; do
+    /usr/bin/time -f %M -o rss.txt "$cli" encode "$input" - >/dev/null
+    encodeRss=$(awk -v k="$(tail -n 1 rss.txt)" 'BEGIN {printf "%.1f", k / 1024}')
+    "$cli" encode "$input" - | /usr/bin/time -f %M -o rss.txt "$cli" decode - - >/dev/null
+    decodeRss=$(awk -v k="$(tail -n 1 rss.txt)" 'BEGIN {printf "%.1f", k / 1024}')
+    printf '  %-40s encode %6s MiB, decode %6s MiB\n' "$input ($(mib "$input") MiB)" "$encodeRss" "$decodeRss"
+  done
+  rm -f big.bin
+fi
+
+echo "targets: encode $(ratio "$kestravoEncode" "$cpEncode") x cp (at most 1.25), $(ratio "$base64Encode" "$kestravoEncode") x faster than base64 -w 76 (at least 3.5);"
+echo "         decode $(ratio "$kestravoDecode" "$cpDecode") x cp (at most 1.5), $(ratio "$base64Decode" "$kestravoDecode") x faster than base64 -d -i (at least 7)"
+if ((failures > 0)); then
+  echo "compare.sh: $failures conversions were not exact" >&2
+  exit 1
+fi
+echo "every conversion checked: exact"
