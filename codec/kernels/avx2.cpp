@@ -152,7 +152,7 @@ std::size_t LineEndAt(const std::uint8_t* p, const std::uint8_t* end) {
   return 0;
 }
 
-} // namespace
+}  // namespace
 
 bool Avx2Supported() { return __builtin_cpu_supports("avx2"); }
 
@@ -215,4 +215,4 @@ bool Avx2Supported() { return __builtin_cpu_supports("avx2"); }
   return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out)};
 }
 
-} // namespace kestravo::kernels
+}  // namespace kestravo::kernels

@@ -27,4 +27,4 @@ void Avx2EncodeLines(const std::uint8_t* in, std::size_t lines, std::uint8_t* ou
 // only inside [in, in + size) and writes only the bytes it reports.
 DecodeStep Avx2DecodeClean(const std::uint8_t* in, std::size_t size, std::uint8_t* out);
 
-} // namespace kestravo::kernels
+}  // namespace kestravo::kernels
