@@ -1,12 +1,13 @@
 # make run   - install what is missing, build, start the desktop program
 # make test  - install what is missing, build and pass every test (release, ASan+UBSan, TSan)
 # make build - build the release tree only
+# make bench - release build with the benchmarks: the kernels in memory, then bench/compare.sh
 
 JOBS ?= $(shell nproc)
 CTEST = ctest --output-on-failure -j $(JOBS)
 
 # Tests that cannot run under a sanitizer carry the label no-asan or no-tsan.
-.PHONY: all deps build run test test-release test-asan test-tsan clean
+.PHONY: all deps build run test test-release test-asan test-tsan bench clean
 
 all: build
 
@@ -36,6 +37,13 @@ test-tsan: deps
 	  $(CTEST) -LE 'no-tsan|e2e'
 
 test: test-release test-asan test-tsan
+
+bench: deps
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DKESTRAVO_BUILD_BENCH=ON \
+	  -DKESTRAVO_BUILD_TESTS=OFF -DKESTRAVO_BUILD_GUI=OFF >/dev/null
+	cmake --build build/bench -j $(JOBS) --target kernel_bench kestravo-cli
+	./build/bench/bin/kernel_bench
+	bench/compare.sh build/bench/bin/kestravo-cli
 
 clean:
 	rm -rf build
