@@ -2,7 +2,7 @@
 // offsets; 32 symbols are checked and turned back into values with nibble tables, then packed
 // with two multiply-adds. The instruction set is named on each function, so this file builds
 // and links into a program that runs on any x86-64 processor.
-#include "codec/kernels/avx2.h"
+#include "codec/kernels/kernel.h"
 
 #include <immintrin.h>
 
@@ -14,16 +14,11 @@
 namespace kestravo::kernels {
 namespace {
 
-constexpr std::size_t kBlockBytes = 57;
-constexpr std::size_t kSymbolsPerLine = 76;
-constexpr std::size_t kLineBytes = 78;
-
 // The value of each symbol, -1 for every other byte.
 constexpr std::array<std::int8_t, 256> kValues = [] {
   std::array<std::int8_t, 256> values{};
   values.fill(-1);
-  const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  for (int v = 0; v < 64; ++v) values[static_cast<unsigned char>(alphabet[v])] = v;
+  for (int v = 0; v < 64; ++v) values[static_cast<unsigned char>(kAlphabet[v])] = v;
   return values;
 }();
 
@@ -152,12 +147,13 @@ std::size_t LineEndAt(const std::uint8_t* p, const std::uint8_t* end) {
   return 0;
 }
 
-}  // namespace
+bool Avx2Supported() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
 
-bool Avx2Supported() { return __builtin_cpu_supports("avx2"); }
-
-[[gnu::target("avx2")]] void Avx2EncodeLines(const std::uint8_t* in, std::size_t lines,
-                                             std::uint8_t* out) {
+[[gnu::target("avx2")]] void EncodeLines(const std::uint8_t* in, std::size_t lines,
+                                         std::uint8_t* out) {
   if (lines == 0) return;
   for (std::size_t i = 1; i < lines; ++i, in += kBlockBytes, out += kLineBytes) {
     EncodeLine(in, out, LineEnd::kOverlapNext);
@@ -165,8 +161,8 @@ bool Avx2Supported() { return __builtin_cpu_supports("avx2"); }
   EncodeLine(in, out, LineEnd::kExact);
 }
 
-[[gnu::target("avx2")]] DecodeStep Avx2DecodeClean(const std::uint8_t* in, std::size_t size,
-                                                   std::uint8_t* out) {
+[[gnu::target("avx2")]] DecodeStep DecodeClean(const std::uint8_t* in, std::size_t size,
+                                               std::uint8_t* out) {
   const std::uint8_t* p = in;
   const std::uint8_t* const end = in + size;
   std::uint8_t* o = out;
@@ -214,5 +210,16 @@ bool Avx2Supported() { return __builtin_cpu_supports("avx2"); }
   }
   return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out)};
 }
+
+}  // namespace
+
+// The last short line gains nothing from wide registers: it is the scalar kernel's.
+extern const Kernel kAvx2Kernel = {
+    .Name = "avx2",
+    .Supported = Avx2Supported,
+    .EncodeLines = EncodeLines,
+    .EncodeTail = ScalarEncodeTail,
+    .DecodeClean = DecodeClean,
+};
 
 }  // namespace kestravo::kernels
