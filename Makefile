@@ -2,12 +2,14 @@
 # make test  - install what is missing, build and pass every test (release, ASan+UBSan, TSan)
 # make build - build the release tree only
 # make bench - release build with the benchmarks: the kernels in memory, then bench/compare.sh
+# make fuzz  - clang build of the fuzz targets with ASan+UBSan, each run FUZZ_SECONDS (60) seconds
 
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 CTEST = ctest --output-on-failure -j $(JOBS)
 
 # Tests that cannot run under a sanitizer carry the label no-asan or no-tsan.
-.PHONY: all deps build run test test-release test-asan test-tsan bench clean
+.PHONY: all deps build run test test-release test-asan test-tsan bench fuzz clean
 
 all: build
 
@@ -44,6 +46,17 @@ bench: deps
 	cmake --build build/bench -j $(JOBS) --target kernel_bench kestravo-cli
 	./build/bench/bin/kernel_bench
 	bench/compare.sh build/bench/bin/kestravo-cli
+
+fuzz: deps
+	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKESTRAVO_BUILD_FUZZ=ON -DKESTRAVO_SANITIZE='address;undefined' \
+	  -DKESTRAVO_BUILD_TESTS=OFF -DKESTRAVO_BUILD_GUI=OFF >/dev/null
+	cmake --build build/fuzz -j $(JOBS) --target decode_fuzz encode_fuzz
+	for target in decode encode; do \
+	  mkdir -p build/fuzz/corpus/$$target && \
+	  ./build/fuzz/bin/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/ \
+	    build/fuzz/corpus/$$target fuzz/corpus/$$target || exit 1; \
+	done
 
 clean:
 	rm -rf build
