@@ -140,7 +140,8 @@ KESTRAVO_AVX2 __m256i Load32(const std::uint8_t* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-// Length of the line end at p (CR LF or LF), 0 when there is none.
+// Length of the line end at p: 2 for CR LF, 1 for LF, 0 for anything else. A CR alone is left to
+// the caller, which keeps track of a CR whose LF may come in the next block.
 std::size_t LineEndAt(const std::uint8_t* p, const std::uint8_t* end) {
   if (p < end && *p == '\n') return 1;
   if (end - p >= 2 && p[0] == '\r' && p[1] == '\n') return 2;
@@ -191,7 +192,7 @@ bool Avx2Supported() {
       p += 32;
       o += 24;
     }
-    // single groups up to the line end
+    // single groups up to the line end or the end of the text
     while (end - p >= 4) {
       const int a = kValues[p[0]], b = kValues[p[1]], c = kValues[p[2]], d = kValues[p[3]];
       if ((a | b | c | d) < 0) break;
