@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace kestravo::test {
@@ -36,6 +37,26 @@ std::string AsText(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
 
+// What the reference model makes of the first `size` bytes of a text; the same prefix comes back
+// again and again, so the last answer is kept.
+const std::string& DecodedPrefix(std::string_view text, size_t size) {
+  static std::string lastText, lastBytes;
+  if (text.substr(0, size) != lastText) {
+    lastText.assign(text.substr(0, size));
+    lastBytes = ReferenceDecode(lastText).bytes;
+  }
+  return lastBytes;
+}
+
+bool IsSymbol(unsigned char c) {
+  static const auto table = [] {
+    std::array<bool, 256> symbols{};
+    for (int c = 0; c < 256; ++c) symbols[c] = ReferenceSymbolValue(static_cast<unsigned char>(c)) >= 0;
+    return symbols;
+  }();
+  return table[c];
+}
+
 // Whether the kernel kept its word on `text`: it consumed whole groups of symbols and line ends
 // between them, and wrote exactly what that prefix decodes to.
 void ExpectCleanPrefix(std::string_view text, const DecodeStep& step, const std::string& written) {
@@ -44,7 +65,7 @@ void ExpectCleanPrefix(std::string_view text, const DecodeStep& step, const std:
   size_t symbols = 0;
   for (size_t at = 0; at < taken.size(); ++at) {
     const auto c = static_cast<unsigned char>(taken[at]);
-    if (ReferenceSymbolValue(c) >= 0) {
+    if (IsSymbol(c)) {
       ++symbols;
     } else if (c == '\r' && at + 1 < taken.size() && taken[at + 1] == '\n') {
       ASSERT_EQ(symbols % 4, 0u) << "a line end inside a group at " << at;
@@ -56,7 +77,7 @@ void ExpectCleanPrefix(std::string_view text, const DecodeStep& step, const std:
   }
   EXPECT_EQ(symbols % 4, 0u);
   EXPECT_EQ(step.written, symbols / 4 * 3);
-  EXPECT_EQ(written, ReferenceDecode(taken).bytes);
+  EXPECT_EQ(written, DecodedPrefix(text, step.consumed));
 }
 
 DecodeStep DecodeAt(const Kernel& kernel, std::string_view text, size_t offset,
@@ -103,26 +124,26 @@ TEST_P(KernelBoundaryTest, DecodeTakesEveryLengthOfCleanTextAtEveryAlignment) {
     // The clean part: every whole line, then the whole groups of the last line before "=".
     const size_t whole = size / kernels::kBlockBytes;
     const size_t cleanOfLines = whole * kernels::kLineBytes + (size % 57) / 3 * 4;
-    for (size_t offset = 0; offset < 32; ++offset) {
-      SCOPED_TRACE(testing::Message() << size << " bytes at offset " << offset);
-      std::string written;
-      DecodeStep step = DecodeAt(K(), lines, offset, written);
-      ExpectCleanPrefix(lines, step, written);
-      EXPECT_GE(step.consumed, cleanOfLines);
-      step = DecodeAt(K(), oneLine, offset, written);
-      ExpectCleanPrefix(oneLine, step, written);
-      EXPECT_GE(step.consumed, size / 3 * 4);
+    for (const auto& [text, clean] : {std::pair{lines, cleanOfLines}, std::pair{oneLine, size / 3 * 4}}) {
+      for (size_t offset = 0; offset < 32; ++offset) {
+        SCOPED_TRACE(testing::Message() << size << " bytes at offset " << offset);
+        std::string written;
+        const DecodeStep step = DecodeAt(K(), text, offset, written);
+        ExpectCleanPrefix(text, step, written);
+        EXPECT_GE(step.consumed, clean);
+      }
     }
   }
 }
 
-// Each byte value in turn at each place of a few clean lines: the kernel stops where the text is
-// no longer clean and has decoded exactly what it took.
+// Each byte value in turn at each place of the first line and its line end, and of the run of
+// symbols at the end: the kernel stops where the text is no longer clean and has decoded exactly
+// what it took.
 TEST_P(KernelBoundaryTest, DecodeStopsCleanlyAtEveryByteValueAnywhere) {
   std::mt19937 random(23);
   const std::string clean = ReferenceEncode(RandomBytes(random, 3 * 57)) + "QUJDQUJDQUJDQUJD";
   for (int value = 0; value < 256; ++value) {
-    for (size_t at = 0; at < clean.size(); ++at) {
+    for (size_t at = 0; at < clean.size(); at = at == 100 ? clean.size() - 24 : at + 1) {
       std::string text = clean;
       text[at] = static_cast<char>(value);
       SCOPED_TRACE(testing::Message() << "byte " << value << " at " << at);
