@@ -30,7 +30,8 @@ Sample& SampleOf(std::size_t bytes) {
     const std::size_t lines = bytes / kBlockBytes;
     sample.binary.resize(lines * kBlockBytes);
     std::mt19937_64 random(bytes);
-    for (auto& byte : sample.binary) byte = static_cast<std::uint8_t>(random());
+    for (auto& byte : sample.binary)
+      byte = static_cast<std::uint8_t>(random());
     sample.text.resize(lines * kLineBytes);
     ScalarEncodeLines(sample.binary.data(), lines, sample.text.data());
     sample.scratch.resize(sample.text.size());
@@ -74,12 +75,12 @@ void Decode(benchmark::State& state, const Kernel& kernel, std::size_t bytes) {
   CountBinaryBytes(state, sample.binary.size());
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   for (const Kernel* kernel : SupportedKernels()) {
-    for (const auto& [label, bytes] : {std::pair{"1MiB", std::size_t{1} << 20},
-                                       std::pair{"256MiB", std::size_t{256} << 20}}) {
+    for (const auto& [label, bytes] :
+         {std::pair{"1MiB", std::size_t{1} << 20}, std::pair{"256MiB", std::size_t{256} << 20}}) {
       benchmark::RegisterBenchmark(
           (std::string("encode_crlf76/") + kernel->Name + "/" + label).c_str(),
           [kernel, bytes = bytes](benchmark::State& state) { Encode(state, *kernel, bytes); });

@@ -4,13 +4,15 @@
 #include <new>
 #include <system_error>
 
-WriteBehind::WriteBehind(TOutputFile& output, size_t capacity)
-    : Output(output) {
-  for (auto& buffer : Buffers) buffer.reset(new (std::nothrow) uint8_t[capacity]);
+WriteBehind::WriteBehind(TOutputFile& output, size_t capacity) : Output(output) {
+  for (auto& buffer : Buffers)
+    buffer.reset(new (std::nothrow) uint8_t[capacity]);
   if (!Buffers[0] || !Buffers[1]) Failure = ENOMEM;
 }
 
-WriteBehind::~WriteBehind() { Stop(); }
+WriteBehind::~WriteBehind() {
+  Stop();
+}
 
 uint8_t* WriteBehind::Buffer() {
   std::unique_lock guard(Lock);

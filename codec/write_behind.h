@@ -15,7 +15,7 @@
 #include <thread>
 
 class WriteBehind {
- public:
+public:
   // Buffers of `capacity` bytes for `output`, which must outlive this object.
   WriteBehind(TOutputFile& output, size_t capacity);
   WriteBehind(const WriteBehind&) = delete;
@@ -38,20 +38,20 @@ class WriteBehind {
   // The errno of the write that failed, 0 while none has.
   int Error() const;
 
- private:
+private:
   void Run();
   void Stop();
 
   TOutputFile& Output;
   std::unique_ptr<uint8_t[]> Buffers[2];
   size_t Sizes[2] = {0, 0};
-  bool Full[2] = {false, false};  // handed over and not yet written
-  int Filling = 0;                // the buffer that the worker fills next
+  bool Full[2] = {false, false}; // handed over and not yet written
+  int Filling = 0;               // the buffer that the worker fills next
   bool Stopping = false;
   int Failure = 0;
   std::thread Helper;
   bool Threaded = false;
-  bool HandedOver = false;  // a buffer has been handed over before
+  bool HandedOver = false; // a buffer has been handed over before
   mutable std::mutex Lock;
   std::condition_variable Changed;
 };

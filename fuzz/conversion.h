@@ -72,8 +72,8 @@ inline std::string Contents(int fd) {
   }
 }
 
-inline Outcome Convert(Way way, std::string_view input, const kernels::Kernel& kernel,
-                       Reads reads, uint64_t seed) {
+inline Outcome Convert(Way way, std::string_view input, const kernels::Kernel& kernel, Reads reads,
+                       uint64_t seed) {
   const int in = MemoryFile(input);
   const int out = MemoryFile({});
   Outcome outcome{};
@@ -96,6 +96,8 @@ inline Outcome Convert(Way way, std::string_view input, const kernels::Kernel& k
 }
 
 // The trace lines of each conversion go to a queue that no one reads.
-inline void QuietTrace() { setenv("KESTRAVO_TRACE_QUEUE", "/kestravo-fuzz-no-viewer", 1); }
+inline void QuietTrace() {
+  setenv("KESTRAVO_TRACE_QUEUE", "/kestravo-fuzz-no-viewer", 1);
+}
 
-}  // namespace kestravo::fuzz
+} // namespace kestravo::fuzz

@@ -18,7 +18,8 @@ namespace {
 constexpr std::array<std::int8_t, 256> kValues = [] {
   std::array<std::int8_t, 256> values{};
   values.fill(-1);
-  for (int v = 0; v < 64; ++v) values[static_cast<unsigned char>(kAlphabet[v])] = v;
+  for (int v = 0; v < 64; ++v)
+    values[static_cast<unsigned char>(kAlphabet[v])] = v;
   return values;
 }();
 
@@ -46,11 +47,11 @@ KESTRAVO_AVX2 __m256i Symbols(__m256i sextets) {
   __m256i range = _mm256_subs_epu8(sextets, _mm256_set1_epi8(51));
   const __m256i upper = _mm256_cmpgt_epi8(_mm256_set1_epi8(26), sextets);
   range = _mm256_or_si256(range, _mm256_and_si256(upper, _mm256_set1_epi8(13)));
-  const __m256i offsets = _mm256_setr_epi8(
-      'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
-      '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0, 'a' - 26, '0' - 52, '0' - 52, '0' - 52,
-      '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63,
-      'A', 0, 0);
+  const __m256i offsets =
+      _mm256_setr_epi8('a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+                       '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0,
+                       'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+                       '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
   return _mm256_add_epi8(sextets, _mm256_shuffle_epi8(offsets, range));
 }
 
@@ -68,8 +69,8 @@ KESTRAVO_AVX2 __m128i EncodeLineTail(const std::uint8_t* in) {
   const __m128i spread = _mm_setr_epi8(8, 7, 9, 8, 11, 10, 12, 11, 14, 13, 15, 14, -1, -1, -1, -1);
   const __m256i sextets = Sextets(_mm256_zextsi128_si256(_mm_shuffle_epi8(tail, spread)));
   const __m128i symbols = _mm256_castsi256_si128(Symbols(sextets));
-  return _mm_blend_epi16(symbols, _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '\r', '\n', 0, 0),
-                         0x40);
+  return _mm_blend_epi16(symbols,
+                         _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '\r', '\n', 0, 0), 0x40);
 }
 
 // One block to one line: the first 64 symbols, then the tail with its line end.
@@ -100,18 +101,18 @@ KESTRAVO_AVX2 void EncodeLine(const std::uint8_t* in, std::uint8_t* out, LineEnd
 // Values of 32 symbols; `invalid` gets a non-zero byte wherever the text holds no symbol. The
 // two nibble tables give each byte a set of classes that can only meet for a non-symbol.
 KESTRAVO_AVX2 __m256i Values(__m256i text, __m256i& invalid) {
-  const __m256i lowClasses = _mm256_setr_epi8(0x0b, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03,
-                                              0x03, 0x07, 0x15, 0x17, 0x17, 0x17, 0x15, 0x0b, 0x03,
-                                              0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x07,
-                                              0x15, 0x17, 0x17, 0x17, 0x15);
-  const __m256i highClasses = _mm256_setr_epi8(
-      0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x08, 0x10, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
-      0x01, 0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x08, 0x10, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
-      0x01, 0x01);
+  const __m256i lowClasses =
+      _mm256_setr_epi8(0x0b, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x07, 0x15, 0x17,
+                       0x17, 0x17, 0x15, 0x0b, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03,
+                       0x07, 0x15, 0x17, 0x17, 0x17, 0x15);
+  const __m256i highClasses =
+      _mm256_setr_epi8(0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x08, 0x10, 0x01, 0x01, 0x01, 0x01, 0x01,
+                       0x01, 0x01, 0x01, 0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x08, 0x10, 0x01, 0x01,
+                       0x01, 0x01, 0x01, 0x01, 0x01, 0x01);
   // offset by high nibble; "/" shares its nibble with "+" and is told apart by index 1
-  const __m256i offsets = _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0,
-                                           0, 0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0,
-                                           0, 0);
+  const __m256i offsets =
+      _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 19, 4, -65,
+                       -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
   const __m256i nibbleMask = _mm256_set1_epi8(0x0f);
   const __m256i high = _mm256_and_si256(_mm256_srli_epi32(text, 4), nibbleMask);
   const __m256i low = _mm256_and_si256(text, nibbleMask);
@@ -196,9 +197,9 @@ bool Avx2Supported() {
     while (end - p >= 4) {
       const int a = kValues[p[0]], b = kValues[p[1]], c = kValues[p[2]], d = kValues[p[3]];
       if ((a | b | c | d) < 0) break;
-      const std::uint32_t group = (static_cast<std::uint32_t>(a) << 18) |
-                                  (static_cast<std::uint32_t>(b) << 12) |
-                                  (static_cast<std::uint32_t>(c) << 6) | static_cast<std::uint32_t>(d);
+      const std::uint32_t group =
+          (static_cast<std::uint32_t>(a) << 18) | (static_cast<std::uint32_t>(b) << 12) |
+          (static_cast<std::uint32_t>(c) << 6) | static_cast<std::uint32_t>(d);
       o[0] = static_cast<std::uint8_t>(group >> 16);
       o[1] = static_cast<std::uint8_t>(group >> 8);
       o[2] = static_cast<std::uint8_t>(group);
@@ -212,7 +213,7 @@ bool Avx2Supported() {
   return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out)};
 }
 
-}  // namespace
+} // namespace
 
 // The last short line gains nothing from wide registers: it is the scalar kernel's.
 extern const Kernel kAvx2Kernel = {
@@ -223,4 +224,4 @@ extern const Kernel kAvx2Kernel = {
     .DecodeClean = DecodeClean,
 };
 
-}  // namespace kestravo::kernels
+} // namespace kestravo::kernels

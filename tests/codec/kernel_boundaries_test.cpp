@@ -21,14 +21,14 @@ using kernels::Kernel;
 
 // `bytes` at `offset` in a heap block that ends with them.
 class Placed {
- public:
+public:
   Placed(std::string_view bytes, size_t offset)
       : Block(std::make_unique<uint8_t[]>(offset + bytes.size())), Offset(offset) {
     std::copy(bytes.begin(), bytes.end(), Block.get() + offset);
   }
   uint8_t* Data() const { return Block.get() + Offset; }
 
- private:
+private:
   std::unique_ptr<uint8_t[]> Block;
   size_t Offset;
 };
@@ -51,7 +51,8 @@ const std::string& DecodedPrefix(std::string_view text, size_t size) {
 bool IsSymbol(unsigned char c) {
   static const auto table = [] {
     std::array<bool, 256> symbols{};
-    for (int c = 0; c < 256; ++c) symbols[c] = ReferenceSymbolValue(static_cast<unsigned char>(c)) >= 0;
+    for (int c = 0; c < 256; ++c)
+      symbols[c] = ReferenceSymbolValue(static_cast<unsigned char>(c)) >= 0;
     return symbols;
   }();
   return table[c];
@@ -91,7 +92,7 @@ DecodeStep DecodeAt(const Kernel& kernel, std::string_view text, size_t offset,
 }
 
 class KernelBoundaryTest : public testing::TestWithParam<const Kernel*> {
- protected:
+protected:
   const Kernel& K() const { return *GetParam(); }
 };
 
@@ -124,7 +125,8 @@ TEST_P(KernelBoundaryTest, DecodeTakesEveryLengthOfCleanTextAtEveryAlignment) {
     // The clean part: every whole line, then the whole groups of the last line before "=".
     const size_t whole = size / kernels::kBlockBytes;
     const size_t cleanOfLines = whole * kernels::kLineBytes + (size % 57) / 3 * 4;
-    for (const auto& [text, clean] : {std::pair{lines, cleanOfLines}, std::pair{oneLine, size / 3 * 4}}) {
+    for (const auto& [text, clean] :
+         {std::pair{lines, cleanOfLines}, std::pair{oneLine, size / 3 * 4}}) {
       for (size_t offset = 0; offset < 32; ++offset) {
         SCOPED_TRACE(testing::Message() << size << " bytes at offset " << offset);
         std::string written;
@@ -174,7 +176,7 @@ ssize_t ReadFirstShort(int fd, void* buffer, size_t count) {
 }
 
 class BlockBoundaryTest : public testing::TestWithParam<const Kernel*> {
- protected:
+protected:
   TempDir Dir;
 };
 
@@ -206,5 +208,5 @@ TEST_P(BlockBoundaryTest, ABlockMayEndAtAnyOffset) {
 INSTANTIATE_TEST_SUITE_P(Kernels, BlockBoundaryTest, testing::ValuesIn(KernelsToTest()),
                          KernelTestName);
 
-}  // namespace
-}  // namespace kestravo::test
+} // namespace
+} // namespace kestravo::test

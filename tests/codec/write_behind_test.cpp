@@ -11,7 +11,7 @@ namespace kestravo::test {
 namespace {
 
 class WriteBehindTest : public testing::TestWithParam<Way> {
- protected:
+protected:
   // Input for four blocks or so in either direction.
   std::string Input() const {
     std::mt19937 random(31);
@@ -29,8 +29,8 @@ TEST_P(WriteBehindTest, WritesEveryBufferInOrder) {
   const Converted converted = Convert(Dir, GetParam(), input, kernels::ActiveKernel());
   ASSERT_EQ(converted.code, 0);
   EXPECT_EQ(converted.done, 1);
-  EXPECT_TRUE(converted.output == (GetParam() == Way::Encode ? ReferenceEncode(input)
-                                                             : ReferenceDecode(input).bytes));
+  EXPECT_TRUE(converted.output ==
+              (GetParam() == Way::Encode ? ReferenceEncode(input) : ReferenceDecode(input).bytes));
   EXPECT_EQ(converted.position, input.size());
 }
 
@@ -59,5 +59,5 @@ INSTANTIATE_TEST_SUITE_P(BothWays, WriteBehindTest, testing::Values(Way::Encode,
                            return std::string(WayName(info.param));
                          });
 
-}  // namespace
-}  // namespace kestravo::test
+} // namespace
+} // namespace kestravo::test
