@@ -120,17 +120,20 @@ done
 
 # ---- memory ----
 if ((big > 0)); then
-  echo "kestravo-cli peak RSS, 1 MiB beside $big MiB (sparse file, output to a pipe)"
+  printf '%-42s %12s %12s\n' "kestravo-cli peak RSS (output to /dev/null)" "1 MiB input" "$big MiB input"
   head -c 1048576 random.bin >small.bin
-  truncate -s "${big}M" big.bin
-  for input in small.bin big.bin; do
-    /usr/bin/time -f %M -o rss.txt "$cli" encode "$input" - >/dev/null
-    encodeRss=$(awk -v k="$(tail -n 1 rss.txt)" 'BEGIN {printf "%.1f", k / 1024}')
-    "$cli" encode "$input" - | /usr/bin/time -f %M -o rss.txt "$cli" decode - - >/dev/null
-    decodeRss=$(awk -v k="$(tail -n 1 rss.txt)" 'BEGIN {printf "%.1f", k / 1024}')
-    printf '  %-40s encode %6s MiB, decode %6s MiB\n' "$input ($(mib "$input") MiB)" "$encodeRss" "$decodeRss"
-  done
-  rm -f big.bin
+  head -c 1048576 crlf76.b64 >small.b64
+  truncate -s "${big}M" big.bin                        # sparse: zeros that cost no memory
+  truncate -s "$((big * 3 / 4))M" zeros.bin
+  "$cli" encode zeros.bin big.b64                      # text of about $big MiB
+  rm -f zeros.bin
+  peak() { # peak COMMAND...: the peak RSS in MiB
+    /usr/bin/time -f %M -o rss.txt "$@" >/dev/null
+    awk -v k="$(tail -n 1 rss.txt)" 'BEGIN {printf "%.1f", k / 1024}'
+  }
+  printf '  %-40s %8s MiB %8s MiB\n' "encode (the large input sparse)" "$(peak "$cli" encode small.bin -)" "$(peak "$cli" encode big.bin -)"
+  printf '  %-40s %8s MiB %8s MiB\n' "decode (text of random bytes, of zeros)" "$(peak "$cli" decode small.b64 -)" "$(peak "$cli" decode big.b64 -)"
+  rm -f big.bin big.b64
 fi
 
 echo "targets: encode $(ratio "$kestravoEncode" "$cpEncode") x cp (at most 1.25), $(ratio "$base64Encode" "$kestravoEncode") x faster than base64 -w 76 (at least 3.5);"
