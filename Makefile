@@ -1,6 +1,7 @@
 # make run   - install what is missing, build, start the desktop program
 # make test  - install what is missing, build and pass every test (release, ASan+UBSan, TSan)
 # make build - build the release tree only
+# make package - build the Debian package kestravo_<version>_<arch>.deb here
 # make bench - release build with the benchmarks: the kernels in memory, then bench/compare.sh
 # make fuzz  - clang build of the fuzz targets with ASan+UBSan, each run FUZZ_SECONDS (60) seconds
 
@@ -9,7 +10,7 @@ FUZZ_SECONDS ?= 60
 CTEST = ctest --output-on-failure -j $(JOBS)
 
 # Tests that cannot run under a sanitizer carry the label no-asan or no-tsan.
-.PHONY: all deps build run test test-release test-asan test-tsan bench fuzz clean
+.PHONY: all deps build run test test-release test-asan test-tsan test-package package bench fuzz clean
 
 all: build
 
@@ -38,7 +39,16 @@ test-tsan: deps
 	cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
 	  $(CTEST) -LE 'no-tsan|e2e'
 
-test: test-release test-asan test-tsan
+package: build
+	rm -f kestravo_*.deb build/release/kestravo_*.deb
+	cd build/release && cpack -G DEB
+	cp build/release/kestravo_*.deb .
+
+# Installs the package, tries it and removes it again (needs root).
+test-package: build
+	sh tests/package/check.sh build/release
+
+test: test-release test-asan test-tsan test-package
 
 bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DKESTRAVO_BUILD_BENCH=ON \

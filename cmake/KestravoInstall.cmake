@@ -1,0 +1,79 @@
+# Installs the programs with their manual pages, the desktop entry and the icon (GNUInstallDirs
+# places), and makes the Debian package with CPack: `cpack -G DEB` in the build directory.
+# A program is installed, with its manual page, only when this build makes it.
+
+set(_kestravo_packaging ${CMAKE_SOURCE_DIR}/packaging)
+set(_kestravo_app_id org.kestravo.Kestravo)
+# The pages' date follows the build date, so SOURCE_DATE_EPOCH makes them reproducible too.
+string(TIMESTAMP KESTRAVO_MAN_DATE "%Y-%m-%d" UTC)
+find_program(KESTRAVO_GZIP gzip)
+find_program(KESTRAVO_RSVG_CONVERT rsvg-convert)
+
+set(_kestravo_generated)
+foreach(program IN ITEMS kestravo kestravo-cli kestravo-trace)
+  if(NOT TARGET ${program})
+    continue()
+  endif()
+  install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+  set(page ${CMAKE_BINARY_DIR}/man/${program}.1)
+  configure_file(${_kestravo_packaging}/man/${program}.1.in ${page} @ONLY)
+  if(KESTRAVO_GZIP)
+    # Debian keeps manual pages compressed, without a name or time stamp in the gzip header.
+    add_custom_command(OUTPUT ${page}.gz
+                       COMMAND ${KESTRAVO_GZIP} -9 -n -k -f ${page}
+                       DEPENDS ${page} VERBATIM)
+    list(APPEND _kestravo_generated ${page}.gz)
+    set(page ${page}.gz)
+  endif()
+  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
+if(TARGET kestravo)
+  install(FILES ${_kestravo_packaging}/${_kestravo_app_id}.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${_kestravo_packaging}/${_kestravo_app_id}.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  if(KESTRAVO_RSVG_CONVERT)
+    set(png ${CMAKE_BINARY_DIR}/icons/48x48/${_kestravo_app_id}.png)
+    add_custom_command(OUTPUT ${png}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/48x48
+                       COMMAND ${KESTRAVO_RSVG_CONVERT} -w 48 -h 48 -o ${png}
+                               ${_kestravo_packaging}/${_kestravo_app_id}.svg
+                       DEPENDS ${_kestravo_packaging}/${_kestravo_app_id}.svg VERBATIM)
+    list(APPEND _kestravo_generated ${png})
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
+  else()
+    message(WARNING "rsvg-convert (librsvg2-bin) not found: the 48x48 icon is left out")
+  endif()
+endif()
+
+if(_kestravo_generated)
+  add_custom_target(kestravo_install_files ALL DEPENDS ${_kestravo_generated})
+endif()
+
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The Debian package. dpkg-shlibdeps finds the libraries the programs link (Qt 6, the C++
+# run-time) and makes them the package's dependencies.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kestravo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Kestravo")
+set(CPACK_PACKAGE_CONTACT "Kestravo developers <developers@kestravo.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# One string, its lines ended by \n; a semicolon would split it into a list.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Kestravo converts files between binary form and Base64 text in MIME form\n"
+       "(lines of 76 characters ended by CR LF), in both directions. The desktop\n"
+       "program kestravo shows the progress of each conversion, kestravo-cli does the\n"
+       "same from a terminal or a script, and kestravo-trace shows the trace lines\n"
+       "of both.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

@@ -1,0 +1,137 @@
+// Decode: the text in blocks, line by line. A line ends at CR LF, at a CR alone or at an LF alone;
+// the byte after a CR is skipped only when it is an LF, so text with any of these line ends loses
+// nothing. Every byte that is not a symbol is skipped, "=" and zero bytes included, and symbols
+// are taken in groups of four across lines. Clean runs of text go to the kernel; everything else
+// takes the exact path here, one byte at a time, which carries a group begun and a CR whose LF
+// may follow from one block to the next.
+#include "codec/b64file.h"
+
+#include <memory>
+#include <new>
+
+namespace kernels = kestravo::kernels;
+
+struct B64File::DecodeState {
+  uint64_t blockStart = 0; // the input position of the block's first byte
+  uint32_t bits = 0;       // the symbols of the group begun, six bits each
+  int symbols = 0;         // how many the group has, 0 to 3
+  bool lineStart = true;   // no line has begun since the last line end (or the start)
+  bool afterCr = false;    // the last line ended at a CR: an LF next belongs to it
+  bool ended = false;      // the end of the input was reached between lines
+};
+
+int B64File::Decode(const char* outputPath) {
+  return Convert(Direction::Decode, outputPath, -1);
+}
+
+int B64File::Decode(int outputFd, const char* outputName) {
+  return Convert(Direction::Decode, outputName, outputFd);
+}
+
+B64File::LoopResult B64File::DecodeLoop(TOutputFile& output) {
+  // Four symbols give three bytes; a group begun in an earlier block may add three more.
+  constexpr size_t kOutputBlock = kDecodeBlock / 4 * 3 + 16;
+  const std::unique_ptr<uint8_t[]> in(new (std::nothrow) uint8_t[kDecodeBlock]);
+  const std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[kOutputBlock]);
+  if (!in || !out) return {kOutputNotWritten, ENOMEM};
+
+  DecodeState state;
+  while (!state.ended) {
+    const int64_t got = Read(in.get(), kDecodeBlock);
+    if (got < 0) return {kInputNotRead, Error()};
+    if (got == 0) break;
+    state.blockStart = Position();
+    size_t written = 0;
+    const size_t used = DecodeBlock(in.get(), static_cast<size_t>(got), out.get(), written, state);
+    if (written > 0 && !output.Write(out.get(), written))
+      return {kOutputNotWritten, output.Error()};
+    Advance(used);
+  }
+
+  // A last group of 3, 2 or 1 symbols gives 2, 1 or no bytes.
+  uint8_t last[2];
+  size_t count = 0;
+  if (state.symbols == 2) {
+    last[count++] = static_cast<uint8_t>(state.bits >> 4);
+  } else if (state.symbols == 3) {
+    last[count++] = static_cast<uint8_t>(state.bits >> 10);
+    last[count++] = static_cast<uint8_t>(state.bits >> 2);
+  }
+  if (count > 0 && !output.Write(last, count)) return {kOutputNotWritten, output.Error()};
+  return {kDone, 0};
+}
+
+// Decodes lines of one block until the block is used up or the input ends; returns the bytes
+// consumed.
+size_t B64File::DecodeBlock(const uint8_t* in, size_t size, uint8_t* out, size_t& written,
+                            DecodeState& state) const {
+  size_t next = 0;
+  while (next < size) {
+    if (state.afterCr) {
+      state.afterCr = false;
+      if (in[next] == static_cast<uint8_t>(LfChar)) {
+        ++next;
+        continue;
+      }
+    }
+    if (state.lineStart) {
+      // The end of the input is tested only between lines, so the line that holds the last byte
+      // measured is decoded to its end even if the file has grown since.
+      if (state.blockStart + next >= InputSize) {
+        state.ended = true;
+        break;
+      }
+      state.lineStart = false;
+    }
+    next = ReadLine(in, next, size, out, written, state);
+  }
+  return next;
+}
+
+// Takes the current line from `from` on, up to and including its line end, or to the end of the
+// block when the line goes on in the next one. Returns where it stopped.
+size_t B64File::ReadLine(const uint8_t* in, size_t from, size_t size, uint8_t* out, size_t& written,
+                         DecodeState& state) const {
+  size_t next = from;
+  while (next < size) {
+    if (state.symbols == 0) {
+      // The kernel may run on over whole lines, but not past the end of the input as measured:
+      // every line it begins then begins before that end.
+      const uint64_t at = state.blockStart + next;
+      size_t window = size - next;
+      if (InputSize - at < window)
+        window = at < InputSize ? static_cast<size_t>(InputSize - at) : 0;
+      if (window >= 4) {
+        const kernels::DecodeStep step =
+            ChosenKernel->DecodeClean(in + next, window, out + written);
+        next += step.consumed;
+        written += step.written;
+        if (step.consumed > 0 && in[next - 1] == static_cast<uint8_t>(LfChar)) {
+          state.lineStart = true;
+          return next;
+        }
+        if (next == size) break;
+      }
+    }
+    const uint8_t c = in[next++];
+    if (c == static_cast<uint8_t>(CrChar)) {
+      state.lineStart = true;
+      state.afterCr = true;
+      return next;
+    }
+    if (c == static_cast<uint8_t>(LfChar)) {
+      state.lineStart = true;
+      return next;
+    }
+    if (c >= 127 || DecodeTable[c] < 0) continue;
+    state.bits = state.bits << 6 | static_cast<uint32_t>(DecodeTable[c]);
+    if (++state.symbols == 4) {
+      out[written++] = static_cast<uint8_t>(state.bits >> 16);
+      out[written++] = static_cast<uint8_t>(state.bits >> 8);
+      out[written++] = static_cast<uint8_t>(state.bits);
+      state.bits = 0;
+      state.symbols = 0;
+    }
+  }
+  return next;
+}

@@ -1,0 +1,56 @@
+// Encode: the input in blocks of whole 57-byte lines, each turned by the kernel into 76 symbols
+// and CR LF; the last, shorter line is padded to a whole group and ended by CR LF as well.
+#include "codec/b64file.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace kernels = kestravo::kernels;
+
+int B64File::Encode(const char* outputPath) {
+  return Convert(Direction::Encode, outputPath, -1);
+}
+
+int B64File::Encode(int outputFd, const char* outputName) {
+  return Convert(Direction::Encode, outputName, outputFd);
+}
+
+B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
+  constexpr size_t kOutputBlock = kEncodeBlock / kernels::kBlockBytes * kernels::kLineBytes;
+  const std::unique_ptr<uint8_t[]> in(new (std::nothrow) uint8_t[kEncodeBlock]);
+  const std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[kOutputBlock]);
+  if (!in || !out) return {kOutputNotWritten, ENOMEM};
+
+  // The end of the input is tested after each byte taken, so the first byte is always tried: an
+  // input that was empty when it was measured and has grown since gives its first byte.
+  const uint64_t limit = InputSize == 0 ? 1 : InputSize;
+  uint64_t taken = 0; // bytes read from the input
+  size_t held = 0;    // bytes read but not yet encoded: less than a line
+  for (;;) {
+    size_t room = kEncodeBlock - held;
+    if (limit - taken < room) room = static_cast<size_t>(limit - taken);
+    if (room == 0) break;
+    const int64_t got = Read(in.get() + held, room);
+    if (got < 0) return {kInputNotRead, Error()};
+    if (got == 0) break;
+    taken += static_cast<uint64_t>(got);
+    held += static_cast<size_t>(got);
+
+    const size_t lines = held / kernels::kBlockBytes;
+    if (lines == 0) continue;
+    ChosenKernel->EncodeLines(in.get(), lines, out.get());
+    if (!output.Write(out.get(), lines * kernels::kLineBytes)) {
+      return {kOutputNotWritten, output.Error()};
+    }
+    const size_t used = lines * kernels::kBlockBytes;
+    Advance(used);
+    held -= used;
+    std::memmove(in.get(), in.get() + used, held);
+  }
+
+  const size_t tail = ChosenKernel->EncodeTail(in.get(), held, out.get());
+  if (tail > 0 && !output.Write(out.get(), tail)) return {kOutputNotWritten, output.Error()};
+  Advance(held);
+  return {kDone, 0};
+}

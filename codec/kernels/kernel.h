@@ -1,0 +1,67 @@
+// The Base64 kernels: the inner loops of the encoder and the decoder for the regular parts of the
+// work, behind one interface with one implementation per instruction set. A kernel knows nothing
+// of files, positions or irregular text. The encoder hands it whole 57-byte blocks (one 76-symbol
+// line each) and the last short block; the decoder hands it text and takes over, with its exact
+// byte-by-byte path, wherever the kernel stops.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace kestravo::kernels {
+
+inline constexpr char kAlphabet[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+inline constexpr std::size_t kBlockBytes = 57; // input bytes of one full line
+inline constexpr std::size_t kSymbolsPerLine = 76;
+inline constexpr std::size_t kLineBytes = 78; // 76 symbols, CR, LF
+
+// How far a decode kernel got: bytes of text consumed and bytes written.
+struct DecodeStep {
+  std::size_t consumed;
+  std::size_t written;
+};
+
+struct Kernel {
+  const char* Name;
+
+  // True when this processor (and the system) can run the kernel.
+  bool (*Supported)();
+
+  // Encodes `lines` whole blocks of 57 bytes from `in` into lines of 76 symbols, each followed by
+  // CR LF, at `out`: reads exactly lines * 57 bytes and writes exactly lines * 78.
+  void (*EncodeLines)(const std::uint8_t* in, std::size_t lines, std::uint8_t* out);
+
+  // Encodes the last 1 to 56 bytes of an input as one line: its symbols, "=" padding to a whole
+  // group, CR LF. Returns the bytes written (0 for a size of 0).
+  std::size_t (*EncodeTail)(const std::uint8_t* in, std::size_t size, std::uint8_t* out);
+
+  // Decodes from the start of `in`, which must be at a group boundary, for as long as the text is
+  // clean: lines of 76 symbols followed by CR LF, or runs of symbols in whole groups of four.
+  // Stops before the first group or line that is not clean, so the caller's exact path takes over
+  // there. Reads only inside [in, in + size). `out` has room for size / 4 * 3 bytes, which the
+  // kernel may use as scratch; only the first `written` bytes are its result, three for each
+  // group of four symbols consumed. Whatever it consumes besides symbols is CR LF pairs.
+  DecodeStep (*DecodeClean)(const std::uint8_t* in, std::size_t size, std::uint8_t* out);
+};
+
+// The table-driven kernel in plain C++, which every processor runs. Its pieces are there for other
+// kernels to reuse for the parts they do not speed up.
+extern const Kernel kScalarKernel;
+void ScalarEncodeLines(const std::uint8_t* in, std::size_t lines, std::uint8_t* out);
+std::size_t ScalarEncodeTail(const std::uint8_t* in, std::size_t size, std::uint8_t* out);
+DecodeStep ScalarDecodeClean(const std::uint8_t* in, std::size_t size, std::uint8_t* out);
+
+// Every kernel that this processor can run, the preferred first; the scalar kernel is last.
+std::span<const Kernel* const> SupportedKernels();
+
+// The kernel that conversions use, chosen once: the one that KESTRAVO_KERNEL names, when this
+// processor can run it; the scalar kernel for any other name; the first supported one when the
+// variable is not set.
+const Kernel& ActiveKernel();
+
+// The kernel of that name among the supported ones, or nullptr.
+const Kernel* FindKernel(const char* name);
+
+} // namespace kestravo::kernels

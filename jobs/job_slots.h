@@ -1,0 +1,45 @@
+// The objects of a frame's conversion jobs, one slot a job: its number, its codec object and its
+// progress dialog, held from the command that starts the job until the job-finished message
+// releases them. Runs on the window thread; starts no thread and knows nothing of the frame.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class B64File;
+class PERCENT;
+
+class JobSlots {
+public:
+  struct Slot {
+    Slot();
+    ~Slot();
+
+    std::uint32_t Number = 0; // unique in the process, never 0
+    std::unique_ptr<B64File> CodecFile;
+    std::unique_ptr<PERCENT> PercentDlg;
+  };
+
+  JobSlots();
+  // Jobs still held here may still be running, and their threads use their objects: their
+  // dialogs' windows are destroyed, the objects are kept for the rest of the process.
+  ~JobSlots();
+  JobSlots(const JobSlots&) = delete;
+  JobSlots& operator=(const JobSlots&) = delete;
+
+  // A new, empty slot with a number of its own.
+  Slot& Add();
+  // Takes the slot of job `number` out; nullptr when there is none.
+  std::unique_ptr<Slot> Take(std::uint32_t number);
+  Slot* Find(std::uint32_t number) const;
+  std::size_t Count() const { return Slots.size(); }
+
+private:
+  std::vector<std::unique_ptr<Slot>> Slots;
+};
+
+// True once jobs were left to run when their frame went. Their threads may then still use the
+// program's static objects, so the process must end without destroying those.
+bool JobsLeftRunning();

@@ -1,0 +1,69 @@
+// DecodeMonitor and EncodeMonitor: the monitor of one conversion job. Every 750 milliseconds,
+// until the codec's done flag is set, it shows the share of the input consumed on the job's
+// progress dialog; then it shows 100 and posts the job-finished message, WM_USER with the job's
+// number and 0, to the main frame window. It borrows the codec object and the dialog and
+// releases nothing: releasing is the window thread's, on that message. A started monitor
+// deletes itself when its thread ends.
+#pragma once
+
+#include "platform/gauge.h"
+#include "platform/post_message.h"
+#include "platform/thread.h"
+#include "trace/debug_trace.h"
+
+#include <atomic>
+#include <cstdint>
+
+class B64File;
+class PERCENT;
+
+inline constexpr std::uint32_t kGaugeInterval = 750; // milliseconds between two gauge updates
+
+// The monitor's loop over any object with an int Percent() const that another thread may call
+// while `done` is 0. The flag is tested before every percentage is read, so a job that is
+// already done reads none; each value read is shown one interval later. Nothing of the job is
+// touched once the message is posted.
+template <class Codec>
+int MonitorJob(const Codec& codec, const std::atomic<std::int32_t>& done, TGauge& gauge,
+               HWND frameWindow, std::uint32_t jobNumber) {
+  while (done.load(std::memory_order_acquire) == 0) {
+    const int percent = codec.Percent();
+    DosSleep(kGaugeInterval);
+    gauge.SetValue(percent);
+  }
+  gauge.SetValue(100);
+  DebugTrace("Posting the Message to Destroy the Dialog to %lx\n",
+             static_cast<unsigned long>(frameWindow));
+  WinPostMsg(frameWindow, WM_USER, jobNumber, 0);
+  return 0;
+}
+
+// What both monitors hold: borrowed references to the job's codec object and dialog, the frame's
+// window handle, read when the monitor is made, and the job's number for the message.
+class JobMonitor : public TThread {
+public:
+  JobMonitor(B64File& codecFile, PERCENT& percentDlg, HWND frameWindow, std::uint32_t jobNumber);
+  ~JobMonitor() override;
+
+protected:
+  int Watch(const std::atomic<std::int32_t>& done);
+
+  B64File& CodecFile;
+  PERCENT& PercentDlg;
+  const HWND FrameWindow;
+  const std::uint32_t JobNumber;
+};
+
+class DecodeMonitor : public JobMonitor {
+public:
+  using JobMonitor::JobMonitor;
+
+  int Run() override; // watches DecodeDone
+};
+
+class EncodeMonitor : public JobMonitor {
+public:
+  using JobMonitor::JobMonitor;
+
+  int Run() override; // watches EncodeDone
+};

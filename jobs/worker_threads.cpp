@@ -1,0 +1,21 @@
+#include "jobs/worker_threads.h"
+
+#include "codec/b64file.h"
+
+DecodeThread::DecodeThread(B64File& codecFile, const char* outputPath)
+    : TThread(Ownership::DeleteOnExit), CodecFile(codecFile), OutputPath(outputPath) {}
+
+DecodeThread::~DecodeThread() = default;
+
+int DecodeThread::Run() {
+  return CodecFile.Decode(OutputPath.c_str());
+}
+
+EncodeThread::EncodeThread(const char* outputPath, B64File& codecFile)
+    : TThread(Ownership::DeleteOnExit), CodecFile(codecFile), OutputPath(outputPath) {}
+
+EncodeThread::~EncodeThread() = default;
+
+int EncodeThread::Run() {
+  return CodecFile.Encode(OutputPath.c_str());
+}

@@ -1,0 +1,58 @@
+// TApplication: the program's application object. Run calls InitMainWindow once, creates and
+// shows the main window, delivers messages until the main window has been destroyed, and returns
+// the run's status. The application owns its main window. Errors that escape a command handler
+// are shown in a message box captioned with the application's name.
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+
+class QApplication;
+class QEventLoop;
+class TFrameWindow;
+class TWindow;
+
+// True when a display can be reached: DISPLAY or WAYLAND_DISPLAY is set, or QT_QPA_PLATFORM
+// names a platform of its own.
+bool DisplayAvailable();
+
+class TApplication {
+public:
+  // Starts Qt for the program unless it is already running (as in tests).
+  explicit TApplication(const char* name);
+  virtual ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  int Run();
+
+  // Makes `window` the main window, owned by the application; destroying its window ends Run.
+  void SetMainWindow(TFrameWindow* window);
+  TFrameWindow* GetMainWindow() const { return MainWindow.get(); }
+  const std::string& GetName() const { return Name; }
+
+  // Shows an error that left a command handler.
+  virtual void Error(const std::exception& error);
+
+  // The running application object, or nullptr.
+  static TApplication* Current();
+  // Hands an error to the current application (stderr when there is none).
+  static void ReportError(const std::exception& error);
+  // Told by every window when its window has been destroyed.
+  static void WindowDestroyed(TWindow* window);
+
+protected:
+  // Builds the main window; the default is a plain frame titled with the application's name.
+  virtual void InitMainWindow();
+
+  // What Run returns.
+  int Status = 0;
+
+private:
+  std::unique_ptr<QApplication> OwnApplication;
+  std::string Name;
+  std::unique_ptr<TFrameWindow> MainWindow;
+  QEventLoop* Loop = nullptr;
+  bool MainWindowGone = false;
+};

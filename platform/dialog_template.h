@@ -1,0 +1,56 @@
+// Dialog templates as data: the frame and its items with their class, id, text, place and size
+// in dialog units (a quarter of the average character width across, an eighth of the character
+// height up, counted from the lower-left corner of the parent), and the styles that change what
+// the user sees. The templates themselves are in resources/; dialog_builder.h makes widgets.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+enum class DialogClass {
+  Frame,      // the dialog window itself; always the first item
+  Static,     // a line of text
+  Button,     // a push button that issues its id as a command
+  EntryField, // a one-line entry field
+};
+
+// Styles, combined with |.
+inline constexpr std::uint32_t kFrameTitleBar = 1u << 0;     // a title bar
+inline constexpr std::uint32_t kFrameSystemMenu = 1u << 1;   // system menu and close button
+inline constexpr std::uint32_t kFrameThinBorder = 1u << 2;   // a thin border, fixed size
+inline constexpr std::uint32_t kFrameDialogBorder = 1u << 3; // a dialog border, fixed size
+inline constexpr std::uint32_t kTextCentred = 1u << 4;       // centred text (else left-aligned)
+inline constexpr std::uint32_t kButtonDefault = 1u << 5;     // Enter presses this button
+inline constexpr std::uint32_t kButtonHelp = 1u << 6;        // asks for help; issues no command
+
+// 0x00RRGGBB; kNoColour keeps the system's colour.
+inline constexpr std::uint32_t kNoColour = 0xFF000000u;
+
+struct DialogItem {
+  DialogClass Class;
+  int Id;
+  const char* Text;
+  int X; // lower-left corner, dialog units
+  int Y;
+  int Cx; // size, dialog units
+  int Cy;
+  std::uint32_t Style = 0;
+  std::uint32_t Background = kNoColour;
+  std::uint32_t Foreground = kNoColour;
+};
+
+struct DialogTemplate {
+  int Id;
+  std::span<const DialogItem> Items; // the frame first, then its items in tab order
+
+  const DialogItem& Frame() const { return Items.front(); }
+  const DialogItem* FindItem(int id) const {
+    for (const DialogItem& item : Items.subspan(1)) {
+      if (item.Id == id) return &item;
+    }
+    return nullptr;
+  }
+};
+
+// The program's dialog template with this id, or nullptr. Defined with the templates.
+const DialogTemplate* FindDialogTemplate(int id);

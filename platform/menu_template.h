@@ -1,0 +1,34 @@
+// Menu templates as data: a menu bar of items, each a command, a submenu of further items, or a
+// separator. A "~" in a text marks the next character as the item's mnemonic. The templates are
+// in resources/; menu_builder.h makes the Qt menu bar from one.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+enum class MenuStyle {
+  Text,      // issues its id as a command
+  Submenu,   // opens the items of its submenu; its id issues nothing
+  Separator, // a line between items; issues nothing
+};
+
+enum class MenuAttribute {
+  None,
+  Disabled, // shown, cannot be chosen
+};
+
+struct MenuItem {
+  const char* Text; // nullptr for a separator
+  int Id;
+  MenuStyle Style;
+  MenuAttribute Attribute = MenuAttribute::None;
+  std::span<const MenuItem> Submenu = {};
+};
+
+struct MenuTemplate {
+  int Id;
+  std::span<const MenuItem> Items; // the menu bar
+};
+
+// The program's menu template with this id, or nullptr. Defined with the templates.
+const MenuTemplate* FindMenuTemplate(int id);

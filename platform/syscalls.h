@@ -1,0 +1,66 @@
+// The one place where the program makes raw file system calls. Each call goes through a table of
+// function pointers that a test may replace, so that a write can fail with ENOSPC or a read with
+// EIO exactly as the system would make it fail. The wrappers below retry calls interrupted by a
+// signal and finish short writes; they add nothing else, and know nothing of paths or buffers.
+#pragma once
+
+#include <cstddef>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace kestravo::sys {
+
+// The raw calls, with the system's own signatures and error reporting (-1 and errno, except
+// posix_fadvise, which returns the error number).
+struct Calls {
+  int (*open)(const char* path, int flags, mode_t mode);
+  int (*openat)(int dirFd, const char* path, int flags, mode_t mode);
+  ssize_t (*read)(int fd, void* buffer, size_t count);
+  ssize_t (*write)(int fd, const void* buffer, size_t count);
+  off_t (*lseek)(int fd, off_t offset, int whence);
+  int (*fstat)(int fd, struct stat* info);
+  int (*fstatat)(int dirFd, const char* path, struct stat* info, int flags);
+  int (*faccessat)(int dirFd, const char* path, int mode, int flags);
+  int (*fsync)(int fd);
+  int (*close)(int fd);
+  int (*linkat)(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath, int flags);
+  int (*renameat)(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath);
+  int (*unlinkat)(int dirFd, const char* path, int flags);
+  int (*fchmod)(int fd, mode_t mode);
+  int (*posix_fadvise)(int fd, off_t offset, off_t length, int advice);
+};
+
+// The calls in force. Tests replace entries (and put the saved table back) while no other thread
+// is inside a call.
+Calls& Table();
+
+// The system's own calls, for a replacement that fails only sometimes and passes the rest on.
+const Calls& SystemCalls();
+
+// Each wrapper returns what its call returns, with errno set on failure; EINTR is retried.
+int Open(const char* path, int flags, mode_t mode = 0);
+int OpenAt(int dirFd, const char* path, int flags, mode_t mode = 0);
+ssize_t Read(int fd, void* buffer, size_t count); // one read: it may deliver fewer bytes
+off_t Seek(int fd, off_t offset, int whence);
+int Fstat(int fd, struct stat* info);
+int FstatAt(int dirFd, const char* path, struct stat* info, int flags);
+int AccessAt(int dirFd, const char* path, int mode, int flags);
+int Fsync(int fd);
+int LinkAt(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath, int flags);
+int RenameAt(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath);
+int UnlinkAt(int dirFd, const char* path, int flags);
+int Fchmod(int fd, mode_t mode);
+
+// Writes all count bytes, going on after a short write; 0 when all were written, -1 with errno
+// when a write failed (a write that takes nothing counts as ENOSPC).
+int WriteAll(int fd, const void* buffer, size_t count);
+
+// Closes the descriptor. It is never retried: Linux releases the descriptor even when close
+// reports EINTR, and a retry could close a descriptor that another thread just opened.
+int Close(int fd);
+
+// Advice only: its failure changes nothing, so it reports nothing.
+void AdviseSequential(int fd);
+
+} // namespace kestravo::sys

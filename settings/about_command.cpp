@@ -1,0 +1,9 @@
+// The About command.
+#include "settings/about_dialog.h"
+#include "shell/b64frame.h"
+
+// The box is modal to the frame, which takes no input until it closes.
+void B64Frame::CmAbout() {
+  ABOUTDLG dialog(this);
+  dialog.Execute();
+}

@@ -1,0 +1,19 @@
+// ABOUTDLG: the modal About box with the program's name, what it does, the date of the build in
+// red, an author line and a contact line. It fills in the date and reads or writes nothing else.
+#pragma once
+
+#include "platform/dialog.h"
+
+class TStatic;
+
+class ABOUTDLG : public TDialog {
+public:
+  explicit ABOUTDLG(TWindow* parent);
+  ~ABOUTDLG() override;
+
+protected:
+  void SetupWindow() override;
+
+private:
+  TStatic* DateText; // 16001
+};

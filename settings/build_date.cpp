@@ -1,0 +1,34 @@
+#include "settings/build_date.h"
+
+#include <cstdio>
+
+#ifndef KESTRAVO_BUILD_EPOCH
+#error "KESTRAVO_BUILD_EPOCH must give the build time in seconds since 1970"
+#endif
+
+namespace {
+
+constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+} // namespace
+
+std::string FormatBuildDate(std::chrono::year_month_day date) {
+  if (!date.ok()) return "??? ?? ????";
+  char text[32];
+  std::snprintf(text, sizeof text, "%s %2u %04d", kMonths[unsigned(date.month()) - 1],
+                unsigned(date.day()), int(date.year()));
+  return text;
+}
+
+std::string FormatBuildDate(std::int64_t epochSeconds) {
+  using namespace std::chrono;
+  // floor, not a cast: a time before 1970 belongs to the day that began before it.
+  const sys_days day = floor<days>(sys_seconds(seconds(epochSeconds)));
+  return FormatBuildDate(year_month_day(day));
+}
+
+const char* BuildDate() {
+  static const std::string text = FormatBuildDate(std::int64_t{KESTRAVO_BUILD_EPOCH});
+  return text.c_str();
+}

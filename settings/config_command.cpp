@@ -1,0 +1,10 @@
+// The Configuration command.
+#include "settings/config_dialog.h"
+#include "shell/b64frame.h"
+
+// The dialog is modal to the frame, which takes no input until it closes. Whether it closed with
+// OK or Cancel does not matter here: OK has stored the settings itself.
+void B64Frame::CmConfiguration() {
+  CONFIGDLG dialog(this);
+  dialog.Execute();
+}

@@ -1,0 +1,82 @@
+#include "settings/config_dialog.h"
+
+#include "platform/edit.h"
+#include "settings/b64settings.h"
+#include "settings/settings_profile.h"
+#include "trace/debug_trace.h"
+
+#include <string>
+
+namespace {
+
+constexpr int kConfigurationDialog = 17000;
+constexpr int kExtensionField = 17001;
+constexpr int kBase64DirField = 17002;
+constexpr int kBinaryDirField = 17003;
+constexpr char kProfileName[] = "KESTRAVO.INI";
+
+// Each field takes no more than its part of the record holds, so that OK stores all that the
+// user typed and never cuts a text short without the user seeing it.
+constexpr unsigned kExtensionLimit = sizeof(B64Settings::Extension) - 1;
+constexpr unsigned kBase64DirLimit = sizeof(B64Settings::Base64Dir) - 1;
+constexpr unsigned kBinaryDirLimit = sizeof(B64Settings::BinaryDir) - 1;
+
+// SetText wants a terminated string; a stored field is taken up to its terminator or width.
+template <std::size_t N> void ShowField(TEdit& edit, const char (&field)[N]) {
+  edit.SetText(std::string(FieldText(field)).c_str());
+}
+
+} // namespace
+
+const TEventEntry CONFIGDLG::kEventTable[] = {
+    CommandEntry<&CONFIGDLG::CmOk>(IDOK),
+};
+
+CONFIGDLG::CONFIGDLG(TWindow* parent) : TDialog(parent, kConfigurationDialog) {
+  // The dialog deletes the controls in its destructor; should one of these raise, TWindow
+  // deletes those already made.
+  ExtensionEdit = new TEdit(this, kExtensionField, kExtensionLimit);
+  Base64DirEdit = new TEdit(this, kBase64DirField, kBase64DirLimit);
+  BinaryDirEdit = new TEdit(this, kBinaryDirField, kBinaryDirLimit);
+}
+
+CONFIGDLG::~CONFIGDLG() {
+  delete ExtensionEdit;
+  delete Base64DirEdit;
+  delete BinaryDirEdit;
+}
+
+const TEventEntry* CONFIGDLG::Find(std::uint32_t message, std::uint32_t id) const {
+  if (const TEventEntry* entry = SearchTable(kEventTable, message, id)) return entry;
+  return TDialog::Find(message, id);
+}
+
+// The template's texts are examples from another system; the user sees the stored values, or
+// nothing at all when there are none.
+void CONFIGDLG::SetupWindow() {
+  SettingsProfile profile(kProfileName);
+  TDialog::SetupWindow();
+  B64Settings record;
+  if (profile.ReadSettings(record) != 0) {
+    ExtensionEdit->SetText("");
+    Base64DirEdit->SetText("");
+    BinaryDirEdit->SetText("");
+    return;
+  }
+  ShowField(*ExtensionEdit, record.Extension);
+  ShowField(*Base64DirEdit, record.Base64Dir);
+  ShowField(*BinaryDirEdit, record.BinaryDir);
+}
+
+// A refused write is not reported: the dialog closes as after a good one and the stored value
+// stays as it was.
+void CONFIGDLG::CmOk() {
+  SettingsProfile profile(kProfileName);
+  DebugTrace("In CONFIGDLG CmOk()\n");
+  B64Settings record;
+  ExtensionEdit->GetText(record.Extension, sizeof record.Extension);
+  Base64DirEdit->GetText(record.Base64Dir, sizeof record.Base64Dir);
+  BinaryDirEdit->GetText(record.BinaryDir, sizeof record.BinaryDir);
+  profile.WriteSettings(record);
+  TDialog::CmOk();
+}

@@ -1,0 +1,31 @@
+// CONFIGDLG: the modal dialog in which the user edits the three stored settings (the default
+// Base64 extension, the Base64 directory, the binary directory). It opens with the stored values,
+// or with empty fields when none can be read; OK stores the three texts as they are typed,
+// Cancel stores nothing. It checks nothing: a directory need not exist, a pattern need not match.
+#pragma once
+
+#include "platform/dialog.h"
+
+#include <cstdint>
+
+class TEdit;
+
+class CONFIGDLG : public TDialog {
+public:
+  explicit CONFIGDLG(TWindow* parent);
+  ~CONFIGDLG() override;
+
+  const TEventEntry* Find(std::uint32_t message, std::uint32_t id) const override;
+
+protected:
+  void SetupWindow() override;
+
+private:
+  void CmOk();
+
+  TEdit* ExtensionEdit; // 17001
+  TEdit* Base64DirEdit; // 17002
+  TEdit* BinaryDirEdit; // 17003
+
+  static const TEventEntry kEventTable[];
+};

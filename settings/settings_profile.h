@@ -1,0 +1,49 @@
+// Reads and writes the settings record in the user's private profile file, an INI file kept with
+// QSettings in $XDG_CONFIG_HOME/kestravo (else ~/.config/kestravo). One object per read or write,
+// built on the caller's stack; every operation opens and closes the file itself, so a value
+// written by one part of the program is seen by the next reader. Failures are return codes and
+// are silent. Meant for the message thread; it needs no QCoreApplication. It offers no defaults:
+// a caller that gets a non-zero result uses its own fallback values.
+#pragma once
+
+#include "settings/b64settings.h"
+
+#include <memory>
+
+class QSettings;
+
+class SettingsProfile {
+public:
+  // Callers pass "KESTRAVO.INI"; the name is taken inside the configuration directory.
+  explicit SettingsProfile(const char* fileName);
+  ~SettingsProfile();
+
+  SettingsProfile(const SettingsProfile&) = delete;
+  SettingsProfile& operator=(const SettingsProfile&) = delete;
+
+  // 0 when the profile is open; -1 when no configuration directory can be found or made; -2 when
+  // the file cannot be opened or read (a folder in its place, no permission). A damaged profile
+  // opens: a read takes only a whole value from it, and the next write replaces it with a sound
+  // one.
+  int Open();
+
+  // Closes the profile, writing what was changed and replacing the file whole. Non-zero when
+  // that succeeded (or nothing needed writing), 0 when it failed or nothing was open.
+  int Close();
+
+  // Fills the record from the profile: 0 when the stored value was read, 1 when the profile was
+  // open but holds no usable value (none stored, another size than the record, a field without
+  // its terminator), -1 when the profile cannot be opened. The record is cleared
+  // first, so on any failure it holds three empty fields, never bytes of the file.
+  int ReadSettings(B64Settings& record);
+
+  // Stores the record as the value: 0 when written, 1 when the file could not be replaced (the
+  // stored value is then unchanged, for this process too), -1 when the profile cannot be
+  // opened. Only the text of each field is stored; whatever followed a terminator in the
+  // caller's record is written as zeros.
+  int WriteSettings(const B64Settings& record);
+
+private:
+  std::unique_ptr<QSettings> Handle; // the open profile; empty while closed
+  char FileName[100];
+};

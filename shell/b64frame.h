@@ -1,0 +1,35 @@
+// B64Frame: the main window. Its command table routes the menu commands (Decode, Encode, Exit,
+// Configuration, About) and the job-finished message to its handlers. It holds the objects of
+// each running conversion job, which only PercentDestroy releases, for the job named by the
+// message; its destructor leaves the jobs still running to end with the process.
+#pragma once
+
+#include "jobs/job_slots.h"
+#include "platform/frame_window.h"
+
+#include <cstdint>
+
+class B64File;
+class PERCENT;
+
+class B64Frame : public TFrameWindow {
+public:
+  B64Frame(TWindow* parent, const char* title);
+  ~B64Frame() override;
+
+  const TEventEntry* Find(std::uint32_t message, std::uint32_t id) const override;
+
+  PERCENT* PercentDlg = nullptr; // progress dialog of the latest job, while it runs
+  B64File* CodecFile = nullptr;  // codec object of the latest job, while it runs
+  JobSlots Jobs;                 // the objects of every job that runs, by job number
+
+private:
+  void CmExit();
+  void CmDecode();
+  void CmEncode();
+  void CmAbout();
+  void CmConfiguration();
+  std::uint32_t PercentDestroy(std::uint32_t param1, std::uint32_t param2);
+
+  static const TEventEntry kEventTable[];
+};

@@ -1,0 +1,29 @@
+// The program's entry: build the application, run it, return its status.
+#include "jobs/job_slots.h"
+#include "platform/application.h"
+#include "shell/b64app.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int OwlMain(int, char*[]) {
+  B64APP app("Kestravo Decoder");
+  return app.Run();
+}
+
+int main(int argc, char* argv[]) {
+  if (!DisplayAvailable()) {
+    std::fputs("kestravo: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not "
+               "set)\n",
+               stderr);
+    return 1;
+  }
+  const int status = OwlMain(argc, argv);
+  // The threads of jobs still running use the program's static objects; ending here, before
+  // those are destroyed, ends the jobs at once and safely.
+  if (JobsLeftRunning()) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
+}

@@ -1,0 +1,123 @@
+// The codec against the reference model, through every kernel the processor has: random inputs
+// of every length, text with every kind of line end and stray byte, reads that deliver a few bytes
+// at a time, and inputs larger than the I/O blocks.
+#include "support/conversion.h"
+#include "support/reference_codec.h"
+#include "support/syscall_fault.h"
+
+#include <gtest/gtest.h>
+
+namespace kestravo::test {
+namespace {
+
+class DifferentialTest : public testing::TestWithParam<const kernels::Kernel*> {
+protected:
+  const kernels::Kernel& Kernel() const { return *GetParam(); }
+
+  void ExpectEncodeMatches(std::string_view bytes) {
+    const Converted encoded = Convert(Dir, Way::Encode, bytes, Kernel());
+    ASSERT_EQ(encoded.code, 0);
+    ASSERT_TRUE(SameBytes(encoded.output, ReferenceEncode(bytes)))
+        << "input of " << bytes.size() << " bytes";
+    EXPECT_EQ(encoded.position, bytes.size());
+  }
+
+  void ExpectDecodeMatches(std::string_view text) {
+    const Converted decoded = Convert(Dir, Way::Decode, text, Kernel());
+    const ReferenceDecoded expected = ReferenceDecode(text);
+    ASSERT_EQ(decoded.code, 0);
+    ASSERT_TRUE(SameBytes(decoded.output, expected.bytes)) << "text of " << text.size() << " bytes";
+    EXPECT_EQ(decoded.position, expected.position);
+  }
+
+  TempDir Dir;
+};
+
+TEST_P(DifferentialTest, EncodeMatchesReferenceForEveryLengthUpTo300) {
+  std::mt19937 random(1);
+  for (size_t size = 0; size <= 300; ++size)
+    ExpectEncodeMatches(RandomBytes(random, size));
+}
+
+TEST_P(DifferentialTest, DecodeRestoresEveryLengthUpTo300) {
+  std::mt19937 random(2);
+  for (size_t size = 0; size <= 300; ++size) {
+    const std::string bytes = RandomBytes(random, size);
+    const Converted decoded = Convert(Dir, Way::Decode, ReferenceEncode(bytes), Kernel());
+    ASSERT_EQ(decoded.code, 0);
+    ASSERT_EQ(decoded.output, bytes) << "input of " << size << " bytes";
+  }
+}
+
+TEST_P(DifferentialTest, DecodeMatchesReferenceOnTextWithStrayBytesAndAnyLineEnds) {
+  std::mt19937 random(3);
+  for (size_t size = 0; size <= 400; ++size)
+    ExpectDecodeMatches(RandomText(random, size));
+}
+
+TEST_P(DifferentialTest, DecodeRestoresTextOfOtherLayouts) {
+  std::mt19937 random(4);
+  for (const char* lineEnd : {"\r\n", "\n", "\r"}) {
+    for (size_t width : {0, 1, 2, 3, 4, 50, 63, 64, 75, 76, 77, 80, 81, 82, 83, 200}) {
+      const std::string bytes = RandomBytes(random, 500 + random() % 300);
+      const Converted decoded =
+          Convert(Dir, Way::Decode, WrappedText(bytes, width, lineEnd), Kernel());
+      ASSERT_EQ(decoded.code, 0);
+      ASSERT_EQ(decoded.output, bytes) << "lines of " << width;
+    }
+  }
+}
+
+// Reads of a few bytes put every byte of the input at the edge of a block once: a CR at the end
+// of one read with its LF at the start of the next, a group of four split between reads, a line
+// split anywhere.
+TEST_P(DifferentialTest, ShortReadsChangeNothing) {
+  std::mt19937 random(5);
+  const std::string bytes = RandomBytes(random, 2000);
+  const std::string clean = ReferenceEncode(bytes);
+  const std::string messy = RandomText(random, 3000) + WrappedText(bytes, 50, "\r");
+  for (size_t most : {1, 2, 3, 4, 5, 7, 13, 56, 57, 58, 77, 78, 79, 1000}) {
+    SCOPED_TRACE(testing::Message() << "reads of at most " << most << " bytes");
+    FaultScope faults;
+    faults.ShortReads(most);
+    ExpectEncodeMatches(bytes);
+    ExpectDecodeMatches(clean);
+    ExpectDecodeMatches(messy);
+  }
+}
+
+TEST_P(DifferentialTest, EncodeCrossesEveryInputBlock) {
+  std::mt19937 random(6);
+  ExpectEncodeMatches(RandomBytes(random, 3 * B64File::kEncodeBlock + 100));
+}
+
+// Clean CR LF lines and runs of stray bytes, with the blocks of the reader ending at the places
+// that matter: between a CR and its LF, inside a group, just after a line end.
+TEST_P(DifferentialTest, DecodeCrossesEveryInputBlock) {
+  std::mt19937 random(7);
+  std::string text;
+  while (text.size() < 4 * B64File::kDecodeBlock) {
+    text += ReferenceEncode(RandomBytes(random, 57 * (1 + random() % 400) + random() % 57));
+    text += RandomText(random, random() % 200);
+  }
+  const size_t block = B64File::kDecodeBlock;
+  auto put = [&text](size_t at, std::string_view piece) {
+    for (char c : piece)
+      text[at++] = c;
+  };
+  put(block - 1, "\r\n");
+  put(2 * block - 3, "QUJDQU");
+  put(3 * block - 1, "\rQ");
+  ExpectDecodeMatches(text);
+
+  std::string bytes = RandomBytes(random, 3 * block);
+  const Converted decoded = Convert(Dir, Way::Decode, ReferenceEncode(bytes), Kernel());
+  ASSERT_EQ(decoded.code, 0);
+  EXPECT_TRUE(SameBytes(decoded.output, bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, DifferentialTest, testing::ValuesIn(KernelsToTest()),
+                         KernelTestName);
+
+} // namespace
+} // namespace kestravo::test

@@ -1,0 +1,159 @@
+// The cases that matter, one a row, through every kernel: known vectors, the line length edges,
+// the decoder's rules for line ends and stray bytes, and the percentage.
+#include "support/conversion.h"
+#include "support/reference_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kestravo::test {
+namespace {
+
+using namespace std::string_literals;
+
+struct Row {
+  std::string input;
+  std::string output;
+};
+
+std::string Repeat(std::string_view piece, size_t times) {
+  std::string text;
+  for (size_t k = 0; k < times; ++k)
+    text += piece;
+  return text;
+}
+
+class EdgeCaseTest : public testing::TestWithParam<const kernels::Kernel*> {
+protected:
+  // Each row holds for the reference model and for the codec alike.
+  void ExpectRows(Way way, const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(testing::Message()
+                   << WayName(way) << " of " << testing::PrintToString(row.input));
+      const std::string model =
+          way == Way::Encode ? ReferenceEncode(row.input) : ReferenceDecode(row.input).bytes;
+      EXPECT_EQ(model, row.output);
+      const Converted converted = Convert(Dir, way, row.input, *GetParam());
+      EXPECT_EQ(converted.code, 0);
+      EXPECT_EQ(converted.done, 1);
+      EXPECT_EQ(converted.output, row.output);
+    }
+  }
+
+  TempDir Dir;
+};
+
+TEST_P(EdgeCaseTest, EncodeWritesMimeLines) {
+  const std::string line75 = Repeat("QUJD", 18) + "QUI";
+  ExpectRows(
+      Way::Encode,
+      {
+          {"", ""},
+          {"A", "QQ==\r\n"},
+          {"AB", "QUI=\r\n"},
+          {"ABC", "QUJD\r\n"},
+          {"f", "Zg==\r\n"},
+          {"fo", "Zm8=\r\n"},
+          {"foo", "Zm9v\r\n"},
+          {"foob", "Zm9vYg==\r\n"},
+          {"fooba", "Zm9vYmE=\r\n"},
+          {"foobar", "Zm9vYmFy\r\n"},
+          {Repeat("ABC", 18) + "AB", line75 + "=\r\n"},     // 56 bytes: padding ends the line
+          {Repeat("ABC", 19), Repeat("QUJD", 19) + "\r\n"}, // 57 bytes: one line, no empty one
+          {Repeat("ABC", 19) + "A", Repeat("QUJD", 19) + "\r\nQQ==\r\n"}, // 58 bytes
+      });
+}
+
+TEST_P(EdgeCaseTest, DecodeFollowsItsRules) {
+  ExpectRows(Way::Decode, {
+                              {"", ""},
+                              {"QUJD\r\n", "ABC"},
+                              {"QUI=\r\n", "AB"},
+                              {"QQ==\r\n", "A"},
+                              {"QQ", "A"},
+                              {"Q", ""},
+                              {"QUJD", "ABC"},            // a last line without a line end
+                              {"QU\r\nJD\r\n", "ABC"},    // groups run across lines
+                              {"QQ==QUJD", "A\x04\x14$"}, // "=" does not end a group
+                              {"Q U\tJ\x7f\x80\xff"
+                               "D\r\n",
+                               "ABC"},                    // blanks and high bytes are skipped
+                              {"QU\0JD\r\n"s, "ABC"},     // a zero byte does not end its line
+                              {"QUJD\nQUJD\n", "ABCABC"}, // LF line ends lose nothing
+                              {"QUJD\rQUJD\r", "ABCABC"}, // nor do CR line ends
+                              {"QUJD\r\rQUJD\n\r\nQUJD", "ABCABCABC"}, // empty lines of every kind
+                              {"\r\n\n\r=\r\n", ""},
+                              {Repeat("QUJD", 50) + "\r\n",
+                               Repeat("ABC", 50)}, // a line longer than 81 is decoded whole
+                              {Repeat("QUJD", 19) + "\r\n" + Repeat("QUJD", 19) + "\n" +
+                                   Repeat("QUJD", 19) + "\r",
+                               Repeat("ABC", 57)},
+                          });
+}
+
+TEST_P(EdgeCaseTest, EveryByteValueRoundTrips) {
+  std::string bytes;
+  for (int value = 0; value < 256; ++value)
+    bytes += static_cast<char>(value);
+  const Converted encoded = Convert(Dir, Way::Encode, bytes, *GetParam());
+  ASSERT_EQ(encoded.code, 0);
+  EXPECT_EQ(Convert(Dir, Way::Decode, encoded.output, *GetParam()).output, bytes);
+}
+
+TEST_P(EdgeCaseTest, DecodeEndsAtTheEndOfTheFile) {
+  for (const std::string text : {"QUJD", "QUJD\r", "QUJD\r\n", "QUJD\n\n", "QU\r\rJD"}) {
+    EXPECT_EQ(Convert(Dir, Way::Decode, text, *GetParam()).position, text.size())
+        << testing::PrintToString(text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, EdgeCaseTest, testing::ValuesIn(KernelsToTest()), KernelTestName);
+
+TEST(Percent, FollowsThePositionOfAThreeByteInput) {
+  TempDir dir;
+  WriteFile(dir.Path("in"), "abc");
+  B64File file(dir.Path("in").c_str());
+  EXPECT_EQ(file.InputSize, 3u);
+  for (int expected : {0, 33, 66, 100}) {
+    EXPECT_EQ(file.Percent(), expected);
+    file.Advance(1);
+  }
+}
+
+TEST(Percent, OfAnEmptyInputIsHundred) {
+  TempDir dir;
+  WriteFile(dir.Path("in"), "");
+  B64File file(dir.Path("in").c_str());
+  EXPECT_EQ(file.InputSize, 0u);
+  EXPECT_EQ(file.Percent(), 100);
+}
+
+TEST(Percent, OfAPipeIsZeroAndItsSizeUnknown) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  {
+    B64File file(ends[0], "pipe");
+    EXPECT_EQ(file.InputSize, ~uint64_t{0});
+    EXPECT_EQ(file.Percent(), 0);
+  }
+  close(ends[0]);
+  close(ends[1]);
+}
+
+// Sizes and positions are 64-bit: a sparse file of 5 GiB is measured whole.
+TEST(Percent, CountsBeyondFourGibibytes) {
+  TempDir dir;
+  const std::string path = dir.Path("sparse");
+  const uint64_t size = uint64_t{5} << 30;
+  WriteFile(path, "");
+  std::filesystem::resize_file(path, size);
+  B64File file(path.c_str());
+  EXPECT_EQ(file.InputSize, size);
+  file.Advance(size / 10 * 9);
+  EXPECT_EQ(file.Percent(), 90);
+}
+
+} // namespace
+} // namespace kestravo::test

@@ -1,0 +1,112 @@
+// Each kernel on its own against the reference model: exact buffers, so that a read or a write
+// outside them shows under the address sanitizer.
+#include "codec/kernels/kernel.h"
+#include "support/conversion.h"
+#include "support/reference_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kestravo::test {
+namespace {
+
+using kernels::DecodeStep;
+using kernels::Kernel;
+
+// A heap copy of exactly the bytes given, and no more.
+std::unique_ptr<uint8_t[]> Exact(std::string_view bytes) {
+  auto copy = std::make_unique<uint8_t[]>(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), copy.get());
+  return copy;
+}
+
+DecodeStep DecodeClean(const Kernel& kernel, std::string_view text, std::string& written) {
+  const auto in = Exact(text);
+  auto out = std::make_unique<uint8_t[]>(text.size() / 4 * 3);
+  const DecodeStep step = kernel.DecodeClean(in.get(), text.size(), out.get());
+  written.assign(reinterpret_cast<const char*>(out.get()), step.written);
+  return step;
+}
+
+class KernelTest : public testing::TestWithParam<const Kernel*> {
+protected:
+  const Kernel& K() const { return *GetParam(); }
+};
+
+TEST_P(KernelTest, EncodeLinesGivesWholeCrLfLines) {
+  std::mt19937 random(11);
+  for (size_t lines : {1, 2, 3, 7, 64, 100}) {
+    const std::string bytes = RandomBytes(random, lines * kernels::kBlockBytes);
+    const auto in = Exact(bytes);
+    auto out = std::make_unique<uint8_t[]>(lines * kernels::kLineBytes);
+    K().EncodeLines(in.get(), lines, out.get());
+    EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(out.get()), lines * 78),
+              ReferenceEncode(bytes));
+  }
+}
+
+TEST_P(KernelTest, EncodeTailPadsTheLastLine) {
+  std::mt19937 random(12);
+  for (size_t size = 0; size < kernels::kBlockBytes; ++size) {
+    const std::string bytes = RandomBytes(random, size);
+    const auto in = Exact(bytes);
+    auto out = std::make_unique<uint8_t[]>(kernels::kLineBytes);
+    const size_t written = K().EncodeTail(in.get(), size, out.get());
+    EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(out.get()), written),
+              ReferenceEncode(bytes));
+  }
+}
+
+TEST_P(KernelTest, DecodeCleanTakesCleanTextWhole) {
+  std::mt19937 random(13);
+  for (size_t size = 0; size < 700; size += 1 + random() % 9) {
+    const std::string bytes = RandomBytes(random, size / 3 * 3);
+    // A short last line leaves its CR LF to the caller.
+    const std::string lines = ReferenceEncode(bytes);
+    const size_t shortLineEnd = bytes.size() % kernels::kBlockBytes == 0 ? 0 : 2;
+    for (const auto& [text, unclean] :
+         {std::pair{lines, shortLineEnd}, std::pair{WrappedText(bytes, 0, ""), size_t{0}}}) {
+      std::string written;
+      const DecodeStep step = DecodeClean(K(), text, written);
+      EXPECT_EQ(step.consumed, text.size() - unclean);
+      EXPECT_EQ(written, bytes);
+    }
+  }
+}
+
+// Wherever a byte spoils clean text, the kernel stops before it, at a group boundary, having
+// decoded exactly what it consumed.
+TEST_P(KernelTest, DecodeCleanStopsBeforeTheFirstByteThatIsNotClean) {
+  std::mt19937 random(14);
+  const std::string clean = ReferenceEncode(RandomBytes(random, 4 * 57)) + "QUJDQUJD";
+  for (char spoiler : {'=', '\0', '\n', '\r', ' ', '*', '\x80', '\xff'}) {
+    for (size_t at = 0; at < clean.size(); ++at) {
+      if (clean[at] == spoiler) continue;
+      std::string text = clean;
+      text[at] = spoiler;
+      std::string written;
+      const DecodeStep step = DecodeClean(K(), text, written);
+      ASSERT_LE(step.consumed, at) << "spoiled at " << at << " by " << int(spoiler);
+      const std::string_view taken(text.data(), step.consumed);
+      EXPECT_EQ(written, ReferenceDecode(taken).bytes) << "spoiled at " << at;
+      size_t symbols = 0;
+      for (char c : taken)
+        symbols += ReferenceSymbolValue(static_cast<unsigned char>(c)) >= 0;
+      EXPECT_EQ(symbols % 4, 0u) << "spoiled at " << at;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, KernelTest, testing::ValuesIn(KernelsToTest()), KernelTestName);
+
+TEST(KernelDispatch, ScalarIsAlwaysThereAndLast) {
+  const auto supported = kernels::SupportedKernels();
+  ASSERT_FALSE(supported.empty());
+  EXPECT_EQ(supported.back(), &kernels::kScalarKernel);
+  EXPECT_EQ(kernels::FindKernel("scalar"), &kernels::kScalarKernel);
+  EXPECT_EQ(kernels::FindKernel("no-such-kernel"), nullptr);
+}
+
+} // namespace
+} // namespace kestravo::test

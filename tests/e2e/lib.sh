@@ -1,0 +1,141 @@
+# End-to-end harness: the built program on a private X server, driven through xdotool.
+# Source it from a test script, then:
+#   e2e_start_xvfb                      start Xvfb on a free display and export DISPLAY
+#   e2e_start_program BIN [ARGS...]     run BIN with a fresh HOME and XDG_CONFIG_HOME
+#   e2e_wait_window TITLE               print the id of the visible window titled TITLE
+#   e2e_window_geometry WID             print "X Y WIDTH HEIGHT" of a window
+#   e2e_focus WID; e2e_keys KEY...      give a window the keyboard, press keys (xdotool names)
+#   e2e_type TEXT                       type text into the window that has the keyboard
+#   e2e_wait_windows COUNT              wait until the program shows COUNT windows or more
+#   e2e_wait_exit                       wait for the program's end; sets E2E_STATUS
+#   e2e_screenshot FILE                 save the screen as an image (needs ImageMagick)
+#   e2e_check WHAT EXPECTED ACTUAL      fail the test when the two differ
+# Everything started here is stopped when the script exits. E2E_TIMEOUT (seconds, default 20)
+# bounds every wait. E2E_HOME is the program's home directory (its configuration is in
+# $E2E_HOME/.config); E2E_DIR is a scratch directory for the test's own files.
+set -eu
+
+E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kestravo-e2e.XXXXXX")
+E2E_HOME="$E2E_DIR/home"
+E2E_XVFB_PID=""
+E2E_STATUS=""
+mkdir -p "$E2E_HOME/.config"
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "$E2E_DIR/program.log" ]; then
+    echo "--- the program's output:" >&2
+    cat "$E2E_DIR/program.log" >&2
+  fi
+  exit 1
+}
+
+e2e_cleanup() {
+  if [ -s "$E2E_DIR/program.pid" ]; then
+    kill "$(cat "$E2E_DIR/program.pid")" 2>/dev/null || true
+  fi
+  if [ -n "$E2E_XVFB_PID" ]; then
+    kill "$E2E_XVFB_PID" 2>/dev/null || true
+    wait "$E2E_XVFB_PID" 2>/dev/null || true
+  fi
+  rm -rf "$E2E_DIR"
+}
+trap e2e_cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Polls COMMAND every 50 ms until it succeeds; fails the test after E2E_TIMEOUT seconds.
+e2e_poll() {
+  what=$1
+  shift
+  tries=$((E2E_TIMEOUT * 20))
+  while ! "$@" >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || e2e_fail "timed out waiting for $what"
+    sleep 0.05
+  done
+}
+
+e2e_start_xvfb() {
+  for tool in Xvfb xdotool xwininfo xdpyinfo; do
+    command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (see scripts/packages.txt)"
+  done
+  # The server picks a free display itself and writes its number to descriptor 3.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_DIR/display" \
+    >"$E2E_DIR/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  e2e_poll "Xvfb to choose a display" test -s "$E2E_DIR/display"
+  DISPLAY=:$(tr -d '[:space:]' <"$E2E_DIR/display")
+  export DISPLAY
+  e2e_poll "Xvfb on $DISPLAY" xdpyinfo
+}
+
+e2e_start_program() {
+  mkdir -p "$E2E_DIR/runtime"
+  chmod 700 "$E2E_DIR/runtime"
+  rm -f "$E2E_DIR/program.status"
+  # The status file appears when the program has ended, holding its exit status.
+  (
+    HOME="$E2E_HOME" XDG_CONFIG_HOME="$E2E_HOME/.config" \
+      XDG_RUNTIME_DIR="$E2E_DIR/runtime" \
+      sh -c 'echo $$ >"$0"; exec "$@"' "$E2E_DIR/program.pid" "$@" \
+      >"$E2E_DIR/program.log" 2>&1
+    echo $? >"$E2E_DIR/program.status"
+  ) &
+  e2e_poll "the program to start" test -s "$E2E_DIR/program.pid"
+}
+
+e2e_find_window() {
+  xdotool search --onlyvisible --name "^$1\$" | head -n 1 | grep .
+}
+
+e2e_wait_window() {
+  e2e_poll "a window titled \"$1\"" e2e_find_window "$1"
+  e2e_find_window "$1"
+}
+
+e2e_window_geometry() {
+  xwininfo -id "$1" | awk '
+    /Absolute upper-left X:/ { x = $NF }
+    /Absolute upper-left Y:/ { y = $NF }
+    /^ *Width:/ { w = $NF }
+    /^ *Height:/ { h = $NF }
+    END { print x, y, w, h }'
+}
+
+e2e_focus() {
+  # There is no window manager to hand out the focus, so the test gives it.
+  xdotool windowfocus --sync "$1"
+}
+
+e2e_keys() {
+  xdotool key --delay 50 "$@"
+}
+
+e2e_type() {
+  xdotool type --delay 20 "$1"
+}
+
+e2e_count_windows() {
+  [ "$(xdotool search --onlyvisible --pid "$(cat "$E2E_DIR/program.pid")" 2>/dev/null |
+    wc -l)" -ge "$1" ]
+}
+
+e2e_wait_windows() {
+  e2e_poll "$1 windows of the program" e2e_count_windows "$1"
+}
+
+e2e_wait_exit() {
+  e2e_poll "the program to end" test -s "$E2E_DIR/program.status"
+  E2E_STATUS=$(cat "$E2E_DIR/program.status")
+  rm -f "$E2E_DIR/program.pid"
+}
+
+e2e_screenshot() {
+  command -v import >/dev/null || e2e_fail "import (ImageMagick) is not installed"
+  import -window root "$1"
+}
+
+e2e_check() {
+  [ "$2" = "$3" ] || e2e_fail "$1: expected \"$2\", got \"$3\""
+}

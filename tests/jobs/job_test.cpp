@@ -1,0 +1,413 @@
+// Whole jobs on the main frame, with real codec objects on real files: each runs to its end and
+// is released once, by the window thread; a failed job says why; jobs side by side keep apart;
+// a closed dialog does not stop its job; a thread that cannot start reaches the application's
+// error box; a run that ends leaves its jobs running.
+#include "codec/b64file.h"
+#include "jobs/job.h"
+#include "jobs/job_support.h"
+#include "jobs/percent_dialog.h"
+#include "platform/thread.h"
+#include "shell/b64app.h"
+#include "shell/b64frame.h"
+#include "support/qtest_registry.h"
+#include "support/reference_codec.h"
+#include "tests/platform/modal.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using kestravo::test::HeldOutput;
+using kestravo::test::JobFiles;
+using kestravo::test::RandomBytes;
+using kestravo::test::ReadFile;
+using kestravo::test::ReferenceEncode;
+using kestravo::test::TraceLog;
+using kestravo::test::WhenModalShows;
+
+namespace {
+
+constexpr int kWait = 10000;
+
+// The program's main window, shown.
+struct Frame {
+  Frame() {
+    Window.Create();
+    Window.Show();
+  }
+  B64Frame Window{nullptr, "Kestravo Decoder"};
+};
+
+std::uint32_t StartJob(bool encode, B64Frame& frame, const std::string& input,
+                       const std::string& output) {
+  return encode ? StartEncodeJob(frame, input.c_str(), output.c_str())
+                : StartDecodeJob(frame, input.c_str(), output.c_str());
+}
+
+const std::atomic<std::int32_t>& DoneFlag(bool encode, const B64File& codec) {
+  return encode ? codec.EncodeDone : codec.DecodeDone;
+}
+
+// True while a window titled `title` shows.
+bool DialogShows(const std::string& title) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && window->windowTitle().toStdString() == title) return true;
+  }
+  return false;
+}
+
+// The input of a job in the given direction, and what the job must write for it.
+struct Conversion {
+  Conversion(bool encode, std::size_t size, unsigned seed) {
+    const std::string bytes = RandomBytes(size, seed);
+    Input = encode ? bytes : ReferenceEncode(bytes);
+    Output = encode ? ReferenceEncode(bytes) : bytes;
+  }
+  std::string Input;
+  std::string Output;
+};
+
+// Makes the n-th thread creation from now on fail, as a system out of threads would.
+class FailThreadCreation {
+public:
+  explicit FailThreadCreation(int failing) {
+    Calls = 0;
+    Failing = failing;
+    Original = TThread::SetCreateFunction(&Create);
+  }
+  ~FailThreadCreation() { TThread::SetCreateFunction(Original); }
+
+private:
+  static int Create(TThread::THandle* handle, std::size_t stackSize, void* (*body)(void*),
+                    void* argument) {
+    if (++Calls == Failing) return EAGAIN;
+    return Original(handle, stackSize, body, argument);
+  }
+
+  static inline std::atomic<int> Calls{0};
+  static inline int Failing = 0;
+  static inline TThread::CreateFunction Original = nullptr;
+};
+
+constexpr std::uint32_t kCmStartJob = 4242;
+
+// The main window with one more command, which starts a job as the Decode and Encode commands
+// do, so that what leaves it takes the way of any command's error.
+class CommandFrame : public B64Frame {
+public:
+  CommandFrame() : B64Frame(nullptr, "Kestravo Decoder") {}
+
+  const TEventEntry* Find(std::uint32_t message, std::uint32_t id) const override;
+
+  bool Encode = false;
+  std::string Input;
+  std::string Output;
+
+private:
+  void CmStartJob() { StartJob(Encode, *this, Input, Output); }
+
+  static const TEventEntry kTable[];
+};
+
+const TEventEntry CommandFrame::kTable[] = {
+    CommandEntry<&CommandFrame::CmStartJob>(kCmStartJob),
+};
+
+// The table's size is known only after its definition, so Find follows it.
+const TEventEntry* CommandFrame::Find(std::uint32_t message, std::uint32_t id) const {
+  if (const TEventEntry* entry = SearchTable(kTable, message, id)) return entry;
+  return B64Frame::Find(message, id);
+}
+
+// Closes the next message box with Escape once it shows, noting its caption and text.
+void CloseMessageBox(QString& caption, QString& text) {
+  WhenModalShows(
+      [&caption, &text](QWidget* box) {
+        caption = box->windowTitle();
+        if (auto* message = qobject_cast<QMessageBox*>(box)) text = message->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+      },
+      kWait);
+}
+
+} // namespace
+
+class JobTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void JobRunsToItsEndAndIsReleasedOnce_data() {
+    QTest::addColumn<bool>("encode");
+    QTest::newRow("decode") << false;
+    QTest::newRow("encode") << true;
+  }
+
+  void JobRunsToItsEndAndIsReleasedOnce() {
+    QFETCH(bool, encode);
+    Frame frame;
+    JobFiles files;
+    const Conversion conversion(encode, 200000, 1);
+    const std::string input = files.Write("in", conversion.Input);
+    const std::string output = files.Path("out");
+    TraceLog trace;
+    QVERIFY(trace.IsOpen());
+
+    StartJob(encode, frame.Window, input, output);
+    QCOMPARE(frame.Window.Jobs.Count(), std::size_t{1});
+    QVERIFY(frame.Window.CodecFile && frame.Window.PercentDlg);
+    QVERIFY(DialogShows(input));
+
+    // However far the job has come, nothing is released before the window thread's loop turns.
+    QVERIFY(trace.WaitFor("Posting the Message"));
+    QCOMPARE(frame.Window.Jobs.Count(), std::size_t{1});
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          trace.Gather();
+          return frame.Window.Jobs.Count() == 0;
+        },
+        kWait));
+    QTest::qWait(100); // room for a second message, were one posted
+    trace.Gather();
+
+    QCOMPARE(ReadFile(output), conversion.Output);
+    QVERIFY(frame.Window.CodecFile == nullptr && frame.Window.PercentDlg == nullptr);
+    QVERIFY(!DialogShows(input));
+
+    const std::string handle = QString::number(frame.Window.GetHandle(), 16).toStdString();
+    const std::vector<std::string> expected = {
+        "Setting up the Percent Dialog Window",
+        "The caption is " + input,
+        "Opening " + output,
+        "Closing " + output + " : rc = ",
+        "Posting the Message to Destroy the Dialog to " + handle,
+        "In B64Frame::PercentDestroy()",
+    };
+    for (const std::string& line : expected)
+      QVERIFY2(trace.Count(line) == 1, line.c_str());
+    QCOMPARE(trace.Lines.size(), expected.size());
+    const int setup = trace.Find(expected[0]);
+    const int caption = trace.Find(expected[1]);
+    const int opening = trace.Find(expected[2]);
+    const int closing = trace.Find(expected[3]);
+    const int posting = trace.Find(expected[4]);
+    const int released = trace.Find(expected[5]);
+    QVERIFY(setup < caption);
+    QVERIFY(opening < closing && closing < posting && posting < released);
+    // An encode worker starts only once the dialog exists.
+    if (encode) QVERIFY(caption < opening);
+  }
+
+  void FailedJobIsReleasedAndSaysWhy_data() {
+    QTest::addColumn<bool>("encode");
+    QTest::addColumn<bool>("inputExists");
+    QTest::addColumn<QString>("output");  // in the test's directory unless absolute
+    QTest::addColumn<QString>("message"); // {dir}: the test's directory
+    QTest::newRow("missing input") << false << false << "out"
+                                   << "Cannot open {dir}/in: No such file or directory";
+    QTest::newRow("disk full") << true << true << "/dev/full"
+                               << "Cannot write /dev/full: No space left on device";
+    QTest::newRow("missing directory")
+        << false << true << "no/such/out"
+        << "Cannot open {dir}/no/such/out: No such file or directory";
+  }
+
+  void FailedJobIsReleasedAndSaysWhy() {
+    QFETCH(bool, encode);
+    QFETCH(bool, inputExists);
+    QFETCH(QString, output);
+    QFETCH(QString, message);
+    Frame frame;
+    JobFiles files;
+    const Conversion conversion(encode, 100000, 2);
+    const std::string input = inputExists ? files.Write("in", conversion.Input) : files.Path("in");
+    const std::string outputPath =
+        output.startsWith('/') ? output.toStdString() : files.Path(output.toStdString());
+    const QString directory = QString::fromStdString(files.Path(""));
+    message.replace("{dir}/", directory.endsWith('/') ? directory : directory + '/');
+
+    QString caption;
+    QString text;
+    CloseMessageBox(caption, text);
+    StartJob(encode, frame.Window, input, outputPath);
+    QVERIFY(
+        QTest::qWaitFor([&] { return frame.Window.Jobs.Count() == 0 && !text.isEmpty(); }, kWait));
+    QCOMPARE(caption, QString("Kestravo Decoder"));
+    QCOMPARE(text, message);
+    QVERIFY(frame.Window.CodecFile == nullptr && frame.Window.PercentDlg == nullptr);
+    QVERIFY(!DialogShows(input));
+    if (!output.startsWith('/')) QVERIFY(!std::filesystem::exists(outputPath));
+  }
+
+  void OverlappingJobsReleaseEachTheirOwn() {
+    Frame frame;
+    JobFiles files;
+    const Conversion first(false, 60000, 3);
+    const Conversion second(false, 70000, 4);
+    const std::string firstInput = files.Write("first", first.Input);
+    const std::string secondInput = files.Write("second", second.Input);
+    HeldOutput firstOutput(files.Path("first.out"));
+    HeldOutput secondOutput(files.Path("second.out"));
+    QCOMPARE(firstOutput.MakeError() + secondOutput.MakeError(), 0);
+
+    const std::uint32_t firstJob =
+        StartDecodeJob(frame.Window, firstInput.c_str(), firstOutput.Path().c_str());
+    const std::uint32_t secondJob =
+        StartDecodeJob(frame.Window, secondInput.c_str(), secondOutput.Path().c_str());
+    QVERIFY(firstJob != secondJob);
+    QCOMPARE(frame.Window.Jobs.Count(), std::size_t{2});
+    B64File* secondCodec = frame.Window.CodecFile;
+    PERCENT* secondDialog = frame.Window.PercentDlg;
+    QCOMPARE(secondCodec, frame.Window.Jobs.Find(secondJob)->CodecFile.get());
+
+    // The older job ends first: only its objects go, and the frame still names the latest job.
+    QCOMPARE(firstOutput.Received(), first.Output);
+    QVERIFY(QTest::qWaitFor([&] { return frame.Window.Jobs.Count() == 1; }, kWait));
+    QVERIFY(frame.Window.Jobs.Find(firstJob) == nullptr);
+    QVERIFY(frame.Window.Jobs.Find(secondJob) != nullptr);
+    QCOMPARE(frame.Window.CodecFile, secondCodec);
+    QCOMPARE(frame.Window.PercentDlg, secondDialog);
+    QCOMPARE(secondCodec->DecodeDone.load(), 0);
+    QVERIFY(!DialogShows(firstInput));
+    QVERIFY(DialogShows(secondInput));
+
+    QCOMPARE(secondOutput.Received(), second.Output);
+    QVERIFY(QTest::qWaitFor([&] { return frame.Window.Jobs.Count() == 0; }, kWait));
+    QVERIFY(frame.Window.CodecFile == nullptr && frame.Window.PercentDlg == nullptr);
+    QVERIFY(!DialogShows(secondInput));
+  }
+
+  void EscapeClosesTheDialogButNotTheJob() {
+    Frame frame;
+    JobFiles files;
+    const Conversion conversion(true, 50000, 5);
+    const std::string input = files.Write("in", conversion.Input);
+    HeldOutput output(files.Path("out"));
+    StartEncodeJob(frame.Window, input.c_str(), output.Path().c_str());
+    PERCENT* dialog = frame.Window.PercentDlg;
+    B64File* codec = frame.Window.CodecFile;
+    QVERIFY(QTest::qWaitForWindowExposed(dialog->GetWidget()));
+
+    QTest::keyClick(dialog->GetWidget(), Qt::Key_Escape);
+    QVERIFY(QTest::qWaitFor([&] { return dialog->GetHandle() == 0; }, kWait));
+    QVERIFY(!DialogShows(input));
+    QCOMPARE(frame.Window.Jobs.Count(), std::size_t{1});
+    QCOMPARE(frame.Window.PercentDlg, dialog);
+    QCOMPARE(codec->EncodeDone.load(), 0);
+
+    QCOMPARE(output.Received(), conversion.Output);
+    QVERIFY(QTest::qWaitFor([&] { return frame.Window.Jobs.Count() == 0; }, kWait));
+    QVERIFY(frame.Window.PercentDlg == nullptr);
+  }
+
+  void ThreadThatCannotStartIsReportedByTheApplication_data() {
+    QTest::addColumn<bool>("encode");
+    QTest::addColumn<int>("failing"); // the worker is created first, the monitor second
+    QTest::newRow("decode worker") << false << 1;
+    QTest::newRow("decode monitor") << false << 2;
+    QTest::newRow("encode worker") << true << 1;
+    QTest::newRow("encode monitor") << true << 2;
+  }
+
+  void ThreadThatCannotStartIsReportedByTheApplication() {
+    QFETCH(bool, encode);
+    QFETCH(int, failing);
+    B64APP application("Kestravo Decoder");
+    CommandFrame frame;
+    frame.Create();
+    frame.Show();
+    JobFiles files;
+    const Conversion conversion(encode, 30000, 6);
+    frame.Encode = encode;
+    frame.Input = files.Write("in", conversion.Input);
+    frame.Output = files.Path("out");
+
+    QString caption;
+    QString text;
+    CloseMessageBox(caption, text);
+    {
+      FailThreadCreation failure(failing);
+      QVERIFY(frame.Dispatch(WM_COMMAND, kCmStartJob, 0));
+    }
+    QCOMPARE(caption, QString("Kestravo Decoder"));
+    QCOMPARE(text, QString("Error[thread]: creation failure"));
+    QVERIFY(!DialogShows(frame.Input));
+
+    if (failing == 1) {
+      // Nothing ran, so nothing of the job is left.
+      QCOMPARE(frame.Jobs.Count(), std::size_t{0});
+      QVERIFY(frame.CodecFile == nullptr && frame.PercentDlg == nullptr);
+      QVERIFY(!std::filesystem::exists(frame.Output));
+    } else {
+      // The worker runs to its end; with no monitor to report it, the job keeps its slot.
+      QCOMPARE(frame.Jobs.Count(), std::size_t{1});
+      const B64File* codec = frame.CodecFile;
+      QVERIFY(QTest::qWaitFor([&] { return DoneFlag(encode, *codec).load() == 1; }, kWait));
+      QCOMPARE(ReadFile(frame.Output), conversion.Output);
+    }
+  }
+
+  void EndingTheRunLeavesRunningJobsAlone() {
+    JobFiles files;
+    const Conversion conversion(true, 50000, 7);
+    const std::string input = files.Write("in", conversion.Input);
+    HeldOutput output(files.Path("out"));
+    TraceLog trace;
+    QVERIFY(trace.IsOpen());
+    const B64File* codec = nullptr;
+    int status = -1;
+    int doneAtTheEnd = -1;
+    {
+      B64APP application("Kestravo Decoder");
+      QTimer::singleShot(0, [&] {
+        auto& frame = *static_cast<B64Frame*>(application.GetMainWindow());
+        StartEncodeJob(frame, input.c_str(), output.Path().c_str());
+        codec = frame.CodecFile;
+        frame.CloseWindow(0);
+      });
+      status = application.Run();
+      doneAtTheEnd = codec ? codec->EncodeDone.load() : -1;
+    }
+    QCOMPARE(status, 0);
+    QCOMPARE(doneAtTheEnd, 0); // the run did not wait for the job
+    QVERIFY(JobsLeftRunning());
+    QVERIFY(!DialogShows(input));
+
+    // The job goes on to its end; its message finds no frame.
+    QCOMPARE(output.Received(), conversion.Output);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          trace.Gather();
+          return trace.Find("Posting the Message") >= 0;
+        },
+        kWait));
+    QTest::qWait(100);
+    trace.Gather();
+    QCOMPARE(trace.Count("In B64Frame::PercentDestroy()"), 0);
+  }
+
+  void ManyJobsAreAllReleased() {
+    Frame frame;
+    JobFiles files;
+    std::vector<Conversion> conversions;
+    for (unsigned i = 0; i < 12; ++i) {
+      const bool encode = i % 2 == 1;
+      conversions.emplace_back(encode, 1000 * i, 100 + i);
+      const std::string name = std::to_string(i);
+      StartJob(encode, frame.Window, files.Write(name, conversions.back().Input),
+               files.Path(name + ".out"));
+    }
+    QVERIFY(QTest::qWaitFor([&] { return frame.Window.Jobs.Count() == 0; }, kWait));
+    for (unsigned i = 0; i < conversions.size(); ++i)
+      QCOMPARE(ReadFile(files.Path(std::to_string(i) + ".out")), conversions[i].Output);
+  }
+};
+
+KESTRAVO_QTEST(JobTest)
+#include "job_test.moc"

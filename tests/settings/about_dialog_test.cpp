@@ -1,0 +1,116 @@
+// The About box as the user meets it from the main window: its lines, the build date in red on
+// white, the ways it closes, and that the main window waits while it is open.
+#include "platform/dialog_builder.h"
+#include "settings/about_dialog.h"
+#include "settings/build_date.h"
+#include "support/qtest_registry.h"
+#include "tests/settings/dialog_driver.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace kestravo::test;
+
+namespace {
+
+QLabel* Line(QWidget* dialog, int id) {
+  return qobject_cast<QLabel*>(FindDialogItem(*dialog, id));
+}
+
+} // namespace
+
+class AboutDialogTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<ShownFrame> Frame;
+
+private slots:
+  void init() { Frame = std::make_unique<ShownFrame>(); }
+  void cleanup() { Frame.reset(); }
+
+  void ShowsNameWordsAndBuildDate() {
+    QString title;
+    QStringList lines;
+    bool centred = true;
+    WhenModalShows([&](QWidget* dialog) {
+      title = dialog->windowTitle();
+      for (int id : {101, 102, 16001}) {
+        QLabel* line = Line(dialog, id);
+        lines << (line ? line->text() : QString("no line %1").arg(id));
+        centred = centred && line && (line->alignment() & Qt::AlignHCenter);
+      }
+      PostKey(dialog, Qt::Key_Escape);
+    });
+    Frame->Command(200);
+    QCOMPARE(title, QString("Kestravo"));
+    QCOMPARE(lines, QStringList({"Kestravo", "Encoder - Decoder", BuildDate()}));
+    QVERIFY(centred);
+  }
+
+  void DateLineIsRedOnWhiteAndNeverThePlaceholder() {
+    QColor background;
+    QColor text;
+    QString date;
+    WhenModalShows([&](QWidget* dialog) {
+      QLabel* line = Line(dialog, 16001);
+      date = line->text();
+      // What the label paints its text in, and what shows behind it: the dialog's own colour,
+      // since a label fills no background of its own.
+      text = line->palette().color(QPalette::WindowText);
+      background = dialog->palette().color(QPalette::Window);
+      QVERIFY(dialog->autoFillBackground() && !line->autoFillBackground());
+      PostKey(dialog, Qt::Key_Escape);
+    });
+    Frame->Command(200);
+    QVERIFY(!date.contains("DATE") && !date.contains('_'));
+    QCOMPARE(date.size(), 11);
+    QCOMPARE(text, QColor(255, 0, 0));
+    QCOMPARE(background, QColor(255, 255, 255));
+  }
+
+  void OkAndCancelBothEndIt_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Space on OK") << "space" << 1;
+    QTest::newRow("Enter on OK") << "enter" << 1;
+    QTest::newRow("Escape") << "escape" << 2;
+  }
+
+  void OkAndCancelBothEndIt() {
+    QFETCH(QString, how);
+    QFETCH(int, result);
+    WhenModalShows([&](QWidget* dialog) {
+      auto* ok = qobject_cast<QPushButton*>(FindDialogItem(*dialog, 1));
+      if (how == "escape")
+        PostKey(dialog, Qt::Key_Escape);
+      else
+        PostKey(ok, how == "space" ? Qt::Key_Space : Qt::Key_Return);
+    });
+    ABOUTDLG about(&Frame->Window());
+    QCOMPARE(about.Execute(), result);
+  }
+
+  // OK is an ordinary button: Enter presses it only while it has the focus, as with any button.
+  void OkIsNotMarkedDefault() {
+    const DialogItem* ok = FindDialogTemplate(16000)->FindItem(1);
+    QVERIFY(ok && ok->Class == DialogClass::Button);
+    QCOMPARE(ok->Style & (kButtonDefault | kButtonHelp), 0u);
+  }
+
+  void OpensFromTheMenu() { QCOMPARE(TitleOpenedFromMenuBar(*Frame, 200), QString("Kestravo")); }
+
+  void DialogIsModalToTheFrame() {
+    ModalState state = OpenAndLookAtModal(*Frame, 200);
+    QVERIFY(state.ActiveModal);
+    QVERIFY(state.OwnedByFrame);
+    QVERIFY(state.FrameBlocked);
+    QVERIFY(state.MenuLookedAt && !state.MenuOpenedAnother);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+  }
+};
+
+KESTRAVO_QTEST(AboutDialogTest)
+#include "about_dialog_test.moc"

@@ -1,0 +1,355 @@
+// The Configuration dialog as the user meets it from the main window: what its fields show when
+// it opens, what OK and Cancel store, how much can be typed, the trace line before each write,
+// and that the main window waits while it is open.
+#include "platform/dialog_builder.h"
+#include "settings/settings_profile.h"
+#include "support/qtest_registry.h"
+#include "support/trace_reader.h"
+#include "tests/settings/dialog_driver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+#include <thread>
+
+using namespace kestravo::test;
+
+namespace {
+
+constexpr int kExtension = 17001;
+constexpr int kBase64Dir = 17002;
+constexpr int kBinaryDir = 17003;
+// The channel sends a line without its line end.
+constexpr char kTraceLine[] = "In CONFIGDLG CmOk()";
+
+QLineEdit* Field(QWidget* dialog, int id) {
+  return qobject_cast<QLineEdit*>(FindDialogItem(*dialog, id));
+}
+
+QStringList FieldTexts(QWidget* dialog) {
+  QStringList texts;
+  for (int id : {kExtension, kBase64Dir, kBinaryDir}) {
+    QLineEdit* field = Field(dialog, id);
+    texts << (field ? field->text() : QString("no field %1").arg(id));
+  }
+  return texts;
+}
+
+void Store(const QStringList& texts) {
+  B64Settings record;
+  SetField(record.Extension, texts[0].toStdString());
+  SetField(record.Base64Dir, texts[1].toStdString());
+  SetField(record.BinaryDir, texts[2].toStdString());
+  QCOMPARE(SettingsProfile("KESTRAVO.INI").WriteSettings(record), 0);
+}
+
+// The stored texts, or nothing when the profile holds no record.
+std::optional<QStringList> Stored() {
+  B64Settings record;
+  if (SettingsProfile("KESTRAVO.INI").ReadSettings(record) != 0) return std::nullopt;
+  return QStringList{QString::fromStdString(std::string(FieldText(record.Extension))),
+                     QString::fromStdString(std::string(FieldText(record.Base64Dir))),
+                     QString::fromStdString(std::string(FieldText(record.BinaryDir)))};
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("no file");
+}
+
+} // namespace
+
+class ConfigDialogTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TraceReader> Trace;
+  std::unique_ptr<ConfigHome> Home;
+  std::unique_ptr<ShownFrame> Frame;
+
+  // Chooses Configuration; `whileOpen` runs once the dialog shows and must have it closed.
+  // Gives the texts the fields showed when it opened.
+  QStringList OpenConfiguration(const std::function<void(QWidget* dialog)>& whileOpen) {
+    QStringList shown;
+    WhenModalShows([&shown, whileOpen](QWidget* dialog) {
+      shown = FieldTexts(dialog);
+      whileOpen(dialog);
+    });
+    Frame->Command(800);
+    return shown;
+  }
+
+  QStringList OpenAndCancel() {
+    return OpenConfiguration([](QWidget* dialog) { PostKey(dialog, Qt::Key_Escape); });
+  }
+
+  // Replaces each field's text by typing, then presses Enter in the last field.
+  QStringList OpenTypeAndPressEnter(const QStringList& typed) {
+    return OpenConfiguration([typed](QWidget* dialog) {
+      int index = 0;
+      for (int id : {kExtension, kBase64Dir, kBinaryDir}) {
+        PostClear(Field(dialog, id));
+        PostText(Field(dialog, id), typed[index++]);
+      }
+      PostKey(Field(dialog, kBinaryDir), Qt::Key_Return);
+    });
+  }
+
+private slots:
+  void initTestCase() {
+    // Made before anything traces, so that every line of this process reaches it.
+    Trace = std::make_unique<TraceReader>();
+    QVERIFY(Trace->IsOpen());
+  }
+
+  void init() {
+    Home = std::make_unique<ConfigHome>();
+    Frame = std::make_unique<ShownFrame>();
+    Trace->Drain();
+  }
+
+  void cleanup() {
+    Frame.reset();
+    Home.reset();
+  }
+
+  void FirstRunShowsEmptyFields() {
+    QCOMPARE(OpenAndCancel(), QStringList({"", "", ""}));
+    QVERIFY(!Stored());
+  }
+
+  void StoredValuesShowExactly_data() {
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("all three") << QStringList{"*.b64", "/home/a/mail", "/home/a/pictures"};
+    QTest::newRow("empty extension") << QStringList{"", "/srv/base64", "/srv/binary"};
+    QTest::newRow("empty directories") << QStringList{"*.txt", "", ""};
+    QTest::newRow("all empty") << QStringList{"", "", ""};
+    QTest::newRow("full widths") << QStringList{QString(14, 'e'), "/" + QString(98, 'b'),
+                                                "/" + QString(98, 'c')};
+    QTest::newRow("blanks and non-ASCII")
+        << QStringList{" *.b64 ", "/home/zo\u00eb/Base64 files", "C:\\download\\jpg"};
+  }
+
+  void StoredValuesShowExactly() {
+    QFETCH(QStringList, stored);
+    Store(stored);
+    QCOMPARE(OpenAndCancel(), stored);
+  }
+
+  void ReadFailureEmptiesTheFields_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("nothing stored") << "none";
+    QTest::newRow("configuration directory cannot be made") << "no directory";
+    QTest::newRow("stored value is no record") << "short value";
+    QTest::newRow("profile is a folder") << "folder";
+  }
+
+  void ReadFailureEmptiesTheFields() {
+    QFETCH(QString, failure);
+    if (failure == "no directory") {
+      QFile blocker(Home->Path() + "/kestravo");
+      QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else if (failure == "short value") {
+      QVERIFY(QDir().mkpath(Home->Path() + "/kestravo"));
+      QSettings(Home->ProfilePath(), QSettings::IniFormat)
+          .setValue("KESTRAVO/DEFAULT", QByteArray("*.b64\0/tmp", 10));
+    } else if (failure == "folder") {
+      QVERIFY(QDir().mkpath(Home->ProfilePath()));
+    }
+    QCOMPARE(OpenAndCancel(), QStringList({"", "", ""}));
+  }
+
+  void EnterStoresWhatWasTyped() {
+    const QStringList typed{"*.mim", "/home/a/in box", "/home/a/out"};
+    OpenTypeAndPressEnter(typed);
+    QCOMPARE(Stored(), std::optional(typed));
+    QCOMPARE(OpenAndCancel(), typed);
+  }
+
+  // Enter reaches OK wherever the focus stands when the dialog opens.
+  void EnterAtOpeningPressesOk() {
+    Store({"*.b64", "/a", "/b"});
+    OpenConfiguration([](QWidget* dialog) {
+      PostKey(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
+    });
+    QCOMPARE(Stored(), std::optional(QStringList{"*.b64", "/a", "/b"}));
+    QCOMPARE(Trace->Take(1, std::chrono::seconds(2)).size(), std::size_t{1});
+  }
+
+  void OkWithEmptyFieldsStoresEmptyStrings() {
+    Store({"*.b64", "/home/a/mail", "/home/a/pictures"});
+    OpenTypeAndPressEnter({"", "", ""});
+    QCOMPARE(Stored(), std::optional(QStringList{"", "", ""}));
+    QCOMPARE(OpenAndCancel(), QStringList({"", "", ""}));
+  }
+
+  void TypingStopsAtWhatCanBeStored_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("extension of 20") << kExtension << "*.abcdefghijklmnopqr"
+                                     << "*.abcdefghijkl";
+    QTest::newRow("extension of 14") << kExtension << "*.abcdefghijkl"
+                                     << "*.abcdefghijkl";
+    QTest::newRow("Base64 directory of 150")
+        << kBase64Dir << "/" + QString(149, 'x') << "/" + QString(98, 'x');
+    QTest::newRow("binary directory of 150")
+        << kBinaryDir << "/" + QString(149, 'y') << "/" + QString(98, 'y');
+    // Two bytes would not fit after 98, so the character is refused whole.
+    QTest::newRow("no room for a two-byte character")
+        << kBinaryDir << "/" + QString(97, 'z') + "\u00e9\u00e9"
+        << "/" + QString(97, 'z');
+  }
+
+  void TypingStopsAtWhatCanBeStored() {
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QString shownBeforeOk;
+    OpenConfiguration([&](QWidget* dialog) {
+      QLineEdit* edit = Field(dialog, field);
+      PostText(edit, typed);
+      // Read what the field shows once the typing has arrived, then press Enter.
+      QTimer::singleShot(0, edit, [edit, &shownBeforeOk] {
+        shownBeforeOk = edit->text();
+        PostKey(edit, Qt::Key_Return);
+      });
+    });
+    QCOMPARE(shownBeforeOk, kept);
+    std::optional<QStringList> stored = Stored();
+    QVERIFY(stored);
+    QCOMPARE((*stored)[field - kExtension], kept);
+  }
+
+  void CancelStoresNothing_data() {
+    QTest::addColumn<bool>("storedBefore");
+    QTest::addColumn<QString>("how");
+    for (bool storedBefore : {false, true}) {
+      const char* when = storedBefore ? "stored before" : "first run";
+      QTest::addRow("Escape, %s", when) << storedBefore << "escape";
+      QTest::addRow("Cancel button, %s", when) << storedBefore << "cancel";
+      QTest::addRow("Help, then Escape, %s", when) << storedBefore << "help";
+    }
+  }
+
+  void CancelStoresNothing() {
+    QFETCH(bool, storedBefore);
+    QFETCH(QString, how);
+    const QStringList before{"*.b64", "/home/a/mail", "/home/a/pictures"};
+    if (storedBefore) Store(before);
+    const QByteArray bytesBefore = FileBytes(Home->ProfilePath());
+    bool stayedOpenAfterHelp = false;
+    OpenConfiguration([&](QWidget* dialog) {
+      for (int id : {kExtension, kBase64Dir, kBinaryDir}) {
+        PostClear(Field(dialog, id));
+        PostText(Field(dialog, id), "edited");
+      }
+      if (how == "escape") {
+        PostKey(Field(dialog, kBinaryDir), Qt::Key_Escape);
+      } else if (how == "cancel") {
+        PostKey(FindDialogItem(*dialog, 2), Qt::Key_Space);
+      } else {
+        PostKey(FindDialogItem(*dialog, 998), Qt::Key_Space);
+        QTimer::singleShot(0, dialog, [dialog, &stayedOpenAfterHelp] {
+          // Let the press of Help run its course before looking.
+          QTimer::singleShot(0, dialog, [dialog, &stayedOpenAfterHelp] {
+            stayedOpenAfterHelp = dialog->isVisible();
+            PostKey(dialog, Qt::Key_Escape);
+          });
+        });
+      }
+    });
+    if (how == "help") QVERIFY(stayedOpenAfterHelp);
+    QCOMPARE(FileBytes(Home->ProfilePath()), bytesBefore);
+    QCOMPARE(Stored(), storedBefore ? std::optional(before) : std::optional<QStringList>());
+    QVERIFY(Trace->Drain().empty());
+  }
+
+  void HelpButtonIsTheHelpKindAndOkTheDefault() {
+    OpenConfiguration([](QWidget* dialog) {
+      auto* ok = qobject_cast<QPushButton*>(FindDialogItem(*dialog, 1));
+      auto* help = qobject_cast<QPushButton*>(FindDialogItem(*dialog, 998));
+      QVERIFY(ok && ok->isDefault());
+      QVERIFY(help && !help->isDefault());
+      QCOMPARE(dialog->windowTitle(), QString("Configuration"));
+      PostKey(dialog, Qt::Key_Escape);
+    });
+  }
+
+  // The profile's lock is held from outside while OK is pressed, so the write waits for it: the
+  // trace line has to arrive while the file still holds the old record.
+  void TraceLineComesBeforeTheWrite() {
+    const QStringList before{"*.b64", "/old/base64", "/old/binary"};
+    const QStringList typed{"*.new", "/new/base64", "/new/binary"};
+    Store(before);
+    const QByteArray bytesBefore = FileBytes(Home->ProfilePath());
+    QLockFile lock(Home->ProfilePath() + ".lock");
+    std::optional<TraceReader::Line> line;
+    QByteArray bytesAtLine;
+    std::thread watcher;
+    bool locked = false;
+    OpenConfiguration([&](QWidget* dialog) {
+      // The dialog has read the profile by now; from here on only OK touches it.
+      locked = lock.tryLock(0);
+      if (!locked) {
+        PostKey(dialog, Qt::Key_Escape);
+        return;
+      }
+      Trace->Drain();
+      watcher = std::thread([&] {
+        line = Trace->Next(std::chrono::seconds(3));
+        bytesAtLine = FileBytes(Home->ProfilePath());
+        lock.unlock();
+      });
+      int index = 0;
+      for (int id : {kExtension, kBase64Dir, kBinaryDir}) {
+        PostClear(Field(dialog, id));
+        PostText(Field(dialog, id), typed[index++]);
+      }
+      PostKey(Field(dialog, kExtension), Qt::Key_Return);
+    });
+    if (watcher.joinable()) watcher.join();
+    QVERIFY2(locked, "cannot take the profile's lock");
+    QVERIFY2(line, "no trace line arrived while the write waited");
+    QCOMPARE(QString::fromStdString(line->Text), QString(kTraceLine));
+    QVERIFY(!line->Bell);
+    QCOMPARE(bytesAtLine, bytesBefore);
+    QCOMPARE(Stored(), std::optional(typed));
+  }
+
+  // A profile that cannot be written changes nothing the user sees: OK closes the dialog, and
+  // the trace line still comes.
+  void OkClosesWhenTheProfileCannotBeWritten() {
+    QFile blocker(Home->Path() + "/kestravo");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    OpenTypeAndPressEnter({"*.b64", "/a", "/b"});
+    std::vector<TraceReader::Line> lines = Trace->Take(1, std::chrono::seconds(2));
+    QCOMPARE(lines.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(lines[0].Text), QString(kTraceLine));
+    QVERIFY(!Stored());
+    QCOMPARE(OpenAndCancel(), QStringList({"", "", ""}));
+  }
+
+  void OpensFromTheMenu() {
+    QCOMPARE(TitleOpenedFromMenuBar(*Frame, 800), QString("Configuration"));
+  }
+
+  void DialogIsModalToTheFrame() {
+    ModalState state = OpenAndLookAtModal(*Frame, 800);
+    QVERIFY(state.ActiveModal);
+    QVERIFY(state.OwnedByFrame);
+    QVERIFY(state.FrameBlocked);
+    QVERIFY(state.MenuLookedAt && !state.MenuOpenedAnother);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+  }
+};
+
+KESTRAVO_QTEST(ConfigDialogTest)
+#include "config_dialog_test.moc"

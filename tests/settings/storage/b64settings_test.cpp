@@ -1,0 +1,50 @@
+#include "settings/b64settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+TEST(B64SettingsTest, NewRecordIsAllZero) {
+  B64Settings record;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+  for (std::size_t i = 0; i < sizeof record; ++i)
+    ASSERT_EQ(bytes[i], 0) << "byte " << i;
+}
+
+TEST(B64SettingsTest, FieldTextStopsAtTerminatorOrWidth) {
+  char field[5] = {'a', 'b', 0, 'x', 'y'};
+  EXPECT_EQ(FieldText(field), "ab");
+  EXPECT_TRUE(FieldIsTerminated(field));
+  const char full[5] = {'a', 'b', 'c', 'd', 'e'};
+  EXPECT_EQ(FieldText(full), "abcde");
+  EXPECT_FALSE(FieldIsTerminated(full));
+}
+
+struct SetCase {
+  std::string text;
+  std::string stored;
+};
+
+TEST(B64SettingsTest, SetFieldCutsToWidthLessOneAndZeroFillsTheRest) {
+  const SetCase cases[] = {
+      {"", ""},
+      {"*.b64", "*.b64"},
+      {"*.abcdefghijkl", "*.abcdefghijkl"},         // 14 characters: fits exactly
+      {"*.abcdefghijklm", "*.abcdefghijkl"},        // 15: cut
+      {"*.abcdefghijk\xC3\xA9", "*.abcdefghijk"},   // a cut inside a two-byte character drops it
+      {"*.abcdefghij\xE2\x82\xAC", "*.abcdefghij"}, // and inside a three-byte one
+  };
+  for (const auto& c : cases) {
+    B64Settings record;
+    std::memset(record.Extension, 'Q', sizeof record.Extension);
+    SetField(record.Extension, c.text);
+    EXPECT_EQ(FieldText(record.Extension), c.stored) << c.text;
+    for (std::size_t i = c.stored.size(); i < sizeof record.Extension; ++i)
+      ASSERT_EQ(record.Extension[i], 0) << c.text << " byte " << i;
+  }
+}
+
+} // namespace

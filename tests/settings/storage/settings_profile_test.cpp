@@ -1,0 +1,461 @@
+#include "settings/settings_profile.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QSettings>
+#include <QString>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kProfileName[] = "KESTRAVO.INI";
+
+// Sets or unsets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+  ScopedEnv(const char* name, const char* value) : Name(name) {
+    if (const char* old = std::getenv(name)) Old = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (Old)
+      setenv(Name, Old->c_str(), 1);
+    else
+      unsetenv(Name);
+  }
+
+private:
+  const char* Name;
+  std::optional<std::string> Old;
+};
+
+B64Settings MakeRecord(const std::string& extension, const std::string& base64Dir,
+                       const std::string& binaryDir) {
+  B64Settings record;
+  SetField(record.Extension, extension);
+  SetField(record.Base64Dir, base64Dir);
+  SetField(record.BinaryDir, binaryDir);
+  return record;
+}
+
+// Fills every byte, as a caller's record on the stack might be filled before it is used.
+void Fill(B64Settings& record, char byte) {
+  std::memset(static_cast<void*>(&record), byte, sizeof record);
+}
+
+bool IsAllZero(const B64Settings& record) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+  for (std::size_t i = 0; i < sizeof record; ++i)
+    if (bytes[i] != 0) return false;
+  return true;
+}
+
+bool SameBytes(const B64Settings& a, const B64Settings& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs body in a child process and gives its exit status, or -1 when it did not exit normally.
+// The child leaves with _exit so that nothing of the test process is torn down twice.
+int RunInChild(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class SettingsProfileTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kestravo-settings-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    Root = pattern;
+    Config.emplace("XDG_CONFIG_HOME", (Root / "config").c_str());
+  }
+  void TearDown() override {
+    Config.reset();
+    fs::permissions(Root, fs::perms::owner_all);
+    fs::remove_all(Root);
+  }
+
+  fs::path ProfilePath() const { return Root / "config" / "kestravo" / kProfileName; }
+
+  // Stores a value under the record's group and key as another program might.
+  void StoreValue(const QVariant& value) const {
+    QSettings settings(QString::fromStdString(ProfilePath().string()), QSettings::IniFormat);
+    settings.setValue("KESTRAVO/DEFAULT", value);
+    settings.sync();
+    ASSERT_EQ(settings.status(), QSettings::NoError);
+  }
+
+  QByteArray StoredValue() const {
+    QSettings settings(QString::fromStdString(ProfilePath().string()), QSettings::IniFormat);
+    return settings.value("KESTRAVO/DEFAULT").toByteArray();
+  }
+
+  fs::path Root;
+  std::optional<ScopedEnv> Config;
+};
+
+void ExpectSameFields(const B64Settings& actual, const B64Settings& expected) {
+  EXPECT_EQ(FieldText(actual.Extension), FieldText(expected.Extension));
+  EXPECT_EQ(FieldText(actual.Base64Dir), FieldText(expected.Base64Dir));
+  EXPECT_EQ(FieldText(actual.BinaryDir), FieldText(expected.BinaryDir));
+}
+
+TEST_F(SettingsProfileTest, FirstRunFindsNoValue) {
+  B64Settings record;
+  Fill(record, 'Q');
+  EXPECT_EQ(SettingsProfile(kProfileName).ReadSettings(record), 1);
+  EXPECT_TRUE(IsAllZero(record));
+}
+
+TEST_F(SettingsProfileTest, WrittenRecordReadsBackUnchanged) {
+  const std::string dir99 = "/" + std::string(98, 'd');
+  const B64Settings cases[] = {
+      MakeRecord("*.b64", "/home/user/mail", "/home/user/files"),
+      MakeRecord("", "/srv/base64", "/srv/binary"), // empty extension, fields independent
+      MakeRecord("*.b64", dir99, dir99),            // longest directories
+      MakeRecord("*.abcdefghijkl", "", ""),         // longest extension, no directories
+      MakeRecord("*.txt",
+                 "/home/zo\xC3\xAB/\xC3\x9C"
+                 "bertragung",
+                 "/tmp/\xE9t\xE9"),                                       // 8-bit
+      MakeRecord("*.[b]64", "/tmp/a=b;c\"d\\e #f", " /lead and trail/ "), // INI specials
+  };
+  for (const auto& written : cases) {
+    SCOPED_TRACE(FieldText(written.Base64Dir));
+    ASSERT_EQ(SettingsProfile(kProfileName).WriteSettings(written), 0);
+    B64Settings read;
+    ASSERT_EQ(SettingsProfile(kProfileName).ReadSettings(read), 0);
+    ExpectSameFields(read, written);
+    EXPECT_TRUE(SameBytes(read, written));
+  }
+  EXPECT_TRUE(fs::is_regular_file(ProfilePath()));
+}
+
+TEST_F(SettingsProfileTest, NinetyNineCharacterDirectoryKeepsItsTerminatorInTheLastByte) {
+  const std::string dir99 = "/" + std::string(98, 'x');
+  ASSERT_EQ(SettingsProfile(kProfileName).WriteSettings(MakeRecord("*.b64", dir99, dir99)), 0);
+  B64Settings read;
+  ASSERT_EQ(SettingsProfile(kProfileName).ReadSettings(read), 0);
+  EXPECT_EQ(FieldText(read.Base64Dir), dir99);
+  EXPECT_EQ(FieldText(read.BinaryDir), dir99);
+  EXPECT_EQ(read.Base64Dir[99], 0);
+  EXPECT_EQ(read.BinaryDir[99], 0);
+}
+
+TEST_F(SettingsProfileTest, BytesAfterTerminatorsAreNeitherStoredNorRead) {
+  // Two records with the same texts and different leftovers after each terminator.
+  auto withLeftovers = [](char filler) {
+    B64Settings record;
+    Fill(record, filler);
+    std::memcpy(record.Extension, "*.b64", 6);
+    std::memcpy(record.Base64Dir, "/in", 4);
+    std::memcpy(record.BinaryDir, "/out", 5);
+    return record;
+  };
+  const B64Settings expected = MakeRecord("*.b64", "/in", "/out");
+
+  ASSERT_EQ(SettingsProfile(kProfileName).WriteSettings(withLeftovers('Q')), 0);
+  const std::string firstFile = ReadFile(ProfilePath());
+  const QByteArray stored = StoredValue();
+  ASSERT_EQ(stored.size(), 215);
+  EXPECT_EQ(std::memcmp(stored.constData(), &expected, sizeof expected), 0);
+
+  ASSERT_EQ(SettingsProfile(kProfileName).WriteSettings(withLeftovers('R')), 0);
+  EXPECT_EQ(ReadFile(ProfilePath()), firstFile);
+
+  // A value written by another program with leftovers after the terminators.
+  const B64Settings foreign = withLeftovers('S');
+  StoreValue(QByteArray(reinterpret_cast<const char*>(&foreign), sizeof foreign));
+  B64Settings read;
+  ASSERT_EQ(SettingsProfile(kProfileName).ReadSettings(read), 0);
+  EXPECT_TRUE(SameBytes(read, expected));
+}
+
+TEST_F(SettingsProfileTest, ValueOfAnotherSizeIsNotRead) {
+  const B64Settings good = MakeRecord("*.b64", "/in", "/out");
+  const QByteArray goodBytes(reinterpret_cast<const char*>(&good), sizeof good);
+  for (int size : {0, 1, 15, 214, 216, 430, 4096}) {
+    SCOPED_TRACE(size);
+    QByteArray value = goodBytes.left(size);
+    value.append(QByteArray(size - value.size(), 'A'));
+    StoreValue(value);
+    B64Settings read;
+    Fill(read, 'Q');
+    EXPECT_EQ(SettingsProfile(kProfileName).ReadSettings(read), 1);
+    EXPECT_TRUE(IsAllZero(read));
+  }
+}
+
+TEST_F(SettingsProfileTest, FieldWithoutTerminatorIsNotRead) {
+  for (std::size_t field : {0, 1, 2}) {
+    SCOPED_TRACE(field);
+    B64Settings stored = MakeRecord("*.b64", "/in", "/out");
+    char* fields[] = {stored.Extension, stored.Base64Dir, stored.BinaryDir};
+    const std::size_t widths[] = {15, 100, 100};
+    std::memset(fields[field], 'A', widths[field]);
+    StoreValue(QByteArray(reinterpret_cast<const char*>(&stored), sizeof stored));
+    B64Settings read;
+    EXPECT_EQ(SettingsProfile(kProfileName).ReadSettings(read), 1);
+    EXPECT_TRUE(IsAllZero(read));
+  }
+}
+
+TEST_F(SettingsProfileTest, GarbageProfileGivesNoFields) {
+  std::mt19937 random(4);
+  std::string noise(4096, '\0');
+  for (char& c : noise)
+    c = static_cast<char>(random());
+  const std::string cases[] = {
+      noise,
+      "[KESTRAVO\nDEFAULT=@ByteArray(*.b64)\n", // section never closed
+      "[KESTRAVO]\nDEFAULT\n",                  // key without a value
+      "[KESTRAVO]\nDEFAULT=*.b64 /in /out\n",   // text, not bytes
+      "[KESTRAVO]\nDEFAULT=" + std::string(215, 'A') + "\n",
+      "[KESTRAVO]\nDEFAULT=@ByteArray(" + std::string(215, 'A') + ")\n",
+      "[KESTRAVO]\nDEFAULT=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5)\n",
+      "[KESTRAVO]\nDEFAULT=@ByteArray(\\0\\0\n",
+      std::string("\xEF\xBB\xBF[KESTRAVO]\n\0\0\0=\n", 19),
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    // A fresh name each time, so that no earlier parse of the same path can answer.
+    const std::string name = "GARBAGE" + std::to_string(i) + ".INI";
+    const fs::path path = ProfilePath().parent_path() / name;
+    WriteFile(path, cases[i]);
+    B64Settings read;
+    Fill(read, 'Q');
+    const int result = SettingsProfile(name.c_str()).ReadSettings(read);
+    EXPECT_TRUE(result == 1 || result == -1) << result;
+    EXPECT_TRUE(IsAllZero(read));
+    EXPECT_EQ(ReadFile(path), cases[i]); // reading never rewrites the file
+  }
+}
+
+TEST_F(SettingsProfileTest, ProfileThatCannotBeOpenedIsLeftAlone) {
+  fs::create_directories(ProfilePath());
+  EXPECT_EQ(SettingsProfile(kProfileName).Open(), -2);
+  B64Settings record = MakeRecord("*.b64", "/in", "/out");
+  EXPECT_EQ(SettingsProfile(kProfileName).WriteSettings(record), -1);
+  EXPECT_EQ(SettingsProfile(kProfileName).ReadSettings(record), -1);
+  EXPECT_TRUE(IsAllZero(record));
+  EXPECT_TRUE(fs::is_directory(ProfilePath()));
+}
+
+TEST_F(SettingsProfileTest, DamagedProfileIsReplacedByTheNextWrite) {
+  const std::string cases[] = {
+      "[KESTRAVO\nDEFAULT=@ByteArray(*.b64)\n", // section never closed
+      "[KESTRAVO]\nDEFAULT\n",                  // key without a value
+  };
+  const B64Settings written = MakeRecord("*.b64", "/in", "/out");
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const std::string name = "DAMAGED" + std::to_string(i) + ".INI";
+    WriteFile(ProfilePath().parent_path() / name, cases[i]);
+    B64Settings read;
+    EXPECT_EQ(SettingsProfile(name.c_str()).ReadSettings(read), 1);
+    EXPECT_EQ(SettingsProfile(name.c_str()).WriteSettings(written), 0);
+    ASSERT_EQ(SettingsProfile(name.c_str()).ReadSettings(read), 0);
+    EXPECT_TRUE(SameBytes(read, written));
+    // A process of its own reads the file from the disk, not from this one's memory.
+    EXPECT_EQ(RunInChild([&] {
+                B64Settings fresh;
+                return SettingsProfile(name.c_str()).ReadSettings(fresh) == 0 &&
+                               SameBytes(fresh, written)
+                           ? 0
+                           : 1;
+              }),
+              0);
+  }
+}
+
+TEST_F(SettingsProfileTest, ConfigurationFolderThatCannotBeMadeGivesMinusOne) {
+  // A file stands where a folder should be: the configuration home itself, or our folder in it.
+  const fs::path inTheWay[] = {Root / "config", Root / "config" / "kestravo"};
+  for (const auto& path : inTheWay) {
+    SCOPED_TRACE(path.string());
+    fs::remove_all(Root / "config");
+    WriteFile(path, "not a folder\n");
+    SettingsProfile profile(kProfileName);
+    EXPECT_EQ(profile.Open(), -1);
+    B64Settings record = MakeRecord("*.b64", "/in", "/out");
+    EXPECT_EQ(SettingsProfile(kProfileName).WriteSettings(record), -1);
+    EXPECT_EQ(SettingsProfile(kProfileName).ReadSettings(record), -1);
+    EXPECT_TRUE(IsAllZero(record));
+    EXPECT_EQ(ReadFile(path), "not a folder\n");
+  }
+}
+
+TEST_F(SettingsProfileTest, NoHomeAndNoConfigurationHomeGivesMinusOne) {
+  ScopedEnv noConfig("XDG_CONFIG_HOME", nullptr);
+  ScopedEnv noHome("HOME", nullptr);
+  B64Settings record = MakeRecord("*.b64", "/in", "/out");
+  EXPECT_EQ(SettingsProfile(kProfileName).WriteSettings(record), -1);
+  EXPECT_EQ(SettingsProfile(kProfileName).ReadSettings(record), -1);
+  EXPECT_EQ(SettingsProfile(kProfileName).Open(), -1);
+}
+
+TEST_F(SettingsProfileTest, ProfileLivesInTheConfigurationHomeElseUnderHome) {
+  struct Case {
+    std::optional<std::string> configHome; // unset when empty
+    fs::path expected;
+  };
+  const fs::path underHome = Root / "home" / ".config" / "kestravo" / kProfileName;
+  const Case cases[] = {
+      {(Root / "config").string(), ProfilePath()},
+      {std::nullopt, underHome},
+      {"", underHome},
+      {"relative/config", underHome}, // a relative value is taken as unset
+  };
+  ScopedEnv home("HOME", (Root / "home").c_str());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.configHome.value_or("(unset)"));
+    fs::remove_all(Root / "config");
+    fs::remove_all(Root / "home");
+    fs::create_directory(Root / "home");
+    ScopedEnv config("XDG_CONFIG_HOME", c.configHome ? c.configHome->c_str() : nullptr);
+    ASSERT_EQ(SettingsProfile(kProfileName).WriteSettings(MakeRecord("*.b64", "/a", "/b")), 0);
+    EXPECT_TRUE(fs::is_regular_file(c.expected));
+    // Folders the profile needed are made private to the user.
+    EXPECT_EQ(fs::status(c.expected.parent_path()).permissions() & fs::perms::all,
+              fs::perms::owner_all);
+    EXPECT_EQ(fs::status(c.expected.parent_path().parent_path()).permissions() & fs::perms::all,
+              fs::perms::owner_all);
+  }
+}
+
+TEST_F(SettingsProfileTest, WorksWithAnApplicationObjectToo) {
+  int argc = 1;
+  char name[] = "settings_tests";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  const B64Settings written = MakeRecord("*.b64", "/in", "/out");
+  ASSERT_EQ(SettingsProfile(kProfileName).WriteSettings(written), 0);
+  QCoreApplication::processEvents(); // no deferred write may follow the profile's own
+  B64Settings read;
+  ASSERT_EQ(SettingsProfile(kProfileName).ReadSettings(read), 0);
+  EXPECT_TRUE(SameBytes(read, written));
+}
+
+TEST_F(SettingsProfileTest, WriteByAnotherProcessIsSeenByTheNextRead) {
+  const B64Settings first = MakeRecord("*.b64", "/first", "/first");
+  const B64Settings second = MakeRecord("*.mime", "/second/folder", "/second/folder");
+  ASSERT_EQ(SettingsProfile(kProfileName).WriteSettings(first), 0);
+  B64Settings read;
+  ASSERT_EQ(SettingsProfile(kProfileName).ReadSettings(read), 0);
+  ASSERT_TRUE(SameBytes(read, first));
+  ASSERT_EQ(RunInChild([&] { return SettingsProfile(kProfileName).WriteSettings(second); }), 0);
+  ASSERT_EQ(SettingsProfile(kProfileName).ReadSettings(read), 0);
+  EXPECT_TRUE(SameBytes(read, second));
+}
+
+TEST_F(SettingsProfileTest, RefusedWriteGivesOneAndKeepsTheStoredValue) {
+  const B64Settings stored = MakeRecord("*.b64", "/kept", "/kept");
+  ASSERT_EQ(SettingsProfile(kProfileName).WriteSettings(stored), 0);
+  // The folder becomes read-only to the writer: for root, by writing as another user.
+  fs::permissions(Root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(Root / "config", fs::perms::owner_all | fs::perms::others_exec);
+  fs::permissions(ProfilePath().parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                                   fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(ProfilePath(), fs::perms::owner_read | fs::perms::others_read);
+  const int result = RunInChild([&] {
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 100;
+    const int written = SettingsProfile(kProfileName).WriteSettings(MakeRecord("*.new", "/", "/"));
+    // The writer's own next read still finds the stored value.
+    B64Settings read;
+    if (SettingsProfile(kProfileName).ReadSettings(read) != 0 || !SameBytes(read, stored))
+      return 101;
+    return written;
+  });
+  fs::permissions(ProfilePath().parent_path(), fs::perms::owner_all);
+  EXPECT_EQ(result, 1);
+  B64Settings read;
+  ASSERT_EQ(SettingsProfile(kProfileName).ReadSettings(read), 0);
+  EXPECT_TRUE(SameBytes(read, stored));
+}
+
+TEST_F(SettingsProfileTest, TwoProcessesWritingAtOnceLeaveOneWholeRecord) {
+  const B64Settings records[] = {
+      MakeRecord("*.b64", "/first/" + std::string(80, 'a'), "/first/bin"),
+      MakeRecord("*.mime", "/second", "/second/" + std::string(90, 'b')),
+  };
+  constexpr int kWrites = 20;
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
+  std::vector<pid_t> writers;
+  for (const auto& own : records) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(start[1]);
+      char byte;
+      while (read(start[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      int faults = 0;
+      for (int i = 0; i < kWrites; ++i) {
+        if (SettingsProfile(kProfileName).WriteSettings(own) != 0) ++faults;
+        // Whatever the other writer did meanwhile, a reader finds one of the two records whole.
+        B64Settings read;
+        if (SettingsProfile(kProfileName).ReadSettings(read) != 0 ||
+            !(SameBytes(read, records[0]) || SameBytes(read, records[1])))
+          ++faults;
+      }
+      _exit(faults);
+    }
+    ASSERT_GT(pid, 0);
+    writers.push_back(pid);
+  }
+  close(start[0]);
+  close(start[1]); // both writers start now
+  for (pid_t pid : writers) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  B64Settings read;
+  ASSERT_EQ(SettingsProfile(kProfileName).ReadSettings(read), 0);
+  EXPECT_TRUE(SameBytes(read, records[0]) || SameBytes(read, records[1]));
+  // No save file or lock file is left behind.
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(ProfilePath().parent_path()))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{kProfileName});
+}
+
+} // namespace

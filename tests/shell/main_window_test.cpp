@@ -1,0 +1,135 @@
+// The program's main window as the user meets it: its title, place and size, its menu, the
+// frame's command table, and the ways the run ends.
+#include "shell/b64app.h"
+#include "shell/b64frame.h"
+#include "support/qtest_registry.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// One line per menu item: where it stands, its text, its id, what it is.
+void DescribeMenu(const QString& place, const QList<QAction*>& actions, QStringList& lines) {
+  for (QAction* action : actions) {
+    QString kind = action->isSeparator() ? "separator" : action->menu() ? "submenu" : "command";
+    if (!action->isEnabled()) kind += " disabled";
+    lines
+        << QString("%1|%2|%3|%4").arg(place, action->text()).arg(action->data().toInt()).arg(kind);
+    if (action->menu()) DescribeMenu(action->text(), action->menu()->actions(), lines);
+  }
+}
+
+QAction* ActionWithId(QWidget* widget, int id) {
+  for (QAction* action : widget->findChildren<QAction*>()) {
+    if (action->data().toInt() == id && !action->menu()) return action;
+  }
+  return nullptr;
+}
+
+// Runs the program's application; `whileRunning` gets the frame once messages flow.
+int RunApplication(const std::function<void(B64Frame&)>& whileRunning) {
+  B64APP application("Kestravo Decoder");
+  QTimer::singleShot(0, [&application, whileRunning] {
+    whileRunning(*static_cast<B64Frame*>(application.GetMainWindow()));
+  });
+  return application.Run();
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void WindowShowsAsRecorded() {
+    QString title;
+    QRect place;
+    bool visible = false;
+    bool slotEmpty = false;
+    int status = RunApplication([&](B64Frame& frame) {
+      QWidget* widget = frame.GetWidget();
+      title = widget->windowTitle();
+      place = QRect(widget->frameGeometry().topLeft(), widget->size());
+      visible = widget->isVisible();
+      slotEmpty = frame.PercentDlg == nullptr && frame.CodecFile == nullptr;
+      frame.CloseWindow(0);
+    });
+    QCOMPARE(status, 0);
+    QCOMPARE(title, QString("Kestravo Decoder"));
+    QCOMPARE(place, QRect(0, 0, 300, 150));
+    QVERIFY(visible);
+    QVERIFY(slotEmpty);
+  }
+
+  void MenuIsMenuOne() {
+    QStringList lines;
+    RunApplication([&](B64Frame& frame) {
+      auto* window = static_cast<QMainWindow*>(frame.GetWidget());
+      DescribeMenu("bar", window->menuBar()->actions(), lines);
+      frame.CloseWindow(0);
+    });
+    QCOMPARE(lines, QStringList({
+                        "bar|&File|100|submenu",
+                        "&File|&Decode|500|command",
+                        "&File|&Encode|501|command",
+                        "&File||65535|separator disabled",
+                        "&File|E&xit|999|command",
+                        "bar|&Configuration|800|command",
+                        "bar|&About|200|command",
+                    }));
+  }
+
+  void CommandTableRoutesEveryCommand() {
+    B64Frame frame(nullptr, "Kestravo Decoder");
+    for (std::uint32_t id : {999u, 500u, 501u, 200u, 800u}) {
+      const TEventEntry* entry = frame.Find(0, id);
+      QVERIFY(entry);
+      QCOMPARE(entry->Kind, THandlerKind::Command);
+    }
+    const TEventEntry* finished = frame.Find(WM_USER, 0);
+    QVERIFY(finished);
+    QCOMPARE(finished->Kind, THandlerKind::Message);
+    // The submenu and the separator have no entry.
+    QVERIFY(frame.Find(0, 100) == nullptr);
+    QVERIFY(frame.Find(0, 0xFFFF) == nullptr);
+  }
+
+  void ExitChosenFromTheMenuEndsTheRun() {
+    int status =
+        RunApplication([](B64Frame& frame) { ActionWithId(frame.GetWidget(), 999)->trigger(); });
+    QCOMPARE(status, 0);
+  }
+
+  void ExitChosenWithTheKeyboardEndsTheRun() {
+    bool fileOpened = false;
+    int status = RunApplication([&fileOpened](B64Frame& frame) {
+      QWidget* widget = frame.GetWidget();
+      QMenu* file = static_cast<QMainWindow*>(widget)->menuBar()->actions().front()->menu();
+      if (QTest::qWaitForWindowActive(widget)) {
+        QTest::keyClick(widget, Qt::Key_F, Qt::AltModifier);
+        fileOpened = QTest::qWaitFor([file] { return file->isVisible(); });
+      }
+      if (fileOpened)
+        QTest::keyClick(file, Qt::Key_X);
+      else
+        frame.CloseWindow(0);
+    });
+    QVERIFY(fileOpened);
+    QCOMPARE(status, 0);
+  }
+
+  void CloseRequestEndsTheRun() {
+    int status = RunApplication([](B64Frame& frame) { frame.GetWidget()->close(); });
+    QCOMPARE(status, 0);
+  }
+};
+
+KESTRAVO_QTEST(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,127 @@
+// Runs one real conversion for a codec test: the input written to a file, a B64File on it with a
+// given kernel, the output read back from the file the conversion made.
+#pragma once
+
+#include "codec/b64file.h"
+#include "support/reference_codec.h"
+#include "support/temp_dir.h"
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestravo::kernels {
+
+// Test names and failure messages show a kernel by its name.
+inline void PrintTo(const Kernel* kernel, std::ostream* out) {
+  *out << kernel->Name;
+}
+
+} // namespace kestravo::kernels
+
+namespace kestravo::test {
+
+// Compares two byte strings and, when they differ, says where instead of printing them whole.
+inline testing::AssertionResult SameBytes(std::string_view actual, std::string_view expected) {
+  if (actual == expected) return testing::AssertionSuccess();
+  size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+    ++at;
+  return testing::AssertionFailure() << "the bytes differ from offset " << at << " on; sizes "
+                                     << actual.size() << " and " << expected.size();
+}
+
+enum class Way { Encode, Decode };
+
+inline const char* WayName(Way way) {
+  return way == Way::Encode ? "Encode" : "Decode";
+}
+
+struct Converted {
+  int code;
+  std::string output;
+  uint64_t position; // the input position when the conversion had finished
+  int32_t done;      // the direction's done flag
+};
+
+inline int RunConversion(B64File& file, Way way, const std::string& outputPath) {
+  return way == Way::Encode ? file.Encode(outputPath.c_str()) : file.Decode(outputPath.c_str());
+}
+
+inline int32_t DoneFlag(const B64File& file, Way way) {
+  return (way == Way::Encode ? file.EncodeDone : file.DecodeDone).load(std::memory_order_acquire);
+}
+
+inline Converted Convert(const TempDir& dir, Way way, std::string_view input,
+                         const kernels::Kernel& kernel) {
+  const std::string in = dir.Path("input");
+  const std::string out = dir.Path("output");
+  WriteFile(in, input);
+  B64File file(in.c_str());
+  file.UseKernel(kernel);
+  const int code = RunConversion(file, way, out);
+  return {code, code == 0 ? ReadFile(out) : std::string(), file.Position(), DoneFlag(file, way)};
+}
+
+// The kernels to run every codec test through: all that this processor supports.
+inline std::vector<const kernels::Kernel*> KernelsToTest() {
+  const auto supported = kernels::SupportedKernels();
+  return {supported.begin(), supported.end()};
+}
+
+inline std::string KernelTestName(const testing::TestParamInfo<const kernels::Kernel*>& info) {
+  return info.param->Name;
+}
+
+inline std::string RandomBytes(std::mt19937& random, size_t size) {
+  std::string bytes(size, '\0');
+  for (char& byte : bytes)
+    byte = static_cast<char>(random() & 0xff);
+  return bytes;
+}
+
+// Text of about `size` bytes that a decoder may meet: mostly symbols, with every kind of line end,
+// "=", zero bytes, blanks, bytes above 126 and bytes of any value in between.
+inline std::string RandomText(std::mt19937& random, size_t size) {
+  std::string text;
+  while (text.size() < size) {
+    const unsigned roll = random() % 100;
+    if (roll < 70)
+      text += kReferenceAlphabet[random() % 64];
+    else if (roll < 76)
+      text += "\r\n";
+    else if (roll < 80)
+      text += '\n';
+    else if (roll < 84)
+      text += '\r';
+    else if (roll < 87)
+      text += '=';
+    else if (roll < 89)
+      text += '\0';
+    else if (roll < 92)
+      text += (roll & 1) ? ' ' : '\t';
+    else if (roll < 96)
+      text += static_cast<char>(127 + random() % 129);
+    else
+      text += static_cast<char>(random() & 0xff);
+  }
+  return text;
+}
+
+// The Base64 text of `bytes` laid out as another tool might: lines of `width` characters (0 for
+// one line) ended by `lineEnd`.
+inline std::string WrappedText(std::string_view bytes, size_t width, std::string_view lineEnd) {
+  std::string symbols;
+  for (char c : ReferenceEncode(bytes))
+    if (c != '\r' && c != '\n') symbols += c;
+  if (width == 0) width = symbols.size() + 1;
+  std::string text;
+  for (size_t at = 0; at < symbols.size(); at += width) {
+    text.append(symbols, at, width);
+    text += lineEnd;
+  }
+  return text;
+}
+
+} // namespace kestravo::test

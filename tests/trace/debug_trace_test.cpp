@@ -1,0 +1,259 @@
+#include "trace/debug_trace.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+#include <unistd.h>
+
+#include "support/trace_reader.h"
+#include "trace/trace_line.h"
+
+namespace {
+
+std::vector<std::string> Texts(const std::vector<TraceReader::Line>& lines) {
+  std::vector<std::string> texts;
+  for (const auto& line : lines) {
+    EXPECT_FALSE(line.Malformed) << line.Text;
+    texts.push_back(line.Text);
+  }
+  return texts;
+}
+
+int Trace(const std::string& text) { return DebugTrace("%s", text.c_str()); }
+
+class DebugTraceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Reader.IsOpen()) << std::strerror(Reader.Queue().Error());
+    // Records outlive tests; whatever an earlier test left pending in this thread's line is
+    // sent now and thrown away.
+    DebugTrace("\n");
+    Reader.Drain();
+  }
+
+  TraceReader Reader;
+};
+
+struct LineCase {
+  const char* Name;
+  std::vector<std::string> Calls;  // one DebugTrace call each
+  std::vector<std::string> Lines;  // the elements that arrive, in order
+};
+
+void PrintTo(const LineCase& row, std::ostream* out) { *out << row.Name; }
+
+class DebugTraceLines : public DebugTraceTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(DebugTraceLines, SendsTheExpectedElements) {
+  const LineCase& row = GetParam();
+  for (const std::string& call : row.Calls) {
+    EXPECT_EQ(Trace(call), static_cast<int>(call.size())) << call;
+  }
+  EXPECT_EQ(Texts(Reader.Take(row.Lines.size(), std::chrono::seconds(2))), row.Lines);
+  EXPECT_TRUE(Reader.Drain().empty());
+}
+
+const std::string k100(100, 'x');
+const std::string k250 = std::string(101, 'a') + std::string(101, 'b') + std::string(48, 'c');
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, DebugTraceLines,
+    ::testing::Values(
+        LineCase{"LineFeedEndsLine", {"abc\n"}, {"abc"}},
+        LineCase{"LineFeedAloneIsEmptyLine", {"\n"}, {""}},
+        LineCase{"FormFeedEndsLineLikeLineFeed", {"a\fb\n"}, {"a", "b"}},
+        LineCase{"PendingTextJoinsLaterCall", {"ab", "c\n"}, {"abc"}},
+        LineCase{"CarriageReturnOverwritesFromStart", {"abcdef\rXY\n"}, {"XYcdef"}},
+        LineCase{"TabGoesToNextMultipleOfFive", {"a\tb\n"}, {"a    b"}},
+        LineCase{"TabFromMultipleOfFiveGoesFiveOn", {"abcde\tf\n"}, {"abcde     f"}},
+        LineCase{"TabKeepsWrittenPositions", {"abcdefgh\r\tZ\n"}, {"abcdeZgh"}},
+        LineCase{"TabAtColumnHundredSendsFullLine", {k100 + "\ty\n"}, {k100 + " ", "y"}},
+        LineCase{"BackspaceMovesBackWithoutErasing", {"abc\bX\n"}, {"abX"}},
+        LineCase{"BackspaceStopsAtColumnOne", {"a\b\bX\n"}, {"aX"}},
+        LineCase{"BackspaceAtColumnZeroStays", {"\bX\n", "ab\r\bY\n"}, {"X", "Yb"}},
+        LineCase{"VerticalTabIgnored", {"a\vb\n"}, {"ab"}},
+        LineCase{"LongTextGoesInPiecesOf101", {k250, "\n"},
+                 {std::string(101, 'a'), std::string(101, 'b'), std::string(48, 'c')}},
+        LineCase{"ExactlyFullLineNeedsNoLineFeed", {std::string(101, 'z')},
+                 {std::string(101, 'z')}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(DebugTraceTest, LongTextLeavesItsRestPending) {
+  EXPECT_EQ(Trace(k250), 250);
+  EXPECT_EQ(Reader.Take(2).size(), 2u);
+  EXPECT_TRUE(Reader.Drain().empty());  // the last 48 characters wait for their line end
+  Trace("\n");
+  EXPECT_EQ(Texts(Reader.Take(1)), std::vector<std::string>{std::string(48, 'c')});
+}
+
+TEST_F(DebugTraceTest, BellMarksOnlyItsLineWithNegativeLength) {
+  Trace("\aabc\nnext\n");
+  const auto lines = Reader.Take(2);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].Text, "abc");
+  EXPECT_TRUE(lines[0].Bell);
+  EXPECT_EQ(lines[1].Text, "next");
+  EXPECT_FALSE(lines[1].Bell);
+}
+
+TEST_F(DebugTraceTest, ElementCarriesTimeAndExactLayout) {
+  const auto before = static_cast<std::int32_t>(std::time(nullptr));
+  DebugTrace("\aab\n");
+  char message[kTraceElementMax];
+  std::size_t size = 0;
+  ASSERT_EQ(Reader.Queue().Receive(message, sizeof message, size, nullptr, 2000),
+            MessageQueue::ReceiveResult::Received);
+  const auto after = static_cast<std::int32_t>(std::time(nullptr));
+  ASSERT_EQ(size, 11u);
+  std::int32_t time;
+  std::int32_t length;
+  std::memcpy(&time, message, 4);
+  std::memcpy(&length, message + 4, 4);
+  EXPECT_GE(time, before);
+  EXPECT_LE(time, after);
+  EXPECT_EQ(length, -3);
+  EXPECT_EQ(std::string(message + 8, 3), std::string("ab\0", 3));
+}
+
+TEST_F(DebugTraceTest, FormatsArgumentsAndReturnsCount) {
+  EXPECT_EQ(DebugTrace("Closing %s : rc = %d\n", "/tmp/out.b64", -2), 31);
+  EXPECT_EQ(Texts(Reader.Take(1)), std::vector<std::string>{"Closing /tmp/out.b64 : rc = -2"});
+}
+
+TEST_F(DebugTraceTest, TakesFirst300CharactersOfLongerText) {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += static_cast<char>('A' + i % 26);
+  EXPECT_EQ(Trace(text), 300);
+  Trace("\n");
+  std::string received;
+  for (const auto& line : Reader.Take(3)) received += line.Text;
+  EXPECT_EQ(received, text.substr(0, 300));
+  EXPECT_TRUE(Reader.Drain().empty());
+}
+
+TEST_F(DebugTraceTest, FormatterFailureReturnsItsResultLess1000) {
+  // Outside a UTF-8 locale a wide character beyond ASCII cannot be converted.
+  const wchar_t unconvertible[] = {0x263a, 0};
+  Trace("kept");
+  EXPECT_EQ(DebugTrace("%ls", unconvertible), -1001);
+  Trace("\n");
+  EXPECT_EQ(Texts(Reader.Take(1)), std::vector<std::string>{"kept"});
+}
+
+TEST_F(DebugTraceTest, ZeroCharacterIsDropped) {
+  DebugTrace("a%cb\n", 0);
+  EXPECT_EQ(Texts(Reader.Take(1)), std::vector<std::string>{"ab"});
+}
+
+TEST_F(DebugTraceTest, EachThreadHasItsOwnPendingLine) {
+  Trace("ab");
+  std::thread other([] { Trace("c\n"); });
+  other.join();
+  EXPECT_EQ(Texts(Reader.Take(1)), std::vector<std::string>{"c"});
+  Trace("\n");
+  EXPECT_EQ(Texts(Reader.Take(1)), std::vector<std::string>{"ab"});
+}
+
+TEST_F(DebugTraceTest, ThreadWithReusedNumberContinuesItsRecord) {
+  // Each thread gets the lowest free number; the second one inherits the first one's number,
+  // and with it the text the first one left pending.
+  std::thread first([] {
+    Trace("\n");  // whatever an earlier thread of this number left pending goes first
+    Trace("left ");
+  });
+  first.join();
+  Reader.Take(1);
+  std::thread second([] { Trace("behind\n"); });
+  second.join();
+  EXPECT_EQ(Texts(Reader.Take(1)), std::vector<std::string>{"left behind"});
+}
+
+TEST(DebugTraceWithoutQueue, ReturnsZeroAndSendsNothing) {
+  std::string name;
+  {
+    TraceReader reader;
+    name = reader.Name();
+  }
+  setenv("KESTRAVO_TRACE_QUEUE", name.c_str(), 1);
+  EXPECT_EQ(DebugTrace("nobody listens\n"), 0);
+  EXPECT_EQ(DebugTrace("Opening %s\n", "/tmp/x"), 0);
+  unsetenv("KESTRAVO_TRACE_QUEUE");
+}
+
+TEST(DebugTraceQueueName, InvalidNameIsAnOpenFailure) {
+  setenv("KESTRAVO_TRACE_QUEUE", "no-leading-slash", 1);
+  EXPECT_EQ(DebugTrace("x\n"), -1);
+  unsetenv("KESTRAVO_TRACE_QUEUE");
+}
+
+TEST_F(DebugTraceTest, FullQueueFailsAtOnceAndKeepsTheLinePending) {
+  TraceReader small(1);
+  Trace("first\n");
+  EXPECT_EQ(Trace("second\nlost"), -4);  // the text after the failed send is dropped
+  EXPECT_EQ(Texts(small.Drain()), std::vector<std::string>{"first"});
+  EXPECT_EQ(Trace(" third\n"), 7);
+  EXPECT_EQ(Texts(small.Drain()), std::vector<std::string>{"second third"});
+}
+
+TEST_F(DebugTraceTest, FullLineThatCouldNotBeSentGoesOutFirst) {
+  TraceReader small(1);
+  Trace("blocker\n");
+  EXPECT_EQ(Trace(std::string(101, 'f')), -4);
+  EXPECT_EQ(Trace("more"), -4);  // no room behind a full line: nothing is taken in
+  small.Drain();
+  // The full line takes the one place in the queue, so "after" has to wait for the next send.
+  EXPECT_EQ(Trace("after\n"), -4);
+  EXPECT_EQ(Texts(small.Take(1)), std::vector<std::string>{std::string(101, 'f')});
+  EXPECT_EQ(Trace("\n"), 1);
+  EXPECT_EQ(Texts(small.Take(1)), std::vector<std::string>{"after"});
+}
+
+TEST_F(DebugTraceTest, QueueWithTooSmallMessagesIsAFailedSend) {
+  TraceReader tiny(10, 8);
+  EXPECT_EQ(Trace("abc\n"), -4);
+  EXPECT_EQ(tiny.Queue().WaitingMessages(), 0);
+}
+
+TEST_F(DebugTraceTest, QueueOfAnotherUserIsNotWritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "making a queue of another user needs root";
+  TraceReader foreign;
+  ASSERT_TRUE(foreign.Queue().ChangeOwner(65534, 65534)) << std::strerror(foreign.Queue().Error());
+  EXPECT_EQ(Trace("secret\n"), -1);
+  EXPECT_EQ(foreign.Queue().WaitingMessages(), 0);
+}
+
+// FlushTraceLine on its own: a refused send leaves every field of the record as it was.
+TEST(FlushTraceLine, RefusedSendLeavesRecordUnchanged) {
+  TraceReader reader(1);
+  MessageQueue queue;
+  ASSERT_EQ(queue.OpenForSending(reader.Name().c_str()), MessageQueue::OpenResult::Opened);
+  TraceLine line;
+  std::memcpy(line.Text, "abc", 3);
+  line.Column = 1;
+  line.HighMark = 2;
+  line.Bell = 1;
+  ASSERT_EQ(FlushTraceLine(line, queue), 0);
+  EXPECT_EQ(line.Column, 0);
+  EXPECT_EQ(line.HighMark, -1);
+  EXPECT_EQ(line.Bell, 0);
+
+  std::memcpy(line.Text, "xy", 2);
+  line.Column = 2;
+  line.HighMark = 1;
+  line.Bell = 1;
+  EXPECT_EQ(FlushTraceLine(line, queue), -4);  // the queue holds one and is full
+  EXPECT_EQ(line.Column, 2);
+  EXPECT_EQ(line.HighMark, 1);
+  EXPECT_EQ(line.Bell, 1);
+  EXPECT_EQ(std::string(line.Text), "xy");
+  const auto first = reader.Take(1);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].Text, "abc");
+  EXPECT_TRUE(first[0].Bell);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/message_queue.h"
+#include "platform/thread.h"
+#include "trace/debug_trace.h"
+#include "trace/trace_element.h"
+
+extern char** environ;
+
+namespace {
+
+std::string ViewerPath() {
+  const char* path = std::getenv("KESTRAVO_TRACE_VIEWER");
+  return path != nullptr ? path : KESTRAVO_BINARY_DIR "/bin/kestravo-trace";
+}
+
+// kestravo-trace started on a queue of its own, its standard output read through a pipe.
+class Viewer {
+ public:
+  explicit Viewer(const std::string& queueName) : QueueName(queueName) {
+    setenv("KESTRAVO_TRACE_QUEUE", QueueName.c_str(), 1);
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    const std::string path = ViewerPath();
+    char* const arguments[] = {const_cast<char*>(path.c_str()), nullptr};
+    if (posix_spawn(&Process, path.c_str(), &actions, nullptr, arguments, environ) != 0) {
+      Process = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    Output = pipeEnds[0];
+  }
+
+  ~Viewer() {
+    if (Process > 0) {
+      kill(Process, SIGKILL);
+      waitpid(Process, nullptr, 0);
+    }
+    if (Output >= 0) close(Output);
+    MessageQueue::Unlink(QueueName.c_str());
+    unsetenv("KESTRAVO_TRACE_QUEUE");
+  }
+
+  bool Started() const { return Process > 0; }
+
+  // True once the viewer's queue takes lines.
+  bool WaitForQueue() {
+    for (int i = 0; i < 1000; ++i) {
+      MessageQueue queue;
+      if (queue.OpenForSending(QueueName.c_str()) == MessageQueue::OpenResult::Opened) return true;
+      DosSleep(10);
+    }
+    return false;
+  }
+
+  std::vector<std::string> ReadLines(std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Lines(Pending).size() < count && std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{Output, POLLIN, 0};
+      if (poll(&ready, 1, 100) <= 0) continue;
+      char buffer[512];
+      const ssize_t size = read(Output, buffer, sizeof buffer);
+      if (size <= 0) break;
+      Pending.append(buffer, static_cast<std::size_t>(size));
+    }
+    return Lines(Pending);
+  }
+
+  // Sends the signal and returns the exit status, or -1 when the viewer did not exit normally.
+  int Stop(int signal) {
+    kill(Process, signal);
+    int status = 0;
+    const pid_t ended = waitpid(Process, &status, 0);
+    Process = -1;
+    return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+      lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+  }
+
+  std::string QueueName;
+  pid_t Process = -1;
+  int Output = -1;
+  std::string Pending;
+};
+
+std::string UniqueQueueName(const char* what) {
+  return std::string("/kestravo-viewer-") + what + "-" + std::to_string(getpid());
+}
+
+// Each line is "HH:MM:SS " followed by the text expected.
+void ExpectLines(const std::vector<std::string>& lines, const std::vector<std::string>& texts) {
+  ASSERT_EQ(lines.size(), texts.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    ASSERT_GE(line.size(), 9u) << line;
+    for (std::size_t at : {0, 1, 3, 4, 6, 7}) EXPECT_TRUE(std::isdigit(line[at])) << line;
+    EXPECT_EQ(line[2], ':') << line;
+    EXPECT_EQ(line[5], ':') << line;
+    EXPECT_EQ(line[8], ' ') << line;
+    EXPECT_EQ(line.substr(9), texts[i]);
+  }
+}
+
+class TraceViewerTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(TraceViewerTest, PrintsTimedLinesAndRemovesItsQueueOnSignal) {
+  const std::string name = UniqueQueueName("signal");
+  Viewer viewer(name);
+  ASSERT_TRUE(viewer.Started()) << ViewerPath();
+  ASSERT_TRUE(viewer.WaitForQueue());
+
+  EXPECT_EQ(DebugTrace("Opening %s\n", "/tmp/in.b64"), 20);
+  DebugTrace("\aNo space left\n");
+  DebugTrace("evil \x1b[2J path\n");
+  DebugTrace("\n");
+  ExpectLines(viewer.ReadLines(4),
+              {"Opening /tmp/in.b64", "[BEL] No space left", R"(evil \x1b[2J path)", ""});
+
+  EXPECT_EQ(viewer.Stop(GetParam()), 0);
+  MessageQueue queue;
+  EXPECT_EQ(queue.OpenForSending(name.c_str()), MessageQueue::OpenResult::NoQueue);
+  EXPECT_EQ(DebugTrace("after the viewer\n"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TraceViewerTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) { return info.param == SIGTERM ? "Term" : "Int"; });
+
+TEST(TraceViewer, TakesOverAQueueLeftBehind) {
+  const std::string name = UniqueQueueName("stale");
+  MessageQueue stale;
+  ASSERT_TRUE(stale.Create(name.c_str(), static_cast<long>(kTraceElementMax), 10));
+  stale.Close();
+  Viewer viewer(name);
+  ASSERT_TRUE(viewer.Started());
+  DebugTrace("waiting since before\n");  // already in the queue when the viewer opens it
+  ExpectLines(viewer.ReadLines(1), {"waiting since before"});
+  EXPECT_EQ(viewer.Stop(SIGTERM), 0);
+}
+
+}  // namespace
