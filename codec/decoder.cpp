@@ -99,8 +99,8 @@ size_t B64File::ReadLine(const uint8_t* in, size_t from, size_t size, uint8_t* o
       // every line it begins then begins before that end.
       const uint64_t at = state.blockStart + next;
       size_t window = size - next;
-      if (InputSize - at < window)
-        window = at < InputSize ? static_cast<size_t>(InputSize - at) : 0;
+      const uint64_t measured = at < InputSize ? InputSize - at : 0;
+      if (measured < window) window = static_cast<size_t>(measured);
       if (window >= 4) {
         const kernels::DecodeStep step =
             ChosenKernel->DecodeClean(in + next, window, out + written);
