@@ -93,8 +93,12 @@ size_t B64File::DecodeBlock(const uint8_t* in, size_t size, uint8_t* out, size_t
 size_t B64File::ReadLine(const uint8_t* in, size_t from, size_t size, uint8_t* out, size_t& written,
                          DecodeState& state) const {
   size_t next = from;
+  // Where the kernel stopped the text is not clean; it is tried again once the exact path below
+  // has completed a group, not at every stray byte, which would cost a call per byte.
+  bool kernelMayRun = true;
   while (next < size) {
-    if (state.symbols == 0) {
+    if (state.symbols == 0 && kernelMayRun) {
+      kernelMayRun = false;
       // The kernel may run on over whole lines, but not past the end of the input as measured:
       // every line it begins then begins before that end.
       const uint64_t at = state.blockStart + next;
@@ -131,6 +135,7 @@ size_t B64File::ReadLine(const uint8_t* in, size_t from, size_t size, uint8_t* o
       out[written++] = static_cast<uint8_t>(state.bits);
       state.bits = 0;
       state.symbols = 0;
+      kernelMayRun = true;
     }
   }
   return next;
