@@ -5,6 +5,7 @@
 // takes the exact path here, one byte at a time, which carries a group begun and a CR whose LF
 // may follow from one block to the next.
 #include "codec/b64file.h"
+#include "codec/write_behind.h"
 
 #include <memory>
 #include <new>
@@ -32,8 +33,8 @@ B64File::LoopResult B64File::DecodeLoop(TOutputFile& output) {
   // Four symbols give three bytes; a group begun in an earlier block may add three more.
   constexpr size_t kOutputBlock = kDecodeBlock / 4 * 3 + 16;
   const std::unique_ptr<uint8_t[]> in(new (std::nothrow) uint8_t[kDecodeBlock]);
-  const std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[kOutputBlock]);
-  if (!in || !out) return {kOutputNotWritten, ENOMEM};
+  WriteBehind writer(output, kOutputBlock);
+  if (!in) return {kOutputNotWritten, ENOMEM};
 
   DecodeState state;
   while (!state.ended) {
@@ -41,12 +42,14 @@ B64File::LoopResult B64File::DecodeLoop(TOutputFile& output) {
     if (got < 0) return {kInputNotRead, Error()};
     if (got == 0) break;
     state.blockStart = Position();
+    uint8_t* const out = writer.Buffer();
+    if (out == nullptr) return {kOutputNotWritten, writer.Error()};
     size_t written = 0;
-    const size_t used = DecodeBlock(in.get(), static_cast<size_t>(got), out.get(), written, state);
-    if (written > 0 && !output.Write(out.get(), written))
-      return {kOutputNotWritten, output.Error()};
+    const size_t used = DecodeBlock(in.get(), static_cast<size_t>(got), out, written, state);
+    if (written > 0 && !writer.Submit(written)) return {kOutputNotWritten, writer.Error()};
     Advance(used);
   }
+  if (!writer.Finish()) return {kOutputNotWritten, writer.Error()};
 
   // A last group of 3, 2 or 1 symbols gives 2, 1 or no bytes.
   uint8_t last[2];
