@@ -69,52 +69,52 @@ echo "kestravo-cli beside common tools: $size MiB of random bytes, files on $(df
 echo "machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores; kernel $(uname -r)"
 printf '  %-40s %8s %8s %13s\n' "" "seconds" "x cp" "peak RSS"
 
-# ---- encode ----
-echo "encode of $size MiB to 76-column text ($(mib crlf76.b64) MiB)"
-measure copy.out cp crlf76.b64 copy.out
-cpEncode=$seconds
-row "cp of a file the size of the output" "$seconds" 1.00 "$rss"
-measure enc.b64 "$cli" encode random.bin enc.b64
-check "kestravo-cli encode" enc.b64 crlf76.b64
-kestravoEncode=$seconds
-row "kestravo-cli encode (CR LF)" "$seconds" "$(ratio "$seconds" "$cpEncode")" "$rss"
-measure base64.out sh -c 'exec base64 -w 76 random.bin >base64.out'
-check "base64 -w 76" base64.out lf76.b64
-base64Encode=$seconds
-row "base64 -w 76 (LF)" "$seconds" "$(ratio "$seconds" "$cpEncode")" "$rss"
-measure openssl.out openssl base64 -e -in random.bin -out openssl.out
-row "openssl base64 -e (64 columns, LF)" "$seconds" "$(ratio "$seconds" "$cpEncode")" "$rss"
-measure python.out python3 -c 'import base64, sys; base64.encode(open(sys.argv[1], "rb"), open(sys.argv[2], "wb"))' random.bin python.out
-check "python3 base64.encode" python.out lf76.b64
-row "python3 base64.encode (LF)" "$seconds" "$(ratio "$seconds" "$cpEncode")" "$rss"
+# section TITLE FILE: starts a section whose rows are compared with cp of FILE, a file the size
+# of their output.
+section() {
+  echo "$1"
+  measure out.tmp cp "$2" out.tmp
+  base=$seconds
+  row "cp of a file the size of the output" "$seconds" 1.00 "$rss"
+}
 
-# ---- decode of clean text ----
-echo "decode of 76-column CR LF text to $size MiB"
-measure copy.out cp random.bin copy.out
-cpDecode=$seconds
-row "cp of a file the size of the output" "$seconds" 1.00 "$rss"
-measure dec.bin "$cli" decode crlf76.b64 dec.bin
-check "kestravo-cli decode" dec.bin random.bin
+# tool LABEL EXPECTED COMMAND...: a row for COMMAND, which writes out.tmp; out.tmp must then be
+# the same as the file EXPECTED ("-" when its format differs from all the others).
+tool() {
+  local label=$1 expected=$2
+  shift 2
+  measure out.tmp "$@"
+  if [[ $expected != - ]]; then check "$label" out.tmp "$expected"; fi
+  row "$label" "$seconds" "$(ratio "$seconds" "$base")" "$rss"
+}
+
+section "encode of $size MiB to 76-column text ($(mib crlf76.b64) MiB)" crlf76.b64
+cpEncode=$base
+tool "kestravo-cli encode (CR LF)" crlf76.b64 "$cli" encode random.bin out.tmp
+kestravoEncode=$seconds
+tool "base64 -w 76 (LF)" lf76.b64 sh -c 'exec base64 -w 76 random.bin >out.tmp'
+base64Encode=$seconds
+tool "openssl base64 -e (64 columns, LF)" - openssl base64 -e -in random.bin -out out.tmp
+tool "python3 base64.encode (LF)" lf76.b64 python3 -c \
+  'import base64, sys; base64.encode(open(sys.argv[1], "rb"), open(sys.argv[2], "wb"))' random.bin out.tmp
+
+section "decode of 76-column CR LF text to $size MiB" random.bin
+cpDecode=$base
+tool "kestravo-cli decode" random.bin "$cli" decode crlf76.b64 out.tmp
 kestravoDecode=$seconds
-row "kestravo-cli decode" "$seconds" "$(ratio "$seconds" "$cpDecode")" "$rss"
-measure base64.out sh -c 'exec base64 -d -i crlf76.b64 >base64.out'
-check "base64 -d -i" base64.out random.bin
+tool "base64 -d -i" random.bin sh -c 'exec base64 -d -i crlf76.b64 >out.tmp'
 base64Decode=$seconds
-row "base64 -d -i" "$seconds" "$(ratio "$seconds" "$cpDecode")" "$rss"
-measure openssl.out openssl base64 -d -in crlf76.b64 -out openssl.out
-check "openssl base64 -d" openssl.out random.bin
-row "openssl base64 -d" "$seconds" "$(ratio "$seconds" "$cpDecode")" "$rss"
-measure python.out python3 -c 'import base64, sys; base64.decode(open(sys.argv[1], "rb"), open(sys.argv[2], "wb"))' crlf76.b64 python.out
-check "python3 base64.decode" python.out random.bin
-row "python3 base64.decode" "$seconds" "$(ratio "$seconds" "$cpDecode")" "$rss"
+tool "openssl base64 -d" random.bin openssl base64 -d -in crlf76.b64 -out out.tmp
+tool "python3 base64.decode" random.bin python3 -c \
+  'import base64, sys; base64.decode(open(sys.argv[1], "rb"), open(sys.argv[2], "wb"))' crlf76.b64 out.tmp
 
 # ---- decode of other text ----
 printf '%-75s %s\n' "kestravo-cli decode of other text to $size MiB" "x clean"
 for variant in "lf76.b64:LF line ends, 76 columns" "lf64.b64:LF line ends, 64 columns" \
   "oneline.b64:one line, no line ends" "stray.b64:CR LF, 76 columns, a blank in each line"; do
   file=${variant%%:*}
-  measure dec.bin "$cli" decode "$file" dec.bin
-  check "kestravo-cli decode $file" dec.bin random.bin
+  measure out.tmp "$cli" decode "$file" out.tmp
+  check "kestravo-cli decode $file" out.tmp random.bin
   row "${variant#*:}" "$seconds" "$(ratio "$seconds" "$cpDecode")" "$rss" "$(ratio "$seconds" "$kestravoDecode")"
 done
 

@@ -7,6 +7,7 @@
 #include "codec/b64file.h"
 #include "platform/syscalls.h"
 
+#include <fuzzer/FuzzedDataProvider.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -95,9 +96,24 @@ inline Outcome Convert(Way way, std::string_view input, const kernels::Kernel& k
   return outcome;
 }
 
-// The trace lines of each conversion go to a queue that no one reads.
-inline void QuietTrace() {
-  setenv("KESTRAVO_TRACE_QUEUE", "/kestravo-fuzz-no-viewer", 1);
+// What a fuzz target is given: its last eight bytes seed the sizes of the pieces, the rest is
+// the data to convert.
+struct Given {
+  uint64_t seed;
+  std::string data;
+};
+
+inline Given Split(const uint8_t* data, size_t size) {
+  FuzzedDataProvider provider(data, size);
+  const uint64_t seed = provider.ConsumeIntegral<uint64_t>();
+  return {seed, provider.ConsumeRemainingBytesAsString()};
 }
 
 } // namespace kestravo::fuzz
+
+// Each target is one source file that includes this header: the trace lines of its conversions go
+// to a queue that no one reads.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("KESTRAVO_TRACE_QUEUE", "/kestravo-fuzz-no-viewer", 1);
+  return 0;
+}

@@ -4,19 +4,10 @@
 #include "fuzz/conversion.h"
 #include "support/reference_codec.h"
 
-#include <fuzzer/FuzzedDataProvider.h>
-
 using namespace kestravo;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::QuietTrace();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzedDataProvider provider(data, size);
-  const uint64_t seed = provider.ConsumeIntegral<uint64_t>();
-  const std::string text = provider.ConsumeRemainingBytesAsString();
+  const auto [seed, text] = fuzz::Split(data, size);
 
   const test::ReferenceDecoded reference = test::ReferenceDecode(text);
   const fuzz::Outcome expected{0, reference.bytes, reference.position};

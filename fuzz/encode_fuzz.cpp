@@ -4,19 +4,10 @@
 #include "fuzz/conversion.h"
 #include "support/reference_codec.h"
 
-#include <fuzzer/FuzzedDataProvider.h>
-
 using namespace kestravo;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::QuietTrace();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzedDataProvider provider(data, size);
-  const uint64_t seed = provider.ConsumeIntegral<uint64_t>();
-  const std::string bytes = provider.ConsumeRemainingBytesAsString();
+  const auto [seed, bytes] = fuzz::Split(data, size);
 
   const std::string text = test::ReferenceEncode(bytes);
   const fuzz::Outcome encoded{0, text, bytes.size()};
