@@ -205,6 +205,23 @@ TEST_P(BlockBoundaryTest, ABlockMayEndAtAnyOffset) {
   }
 }
 
+// All 256 byte values, each a few times at random places of a text of clean lines: the decoder
+// takes the clean stretches through the kernel and the rest byte by byte, and gives the model's
+// bytes.
+TEST_P(BlockBoundaryTest, EveryByteValueSprinkledIntoTheText) {
+  std::mt19937 random(25);
+  std::string text = ReferenceEncode(RandomBytes(random, 40000));
+  for (int round = 0; round < 4; ++round) {
+    for (int value = 0; value < 256; ++value)
+      text.insert(random() % text.size(), 1, static_cast<char>(value));
+  }
+  const ReferenceDecoded expected = ReferenceDecode(text);
+  const Converted decoded = Convert(Dir, Way::Decode, text, *GetParam());
+  ASSERT_EQ(decoded.code, 0);
+  EXPECT_TRUE(decoded.output == expected.bytes);
+  EXPECT_EQ(decoded.position, expected.position);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kernels, BlockBoundaryTest, testing::ValuesIn(KernelsToTest()),
                          KernelTestName);
 
