@@ -21,17 +21,17 @@ uint8_t* WriteBehind::Buffer() {
 }
 
 bool WriteBehind::Submit(size_t size) {
-  // The first buffer is written here: an output that fits in one never needs the helper.
-  if (!Threaded && HandedOver) {
+  if (Writes == Writer::StartNext) {
     try {
       Helper = std::thread(&WriteBehind::Run, this);
-      Threaded = true;
+      Writes = Writer::Helper;
     } catch (const std::system_error&) {
-      // FIXME: no thread could be started; the writes stay on the worker, which is only slower.
+      Writes = Writer::Worker; // slower, and just as right
     }
   }
-  HandedOver = true;
-  if (!Threaded) {
+  if (Writes != Writer::Helper) {
+    // The first buffer is written here: an output that fits in one never needs the helper.
+    if (Writes == Writer::First) Writes = Writer::StartNext;
     if (Failure == 0 && size > 0 && !Output.Write(Buffers[Filling].get(), size)) {
       Failure = Output.Error() != 0 ? Output.Error() : EIO;
     }
@@ -49,7 +49,7 @@ bool WriteBehind::Submit(size_t size) {
 }
 
 bool WriteBehind::Finish() {
-  if (Threaded) {
+  if (Writes == Writer::Helper) {
     std::unique_lock guard(Lock);
     Changed.wait(guard, [&] { return (!Full[0] && !Full[1]) || Failure != 0; });
   }
@@ -63,14 +63,14 @@ int WriteBehind::Error() const {
 }
 
 void WriteBehind::Stop() {
-  if (!Threaded) return;
+  if (Writes != Writer::Helper) return;
   {
     std::lock_guard guard(Lock);
     Stopping = true;
   }
   Changed.notify_all();
   Helper.join();
-  Threaded = false;
+  Writes = Writer::Worker;
 }
 
 void WriteBehind::Run() {

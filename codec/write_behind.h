@@ -50,8 +50,10 @@ private:
   bool Stopping = false;
   int Failure = 0;
   std::thread Helper;
-  bool Threaded = false;
-  bool HandedOver = false; // a buffer has been handed over before
+  // Who writes the next buffer handed over: the worker the first, the helper, started at the
+  // second, all the others; the worker again when no thread could be started.
+  enum class Writer { First, StartNext, Helper, Worker };
+  Writer Writes = Writer::First;
   mutable std::mutex Lock;
   std::condition_variable Changed;
 };
