@@ -7,6 +7,7 @@
 #include <immintrin.h>
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #define KESTRAVO_AVX2 [[gnu::target("avx2"), gnu::always_inline]] inline
@@ -137,6 +138,13 @@ KESTRAVO_AVX2 void Store24(std::uint8_t* out, __m256i packed) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(packed, 1));
 }
 
+// How many of the 32 bytes come before the first that is no symbol.
+KESTRAVO_AVX2 std::size_t SymbolsBefore(__m256i invalid) {
+  const __m256i symbol = _mm256_cmpeq_epi8(invalid, _mm256_setzero_si256());
+  return static_cast<std::size_t>(
+      std::countr_one(static_cast<std::uint32_t>(_mm256_movemask_epi8(symbol))));
+}
+
 KESTRAVO_AVX2 __m256i Load32(const std::uint8_t* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
@@ -165,31 +173,50 @@ bool Avx2Supported() {
 
 [[gnu::target("avx2")]] DecodeStep DecodeClean(const std::uint8_t* in, std::size_t size,
                                                std::uint8_t* out) {
+  // The stores stay inside the room of size / 4 * 3 bytes: 57 bytes of a line are stored only
+  // while 77 bytes of text remain, 24 of a run while 32 remain, and at most three bytes have been
+  // written for every four consumed.
   const std::uint8_t* p = in;
   const std::uint8_t* const end = in + size;
   std::uint8_t* o = out;
   for (;;) {
     // whole lines of 76 symbols; loads p[0..31], p[32..63], p[44..75], all before the line end
     while (static_cast<std::size_t>(end - p) >= kSymbolsPerLine + 1) {
+      const std::size_t lineEnd = LineEndAt(p + kSymbolsPerLine, end);
+      if (lineEnd == 0) break;
       __m256i invalid0, invalid1, invalid2;
       const __m256i values0 = Values(Load32(p), invalid0);
       const __m256i values1 = Values(Load32(p + 32), invalid1);
       const __m256i values2 = Values(Load32(p + 44), invalid2);
       const __m256i invalid = _mm256_or_si256(invalid0, _mm256_or_si256(invalid1, invalid2));
-      const std::size_t lineEnd = LineEndAt(p + kSymbolsPerLine, end);
-      if (!_mm256_testz_si256(invalid, invalid) || lineEnd == 0) break;
+      const bool clean = _mm256_testz_si256(invalid, invalid);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), PackValues(values0));
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 24), PackValues(values1));
       Store24(o + 33, PackValues(values2));
-      p += kSymbolsPerLine + lineEnd;
-      o += kBlockBytes;
+      if (clean) [[likely]] {
+        p += kSymbolsPerLine + lineEnd;
+        o += kBlockBytes;
+        continue;
+      }
+      // keep the whole groups in front of the first byte that is no symbol
+      std::size_t symbols = SymbolsBefore(invalid0);
+      if (symbols == 32) symbols += SymbolsBefore(invalid1);
+      if (symbols == 64) symbols = 44 + SymbolsBefore(invalid2);
+      p += symbols / 4 * 4;
+      o += symbols / 4 * 3;
+      break;
     }
     // runs of 32 symbols; the load is taken only when 32 bytes remain
     while (end - p >= 32) {
       __m256i invalid;
       const __m256i values = Values(Load32(p), invalid);
-      if (!_mm256_testz_si256(invalid, invalid)) break;
       Store24(o, PackValues(values));
+      if (!_mm256_testz_si256(invalid, invalid)) {
+        const std::size_t symbols = SymbolsBefore(invalid);
+        p += symbols / 4 * 4;
+        o += symbols / 4 * 3;
+        break;
+      }
       p += 32;
       o += 24;
     }
