@@ -62,6 +62,8 @@ head -c $((size * 1048576)) /dev/urandom >random.bin
 base64 -w 76 random.bin >lf76.b64
 sed 's/$/\r/' lf76.b64 >crlf76.b64
 base64 -w 64 random.bin >lf64.b64
+base64 -w 50 random.bin >lf50.b64
+tr '\n' '\r' <lf76.b64 >cr76.b64
 base64 -w 0 random.bin >oneline.b64
 sed 's/^\(.\{38\}\)/\1 /' crlf76.b64 >stray.b64
 
@@ -110,7 +112,8 @@ tool "python3 base64.decode" random.bin python3 -c \
 
 # ---- decode of other text ----
 printf '%-75s %s\n' "kestravo-cli decode of other text to $size MiB" "x clean"
-for variant in "lf76.b64:LF line ends, 76 columns" "lf64.b64:LF line ends, 64 columns" \
+for variant in "lf76.b64:LF line ends, 76 columns" "cr76.b64:CR line ends, 76 columns" \
+  "lf64.b64:LF line ends, 64 columns" "lf50.b64:LF line ends, 50 columns (groups across)" \
   "oneline.b64:one line, no line ends" "stray.b64:CR LF, 76 columns, a blank in each line"; do
   file=${variant%%:*}
   measure out.tmp "$cli" decode "$file" out.tmp
