@@ -149,11 +149,13 @@ KESTRAVO_AVX2 __m256i Load32(const std::uint8_t* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-// Length of the line end at p: 2 for CR LF, 1 for LF, 0 for anything else. A CR alone is left to
-// the caller, which keeps track of a CR whose LF may come in the next block.
+// Length of the line end at p: 2 for CR LF, 1 for an LF or a CR alone, 0 for anything else. A CR
+// at the very end is left to the caller, which keeps track of a CR whose LF may come in the next
+// block.
 std::size_t LineEndAt(const std::uint8_t* p, const std::uint8_t* end) {
-  if (p < end && *p == '\n') return 1;
-  if (end - p >= 2 && p[0] == '\r' && p[1] == '\n') return 2;
+  if (end - p < 2) return p < end && *p == '\n' ? 1 : 0;
+  if (*p == '\n') return 1;
+  if (*p == '\r') return p[1] == '\n' ? 2 : 1;
   return 0;
 }
 

@@ -43,7 +43,8 @@ struct Kernel {
   // there. Reads only inside [in, in + size). `out` has room for size / 4 * 3 bytes, which the
   // kernel may use as scratch; only the first `written` bytes are its result, three for each
   // group of four symbols consumed. Whatever it consumes besides symbols is line ends between
-  // whole groups: CR LF pairs, and LFs; a CR without its LF is left to the caller.
+  // whole groups: CR LF, LF, and a CR that another byte of the text follows; a CR at the end of
+  // the text is left to the caller.
   DecodeStep (*DecodeClean)(const std::uint8_t* in, std::size_t size, std::uint8_t* out);
 };
 

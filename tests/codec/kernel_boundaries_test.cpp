@@ -71,6 +71,9 @@ void ExpectCleanPrefix(std::string_view text, const DecodeStep& step, const std:
     } else if (c == '\r' && at + 1 < taken.size() && taken[at + 1] == '\n') {
       ASSERT_EQ(symbols % 4, 0u) << "a line end inside a group at " << at;
       ++at;
+    } else if (c == '\r') {
+      ASSERT_TRUE(at + 1 < text.size() && text[at + 1] != '\n') << "a CR without its LF at " << at;
+      ASSERT_EQ(symbols % 4, 0u) << "a line end inside a group at " << at;
     } else {
       ASSERT_EQ(c, '\n') << "consumed a byte that is no symbol and no line end at " << at;
       ASSERT_EQ(symbols % 4, 0u) << "a line end inside a group at " << at;

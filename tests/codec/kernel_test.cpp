@@ -88,8 +88,8 @@ TEST_P(KernelTest, DecodeCleanStopsBeforeTheFirstByteThatIsNotClean) {
       text[at] = spoiler;
       std::string written;
       const DecodeStep step = DecodeClean(K(), text, written);
-      // An LF between whole groups is a line end, which a kernel may take.
-      if (spoiler != '\n') {
+      // A CR or an LF between whole groups is a line end, which a kernel may take.
+      if (spoiler != '\n' && spoiler != '\r') {
         ASSERT_LE(step.consumed, at) << "spoiled at " << at << " by " << int(spoiler);
       }
       const std::string_view taken(text.data(), step.consumed);
