@@ -10,6 +10,7 @@ target_sources(kestravo_widgets PRIVATE
   dialog_builder.cpp
   edit.cpp
   event_table.cpp
+  file_dialog.cpp
   frame_window.cpp
   gauge.cpp
   menu_builder.cpp

@@ -1,0 +1,68 @@
+// TFileOpenDialog and TFileSaveDialog: the modal dialogs that ask the user for a file to read or
+// to write, with one file type taken from a filter text, a starting directory, the existence
+// check of the open dialog and the default-extension rule. They are Qt's own file dialog (never
+// the desktop's), so they look and behave the same everywhere. They choose a path and nothing
+// more: they neither open nor create the file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class QWidget;
+class TWindow;
+
+class TOpenSaveDialog {
+public:
+  // What a dialog is given and what it gives back. Texts are 8-bit paths and patterns in the
+  // locale's encoding, of any length.
+  struct TData {
+    // A name that names no existing file is refused with a message, and the dialog stays open.
+    static constexpr std::uint32_t FileMustExist = 0x8000;
+
+    TData(std::uint32_t flags, std::string filter, std::string initialDir,
+          std::string defaultExtension);
+
+    std::uint32_t Flags;
+    // "description|pattern": the dialog shows the description as its only file type and lists
+    // the directories and the files whose names match the pattern. A pattern may hold several
+    // patterns separated by ";"; matching ignores case; a pattern ending in ".*" also matches
+    // names without a dot ("*.*" lists every file); an empty pattern lists every file. A text
+    // without "|" is both description and pattern.
+    std::string Filter;
+    std::string InitialDir;       // where the dialog starts; empty: where Qt starts by default
+    std::string DefaultExtension; // appended after a "." to a chosen path that holds no "."
+    std::string FileName;         // the chosen full path after OK; empty after Cancel
+  };
+
+  virtual ~TOpenSaveDialog();
+  TOpenSaveDialog(const TOpenSaveDialog&) = delete;
+  TOpenSaveDialog& operator=(const TOpenSaveDialog&) = delete;
+
+  // Shows the dialog modal to its owner (to the whole program when the owner has no window)
+  // and returns when the user is done: 1 on OK, with Data.FileName set, 2 on Cancel, with
+  // Data.FileName emptied.
+  int Execute();
+
+protected:
+  enum class TKind { Open, Save };
+  TOpenSaveDialog(TWindow* owner, TData& data, TKind kind);
+
+private:
+  TWindow* Owner;
+  TData& Data;
+  TKind Kind;
+};
+
+// The open dialog: titled as Qt titles it ("Open"); the file-must-exist flag makes it refuse
+// names of files that do not exist.
+class TFileOpenDialog : public TOpenSaveDialog {
+public:
+  TFileOpenDialog(TWindow* owner, TData& data);
+};
+
+// The save dialog: titled as Qt titles it ("Save As"). It accepts any name without a question,
+// neither about replacing an existing file nor about creating a new one.
+class TFileSaveDialog : public TOpenSaveDialog {
+public:
+  TFileSaveDialog(TWindow* owner, TData& data);
+};

@@ -1,0 +1,300 @@
+// File, Decode and File, Encode as the user meets them: the open and save dialogs with the
+// filters and starting directories from the stored settings or their fallback, the save pattern
+// from the input's base name, Cancel in either dialog, and whole conversions that write the
+// right output files.
+#include "jobs/percent_dialog.h"
+#include "settings/settings_profile.h"
+#include "shell/b64frame.h"
+#include "support/qtest_registry.h"
+#include "tests/platform/file_dialog_view.h"
+#include "tests/platform/modal_script.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+using namespace kestravo::test;
+
+namespace {
+
+constexpr std::uint32_t kDecode = 500;
+constexpr std::uint32_t kEncode = 501;
+
+// The files both settings directories hold, in the order the tests list them.
+const QStringList kFiles{"PHOTO",     "PHOTO.B64", "PHOTO.JPG", "PIC.2",
+                         "PIC.2.JPG", "PIC.JPG",   "README",    "README.TXT"};
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot read)");
+}
+
+// MIME Base64: lines of 76 characters, each ended by CR LF.
+QByteArray MimeBase64(const QByteArray& bytes) {
+  const QByteArray text = bytes.toBase64();
+  QByteArray lines;
+  for (qsizetype at = 0; at < text.size(); at += 76)
+    lines += text.mid(at, 76) + "\r\n";
+  return lines;
+}
+
+// What one file dialog showed.
+struct Seen {
+  QStringList Types;
+  QString Directory;
+  QStringList Listed;
+};
+
+Seen Look(QWidget* dialog, int entries) {
+  return {FileTypes(dialog), DialogDirectory(dialog),
+          entries ? ListedNames(dialog, entries) : QStringList()};
+}
+
+} // namespace
+
+class CommandsTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> Root;
+  QString Base64Dir;
+  QString BinaryDir;
+  QByteArray SavedConfigHome;
+  std::unique_ptr<B64Frame> Frame;
+
+  // Stores the settings record as the Configuration dialog would.
+  void StoreSettings(const char* extension) {
+    B64Settings record;
+    SetField(record.Extension, extension);
+    SetField(record.Base64Dir, Path(Base64Dir));
+    SetField(record.BinaryDir, Path(BinaryDir));
+    QCOMPARE(SettingsProfile("KESTRAVO.INI").WriteSettings(record), 0);
+  }
+
+  void Command(std::uint32_t id) { QVERIFY(Frame->Dispatch(WM_COMMAND, id, 0)); }
+
+  bool NoJob() const {
+    return Frame->CodecFile == nullptr && Frame->PercentDlg == nullptr && Frame->Jobs.Count() == 0;
+  }
+
+  // Answers the open and the save dialog of one command with the names given.
+  void AnswerDialogs(ModalScript& script, const QString& input, const QString& output) {
+    script
+        .Then("open dialog", IsOpenDialog,
+              [input](QWidget* dialog) { TypeNameAndEnter(dialog, input); })
+        .Then("save dialog", IsSaveDialog,
+              [output](QWidget* dialog) { TypeNameAndEnter(dialog, output); });
+  }
+
+private slots:
+  void init() {
+    // Names typed without a "." get the default extension only in a path without one.
+    Root = DotFreeDir();
+    QVERIFY(Root->isValid() && !Root->path().contains(u'.'));
+    QDir root(Root->path());
+    QVERIFY(root.mkdir("config") && root.mkdir("base64") && root.mkdir("binary"));
+    Base64Dir = Root->filePath("base64");
+    BinaryDir = Root->filePath("binary");
+    for (const QString& name : kFiles) {
+      MakeFile(Base64Dir + "/" + name);
+      MakeFile(BinaryDir + "/" + name);
+    }
+    SavedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Root->filePath("config")));
+    Frame = std::make_unique<B64Frame>(nullptr, "Kestravo Decoder");
+    Frame->Create();
+    Frame->Show();
+  }
+
+  void cleanup() {
+    Frame.reset();
+    qputenv("XDG_CONFIG_HOME", SavedConfigHome);
+    Root.reset();
+  }
+
+  void OpenDialogFollowsTheSettings_data() {
+    QTest::addColumn<std::uint32_t>("command");
+    QTest::addColumn<std::optional<QString>>("extension"); // nothing: no settings stored
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("start"); // "base64", "binary" or "default"
+    QTest::addColumn<QStringList>("listed");
+    using Stored = std::optional<QString>;
+    QTest::newRow("Decode, stored") << kDecode << Stored("*.b64") << "Base 64 Files (*.b64)"
+                                    << "base64" << QStringList{"PHOTO.B64"};
+    QTest::newRow("Decode, none stored") << kDecode << Stored() << "Base 64 Files (*.*)"
+                                         << "default" << QStringList();
+    QTest::newRow("Decode, empty extension") << kDecode << Stored("") << "Base 64 Files ()"
+                                             << "base64" << kFiles;
+    QTest::newRow("Encode, stored") << kEncode << Stored("*.b64") << "Binary Output Files (*.*)"
+                                    << "binary" << kFiles;
+    QTest::newRow("Encode, none stored") << kEncode << Stored() << "Binary Output Files (*.*)"
+                                         << "default" << QStringList();
+  }
+
+  // Cancel in the open dialog: no save dialog follows and no job starts.
+  void OpenDialogFollowsTheSettings() {
+    QFETCH(std::uint32_t, command);
+    QFETCH(std::optional<QString>, extension);
+    QFETCH(QString, type);
+    QFETCH(QString, start);
+    QFETCH(QStringList, listed);
+    if (extension) StoreSettings(qPrintable(*extension));
+    const QString expectedStart = start == "base64"   ? Base64Dir
+                                  : start == "binary" ? BinaryDir
+                                                      : DefaultStart();
+    Seen open;
+    ModalScript script;
+    script.Then("open dialog", IsOpenDialog, [&](QWidget* dialog) {
+      open = Look(dialog, listed.isEmpty() ? 0 : int(kFiles.size()));
+      PressKey(dialog, Qt::Key_Escape);
+    });
+    Command(command);
+    QVERIFY(script.Done());
+    QCOMPARE(open.Types, QStringList{type});
+    QCOMPARE(open.Directory, expectedStart);
+    QCOMPARE(open.Listed, listed);
+    QVERIFY(NoJob());
+  }
+
+  void SaveDialogListsTheInputsBaseName_data() {
+    QTest::addColumn<std::uint32_t>("command");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QStringList>("listed");
+    for (std::uint32_t command : {kDecode, kEncode}) {
+      const char* name = command == kDecode ? "Decode" : "Encode";
+      QTest::addRow("%s PHOTO.B64", name)
+          << command << "PHOTO.B64" << QStringList{"PHOTO", "PHOTO.B64", "PHOTO.JPG"};
+      QTest::addRow("%s README", name)
+          << command << "README" << QStringList{"README", "README.TXT"};
+      QTest::addRow("%s PIC.2.JPG", name)
+          << command << "PIC.2.JPG" << QStringList{"PIC.2", "PIC.2.JPG"};
+    }
+  }
+
+  // Cancel in the save dialog: no job starts and nothing is written.
+  void SaveDialogListsTheInputsBaseName() {
+    QFETCH(std::uint32_t, command);
+    QFETCH(QString, input);
+    QFETCH(QStringList, listed);
+    StoreSettings("*.b64");
+    const QString inputDir = command == kDecode ? Base64Dir : BinaryDir;
+    const QString outputDir = command == kDecode ? BinaryDir : Base64Dir;
+    Seen save;
+    ModalScript script;
+    script
+        .Then("open dialog", IsOpenDialog,
+              [&](QWidget* dialog) { TypeNameAndEnter(dialog, inputDir + "/" + input); })
+        .Then("save dialog", IsSaveDialog, [&](QWidget* dialog) {
+          save = Look(dialog, int(kFiles.size()));
+          QTest::keyClicks(dialog->findChild<QLineEdit*>("fileNameEdit"), "OUT");
+          PressKey(dialog, Qt::Key_Escape);
+        });
+    Command(command);
+    QVERIFY(script.Done());
+    QCOMPARE(save.Types,
+             QStringList{command == kDecode ? "Binary Output Files (*.*)" : "Base 64 Files (*.*)"});
+    QCOMPARE(save.Directory, outputDir);
+    QCOMPARE(save.Listed, listed);
+    QVERIFY(NoJob());
+    QCOMPARE(QDir(outputDir).entryList(QDir::Files).size(), kFiles.size());
+  }
+
+  void SaveDialogStartsWhereQtStartsWithoutSettings() {
+    QString start;
+    ModalScript script;
+    script
+        .Then("open dialog", IsOpenDialog,
+              [&](QWidget* dialog) { TypeNameAndEnter(dialog, Base64Dir + "/PHOTO.B64"); })
+        .Then("save dialog", IsSaveDialog, [&](QWidget* dialog) {
+          start = DialogDirectory(dialog);
+          PressKey(dialog, Qt::Key_Escape);
+        });
+    Command(kDecode);
+    QVERIFY(script.Done());
+    // The open dialog was left in the Base64 directory, which Qt's dialogs then start in.
+    QCOMPARE(start, DefaultStart());
+  }
+
+  void ConversionsWriteTheChosenOutput_data() {
+    QTest::addColumn<std::uint32_t>("command");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("typedOutput");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QByteArray>("expected");
+    QByteArray bytes;
+    for (int i = 0; i < 1000; ++i)
+      bytes += char(i * 7 + i / 256);
+    // Typed without a ".", the output name gets the save dialog's default extension.
+    QTest::newRow("Decode") << kDecode << MimeBase64(bytes) << "OUT"
+                            << "OUT.JPG" << bytes;
+    QTest::newRow("Encode") << kEncode << bytes << "OUT.B64"
+                            << "OUT.B64" << MimeBase64(bytes);
+  }
+
+  void ConversionsWriteTheChosenOutput() {
+    QFETCH(std::uint32_t, command);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, typedOutput);
+    QFETCH(QString, output);
+    QFETCH(QByteArray, expected);
+    StoreSettings("*.b64");
+    const QString inputDir = command == kDecode ? Base64Dir : BinaryDir;
+    const QString outputDir = command == kDecode ? BinaryDir : Base64Dir;
+    MakeFile(inputDir + "/IN.DAT", input);
+    ModalScript script;
+    AnswerDialogs(script, "IN.DAT", typedOutput);
+    Command(command);
+    QVERIFY(script.Done());
+    // The command has returned with the job started, its progress dialog titled with the input.
+    QCOMPARE(Frame->Jobs.Count(), std::size_t{1});
+    QVERIFY(Frame->CodecFile != nullptr && Frame->PercentDlg != nullptr);
+    QVERIFY(Frame->PercentDlg->GetWidget() != nullptr);
+    QCOMPARE(Frame->PercentDlg->GetWidget()->windowTitle(), inputDir + "/IN.DAT");
+    QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 10000);
+    QCOMPARE(ReadBytes(outputDir + "/" + output), expected);
+  }
+
+  void ASecondCommandWhileAJobRuns() {
+    QByteArray bytes(3 << 20, 'k');
+    MakeFile(Root->filePath("big.bin"), bytes);
+    MakeFile(Root->filePath("small.b64"), "S2VzdHJhdm8=\r\n");
+    ModalScript first;
+    AnswerDialogs(first, Root->filePath("big.bin"), Root->filePath("big.b64"));
+    Command(kEncode);
+    QVERIFY(first.Done());
+    ModalScript second;
+    AnswerDialogs(second, Root->filePath("small.b64"), Root->filePath("small.bin"));
+    Command(kDecode);
+    QVERIFY(second.Done());
+    QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 20000);
+    QCOMPARE(ReadBytes(Root->filePath("big.b64")), MimeBase64(bytes));
+    QCOMPARE(ReadBytes(Root->filePath("small.bin")), QByteArray("Kestravo"));
+  }
+
+  // The chosen output goes to the job as it is; the job that cannot write it says so.
+  void AJobThatFailsSaysWhy() {
+    MakeFile(Root->filePath("in.b64"), "S2VzdHJhdm8=\r\n");
+    const QString output = Root->filePath("missing/out.bin");
+    QString caption, text;
+    ModalScript script;
+    AnswerDialogs(script, Root->filePath("in.b64"), output);
+    script.Then("message box", IsMessageBox, [&](QWidget* box) {
+      caption = box->windowTitle();
+      text = qobject_cast<QMessageBox*>(box)->text();
+      PressKey(box, Qt::Key_Return);
+    });
+    Command(kDecode);
+    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 10000);
+    QTRY_VERIFY(NoJob());
+    QCOMPARE(caption, QString("Kestravo Decoder"));
+    QVERIFY2(text.startsWith("Cannot ") && text.contains(" " + output + ": "), qPrintable(text));
+    QVERIFY(!QFile::exists(Root->filePath("missing")));
+  }
+};
+
+KESTRAVO_QTEST(CommandsTest)
+#include "commands_test.moc"
