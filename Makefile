@@ -2,9 +2,12 @@
 # make test  - install what is missing, build and pass every test (release, ASan+UBSan, TSan)
 # make build - build the release tree only
 # make package - build the Debian package kestravo_<version>_<arch>.deb here
+# make bench - release build with the benchmarks: the kernels in memory, then bench/compare.sh
+# make fuzz  - clang build of the fuzz targets with ASan+UBSan, each run FUZZ_SECONDS (60) seconds
 # make test-reliability - the long runs alone: big files, many jobs, exit while jobs run
 
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 CTEST = ctest --output-on-failure -j $(JOBS)
 
 # Tests that cannot run under a sanitizer carry the label no-asan or no-tsan. The long runs carry
@@ -14,7 +17,7 @@ ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stac
 TSAN_ENV = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp"
 
 .PHONY: all deps build build-asan build-tsan run test test-release test-asan test-tsan \
-	test-reliability test-package package clean
+	test-reliability test-package package bench fuzz clean
 
 all: build
 
@@ -60,6 +63,24 @@ test-package: build
 	sh tests/package/check.sh build/release
 
 test: test-release test-asan test-tsan test-reliability test-package
+
+bench: deps
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DKESTRAVO_BUILD_BENCH=ON \
+	  -DKESTRAVO_BUILD_TESTS=OFF -DKESTRAVO_BUILD_GUI=OFF >/dev/null
+	cmake --build build/bench -j $(JOBS) --target kernel_bench kestravo-cli
+	./build/bench/bin/kernel_bench
+	bench/compare.sh build/bench/bin/kestravo-cli
+
+fuzz: deps
+	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKESTRAVO_BUILD_FUZZ=ON -DKESTRAVO_SANITIZE='address;undefined' \
+	  -DKESTRAVO_BUILD_TESTS=OFF -DKESTRAVO_BUILD_GUI=OFF >/dev/null
+	cmake --build build/fuzz -j $(JOBS) --target decode_fuzz encode_fuzz
+	for target in decode encode; do \
+	  mkdir -p build/fuzz/corpus/$$target && \
+	  ./build/fuzz/bin/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/ \
+	    build/fuzz/corpus/$$target fuzz/corpus/$$target || exit 1; \
+	done
 
 clean:
 	rm -rf build

@@ -79,9 +79,11 @@ public:
   const char LfChar = 10;
   const char PadChar = 61;
 
-  // Bytes read and written at a time.
-  static constexpr size_t kEncodeBlock = 57 * 16384; // 912 KiB of input, whole lines
-  static constexpr size_t kDecodeBlock = 1 << 20;
+  // Bytes read at a time. With the writes on a helper thread, larger blocks are no faster; these
+  // keep the buffers of a conversion small and fully in use from an input of 1 MiB on, so a large
+  // file needs no more memory than a small one.
+  static constexpr size_t kEncodeBlock = 57 * 8192; // 456 KiB of input, whole lines
+  static constexpr size_t kDecodeBlock = 1 << 19;
 
 private:
   struct DecodeState;

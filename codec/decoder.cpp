@@ -5,6 +5,7 @@
 // takes the exact path here, one byte at a time, which carries a group begun and a CR whose LF
 // may follow from one block to the next.
 #include "codec/b64file.h"
+#include "codec/write_behind.h"
 
 #include <memory>
 #include <new>
@@ -32,8 +33,8 @@ B64File::LoopResult B64File::DecodeLoop(TOutputFile& output) {
   // Four symbols give three bytes; a group begun in an earlier block may add three more.
   constexpr size_t kOutputBlock = kDecodeBlock / 4 * 3 + 16;
   const std::unique_ptr<uint8_t[]> in(new (std::nothrow) uint8_t[kDecodeBlock]);
-  const std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[kOutputBlock]);
-  if (!in || !out) return {kOutputNotWritten, ENOMEM};
+  WriteBehind writer(output, kOutputBlock);
+  if (!in) return {kOutputNotWritten, ENOMEM};
 
   DecodeState state;
   while (!state.ended) {
@@ -41,12 +42,14 @@ B64File::LoopResult B64File::DecodeLoop(TOutputFile& output) {
     if (got < 0) return {kInputNotRead, Error()};
     if (got == 0) break;
     state.blockStart = Position();
+    uint8_t* const out = writer.Buffer();
+    if (out == nullptr) return {kOutputNotWritten, writer.Error()};
     size_t written = 0;
-    const size_t used = DecodeBlock(in.get(), static_cast<size_t>(got), out.get(), written, state);
-    if (written > 0 && !output.Write(out.get(), written))
-      return {kOutputNotWritten, output.Error()};
+    const size_t used = DecodeBlock(in.get(), static_cast<size_t>(got), out, written, state);
+    if (written > 0 && !writer.Submit(written)) return {kOutputNotWritten, writer.Error()};
     Advance(used);
   }
+  if (!writer.Finish()) return {kOutputNotWritten, writer.Error()};
 
   // A last group of 3, 2 or 1 symbols gives 2, 1 or no bytes.
   uint8_t last[2];
@@ -93,14 +96,18 @@ size_t B64File::DecodeBlock(const uint8_t* in, size_t size, uint8_t* out, size_t
 size_t B64File::ReadLine(const uint8_t* in, size_t from, size_t size, uint8_t* out, size_t& written,
                          DecodeState& state) const {
   size_t next = from;
+  // Where the kernel stopped the text is not clean; it is tried again once the exact path below
+  // has completed a group, not at every stray byte, which would cost a call per byte.
+  bool kernelMayRun = true;
   while (next < size) {
-    if (state.symbols == 0) {
+    if (state.symbols == 0 && kernelMayRun) {
+      kernelMayRun = false;
       // The kernel may run on over whole lines, but not past the end of the input as measured:
       // every line it begins then begins before that end.
       const uint64_t at = state.blockStart + next;
       size_t window = size - next;
-      if (InputSize - at < window)
-        window = at < InputSize ? static_cast<size_t>(InputSize - at) : 0;
+      const uint64_t measured = at < InputSize ? InputSize - at : 0;
+      if (measured < window) window = static_cast<size_t>(measured);
       if (window >= 4) {
         const kernels::DecodeStep step =
             ChosenKernel->DecodeClean(in + next, window, out + written);
@@ -131,6 +138,7 @@ size_t B64File::ReadLine(const uint8_t* in, size_t from, size_t size, uint8_t* o
       out[written++] = static_cast<uint8_t>(state.bits);
       state.bits = 0;
       state.symbols = 0;
+      kernelMayRun = true;
     }
   }
   return next;

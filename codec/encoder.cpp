@@ -1,6 +1,7 @@
 // Encode: the input in blocks of whole 57-byte lines, each turned by the kernel into 76 symbols
 // and CR LF; the last, shorter line is padded to a whole group and ended by CR LF as well.
 #include "codec/b64file.h"
+#include "codec/write_behind.h"
 
 #include <cstring>
 #include <memory>
@@ -19,8 +20,8 @@ int B64File::Encode(int outputFd, const char* outputName) {
 B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
   constexpr size_t kOutputBlock = kEncodeBlock / kernels::kBlockBytes * kernels::kLineBytes;
   const std::unique_ptr<uint8_t[]> in(new (std::nothrow) uint8_t[kEncodeBlock]);
-  const std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[kOutputBlock]);
-  if (!in || !out) return {kOutputNotWritten, ENOMEM};
+  WriteBehind writer(output, kOutputBlock);
+  if (!in) return {kOutputNotWritten, ENOMEM};
 
   // The end of the input is tested after each byte taken, so the first byte is always tried: an
   // input that was empty when it was measured and has grown since gives its first byte.
@@ -39,18 +40,20 @@ B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
 
     const size_t lines = held / kernels::kBlockBytes;
     if (lines == 0) continue;
-    ChosenKernel->EncodeLines(in.get(), lines, out.get());
-    if (!output.Write(out.get(), lines * kernels::kLineBytes)) {
-      return {kOutputNotWritten, output.Error()};
-    }
+    uint8_t* const out = writer.Buffer();
+    if (out == nullptr) return {kOutputNotWritten, writer.Error()};
+    ChosenKernel->EncodeLines(in.get(), lines, out);
+    if (!writer.Submit(lines * kernels::kLineBytes)) return {kOutputNotWritten, writer.Error()};
     const size_t used = lines * kernels::kBlockBytes;
     Advance(used);
     held -= used;
     std::memmove(in.get(), in.get() + used, held);
   }
 
-  const size_t tail = ChosenKernel->EncodeTail(in.get(), held, out.get());
-  if (tail > 0 && !output.Write(out.get(), tail)) return {kOutputNotWritten, output.Error()};
+  uint8_t* const out = writer.Buffer();
+  if (out == nullptr) return {kOutputNotWritten, writer.Error()};
+  const size_t tail = ChosenKernel->EncodeTail(in.get(), held, out);
+  if (!writer.Submit(tail) || !writer.Finish()) return {kOutputNotWritten, writer.Error()};
   Advance(held);
   return {kDone, 0};
 }

@@ -10,6 +10,7 @@ namespace {
 // Every kernel of the program, the preferred first. The scalar kernel, which runs everywhere,
 // stays last.
 constexpr const Kernel* kPriority[] = {
+    &kAvx2Kernel,
     &kScalarKernel,
 };
 

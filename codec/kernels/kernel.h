@@ -42,7 +42,9 @@ struct Kernel {
   // Stops before the first group or line that is not clean, so the caller's exact path takes over
   // there. Reads only inside [in, in + size). `out` has room for size / 4 * 3 bytes, which the
   // kernel may use as scratch; only the first `written` bytes are its result, three for each
-  // group of four symbols consumed. Whatever it consumes besides symbols is CR LF pairs.
+  // group of four symbols consumed. Whatever it consumes besides symbols is line ends between
+  // whole groups: CR LF, LF, and a CR that another byte of the text follows; a CR at the end of
+  // the text is left to the caller.
   DecodeStep (*DecodeClean)(const std::uint8_t* in, std::size_t size, std::uint8_t* out);
 };
 
@@ -52,6 +54,9 @@ extern const Kernel kScalarKernel;
 void ScalarEncodeLines(const std::uint8_t* in, std::size_t lines, std::uint8_t* out);
 std::size_t ScalarEncodeTail(const std::uint8_t* in, std::size_t size, std::uint8_t* out);
 DecodeStep ScalarDecodeClean(const std::uint8_t* in, std::size_t size, std::uint8_t* out);
+
+// AVX2: 24 bytes to 32 symbols and 32 symbols to 24 bytes a step; runs where the processor has it.
+extern const Kernel kAvx2Kernel;
 
 // Every kernel that this processor can run, the preferred first; the scalar kernel is last.
 std::span<const Kernel* const> SupportedKernels();

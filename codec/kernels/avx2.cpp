@@ -1,0 +1,256 @@
+// AVX2 kernels: 24 bytes become 32 symbols with one shuffle, two multiplies and a table of
+// offsets; 32 symbols are checked and turned back into values with nibble tables, then packed
+// with two multiply-adds. The instruction set is named on each function, so this file builds
+// and links into a program that runs on any x86-64 processor.
+#include "codec/kernels/kernel.h"
+
+#include <immintrin.h>
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+#define KESTRAVO_AVX2 [[gnu::target("avx2"), gnu::always_inline]] inline
+
+namespace kestravo::kernels {
+namespace {
+
+// The value of each symbol, -1 for every other byte.
+constexpr std::array<std::int8_t, 256> kValues = [] {
+  std::array<std::int8_t, 256> values{};
+  values.fill(-1);
+  for (int v = 0; v < 64; ++v)
+    values[static_cast<unsigned char>(kAlphabet[v])] = v;
+  return values;
+}();
+
+// ---- encode ----
+
+// Bytes p[0..11] into the low lane and p[12..23] into the high lane.
+KESTRAVO_AVX2 __m256i LoadGroupPairs(const std::uint8_t* p) {
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12));
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+// Each group of three bytes b0 b1 b2, already spread into a 32-bit word as b1 b0 b2 b1, becomes
+// its four sextets, one a byte, the first in the lowest byte.
+KESTRAVO_AVX2 __m256i Sextets(__m256i spread) {
+  const __m256i first = _mm256_and_si256(spread, _mm256_set1_epi32(0x0fc0fc00));
+  const __m256i firstShifted = _mm256_mulhi_epu16(first, _mm256_set1_epi32(0x04000040));
+  const __m256i second = _mm256_and_si256(spread, _mm256_set1_epi32(0x003f03f0));
+  const __m256i secondShifted = _mm256_mullo_epi16(second, _mm256_set1_epi32(0x01000010));
+  return _mm256_or_si256(firstShifted, secondShifted);
+}
+
+// Sextets to symbols: each value range (A-Z, a-z, 0-9, +, /) is one offset from a small table.
+KESTRAVO_AVX2 __m256i Symbols(__m256i sextets) {
+  __m256i range = _mm256_subs_epu8(sextets, _mm256_set1_epi8(51));
+  const __m256i upper = _mm256_cmpgt_epi8(_mm256_set1_epi8(26), sextets);
+  range = _mm256_or_si256(range, _mm256_and_si256(upper, _mm256_set1_epi8(13)));
+  const __m256i offsets =
+      _mm256_setr_epi8('a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+                       '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0,
+                       'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+                       '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
+  return _mm256_add_epi8(sextets, _mm256_shuffle_epi8(offsets, range));
+}
+
+// 24 bytes, laid out by LoadGroupPairs, to 32 symbols.
+KESTRAVO_AVX2 __m256i EncodeGroups(__m256i pairs) {
+  const __m256i spread = _mm256_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10, 1, 0,
+                                          2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);
+  return Symbols(Sextets(_mm256_shuffle_epi8(pairs, spread)));
+}
+
+// The last 9 bytes of a block (in[48..56]) to 12 symbols, then CR LF, in the low 14 bytes.
+KESTRAVO_AVX2 __m128i EncodeLineTail(const std::uint8_t* in) {
+  // load 16 ending at the block's last byte: in[41..56]
+  const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 41));
+  const __m128i spread = _mm_setr_epi8(8, 7, 9, 8, 11, 10, 12, 11, 14, 13, 15, 14, -1, -1, -1, -1);
+  const __m256i sextets = Sextets(_mm256_zextsi128_si256(_mm_shuffle_epi8(tail, spread)));
+  const __m128i symbols = _mm256_castsi256_si128(Symbols(sextets));
+  return _mm_blend_epi16(symbols,
+                         _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '\r', '\n', 0, 0), 0x40);
+}
+
+// One block to one line: the first 64 symbols, then the tail with its line end.
+enum class LineEnd { kOverlapNext, kExact };
+
+KESTRAVO_AVX2 void EncodeLine(const std::uint8_t* in, std::uint8_t* out, LineEnd end) {
+  // loads: in[0..27], in[24..51], in[41..56]; all inside the 57-byte block
+  const __m256i first = EncodeGroups(LoadGroupPairs(in));
+  const __m256i second = EncodeGroups(LoadGroupPairs(in + 24));
+  const __m128i tail = EncodeLineTail(in);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), first);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), second);
+  if (end == LineEnd::kOverlapNext) {
+    // store 16: the two bytes past the line are rewritten by the next line
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 64), tail);
+  } else {
+    // store 8 + 4 + 2: exactly to the end of the line
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 64), tail);
+    const std::uint32_t middle = static_cast<std::uint32_t>(_mm_extract_epi32(tail, 2));
+    const std::uint16_t last = static_cast<std::uint16_t>(_mm_extract_epi16(tail, 6));
+    std::memcpy(out + 72, &middle, sizeof middle);
+    std::memcpy(out + 76, &last, sizeof last);
+  }
+}
+
+// ---- decode ----
+
+// Values of 32 symbols; `invalid` gets a non-zero byte wherever the text holds no symbol. The
+// two nibble tables give each byte a set of classes that can only meet for a non-symbol.
+KESTRAVO_AVX2 __m256i Values(__m256i text, __m256i& invalid) {
+  const __m256i lowClasses =
+      _mm256_setr_epi8(0x0b, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x07, 0x15, 0x17,
+                       0x17, 0x17, 0x15, 0x0b, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03,
+                       0x07, 0x15, 0x17, 0x17, 0x17, 0x15);
+  const __m256i highClasses =
+      _mm256_setr_epi8(0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x08, 0x10, 0x01, 0x01, 0x01, 0x01, 0x01,
+                       0x01, 0x01, 0x01, 0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x08, 0x10, 0x01, 0x01,
+                       0x01, 0x01, 0x01, 0x01, 0x01, 0x01);
+  // offset by high nibble; "/" shares its nibble with "+" and is told apart by index 1
+  const __m256i offsets =
+      _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 19, 4, -65,
+                       -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m256i nibbleMask = _mm256_set1_epi8(0x0f);
+  const __m256i high = _mm256_and_si256(_mm256_srli_epi32(text, 4), nibbleMask);
+  const __m256i low = _mm256_and_si256(text, nibbleMask);
+  invalid = _mm256_and_si256(_mm256_shuffle_epi8(lowClasses, low),
+                             _mm256_shuffle_epi8(highClasses, high));
+  const __m256i slash = _mm256_cmpeq_epi8(text, _mm256_set1_epi8('/'));
+  return _mm256_add_epi8(text, _mm256_shuffle_epi8(offsets, _mm256_add_epi8(slash, high)));
+}
+
+// 32 values to 24 bytes in the low 24 bytes of the result.
+KESTRAVO_AVX2 __m256i PackValues(__m256i values) {
+  const __m256i pairs = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x01400140));
+  const __m256i groups = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
+  const __m256i bytes = _mm256_shuffle_epi8(
+      groups, _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6,
+                               5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+  return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+}
+
+KESTRAVO_AVX2 void Store24(std::uint8_t* out, __m256i packed) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(packed, 1));
+}
+
+// How many of the 32 bytes come before the first that is no symbol.
+KESTRAVO_AVX2 std::size_t SymbolsBefore(__m256i invalid) {
+  const __m256i symbol = _mm256_cmpeq_epi8(invalid, _mm256_setzero_si256());
+  return static_cast<std::size_t>(
+      std::countr_one(static_cast<std::uint32_t>(_mm256_movemask_epi8(symbol))));
+}
+
+KESTRAVO_AVX2 __m256i Load32(const std::uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// Length of the line end at p: 2 for CR LF, 1 for an LF or a CR alone, 0 for anything else. A CR
+// at the very end is left to the caller, which keeps track of a CR whose LF may come in the next
+// block.
+std::size_t LineEndAt(const std::uint8_t* p, const std::uint8_t* end) {
+  if (end - p < 2) return p < end && *p == '\n' ? 1 : 0;
+  if (*p == '\n') return 1;
+  if (*p == '\r') return p[1] == '\n' ? 2 : 1;
+  return 0;
+}
+
+bool Avx2Supported() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
+[[gnu::target("avx2")]] void EncodeLines(const std::uint8_t* in, std::size_t lines,
+                                         std::uint8_t* out) {
+  if (lines == 0) return;
+  for (std::size_t i = 1; i < lines; ++i, in += kBlockBytes, out += kLineBytes) {
+    EncodeLine(in, out, LineEnd::kOverlapNext);
+  }
+  EncodeLine(in, out, LineEnd::kExact);
+}
+
+[[gnu::target("avx2")]] DecodeStep DecodeClean(const std::uint8_t* in, std::size_t size,
+                                               std::uint8_t* out) {
+  // The stores stay inside the room of size / 4 * 3 bytes: 57 bytes of a line are stored only
+  // while 77 bytes of text remain, 24 of a run while 32 remain, and at most three bytes have been
+  // written for every four consumed.
+  const std::uint8_t* p = in;
+  const std::uint8_t* const end = in + size;
+  std::uint8_t* o = out;
+  for (;;) {
+    // whole lines of 76 symbols; loads p[0..31], p[32..63], p[44..75], all before the line end
+    while (static_cast<std::size_t>(end - p) >= kSymbolsPerLine + 1) {
+      const std::size_t lineEnd = LineEndAt(p + kSymbolsPerLine, end);
+      if (lineEnd == 0) break;
+      __m256i invalid0, invalid1, invalid2;
+      const __m256i values0 = Values(Load32(p), invalid0);
+      const __m256i values1 = Values(Load32(p + 32), invalid1);
+      const __m256i values2 = Values(Load32(p + 44), invalid2);
+      const __m256i invalid = _mm256_or_si256(invalid0, _mm256_or_si256(invalid1, invalid2));
+      const bool clean = _mm256_testz_si256(invalid, invalid);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), PackValues(values0));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 24), PackValues(values1));
+      Store24(o + 33, PackValues(values2));
+      if (clean) [[likely]] {
+        p += kSymbolsPerLine + lineEnd;
+        o += kBlockBytes;
+        continue;
+      }
+      // keep the whole groups in front of the first byte that is no symbol
+      std::size_t symbols = SymbolsBefore(invalid0);
+      if (symbols == 32) symbols += SymbolsBefore(invalid1);
+      if (symbols == 64) symbols = 44 + SymbolsBefore(invalid2);
+      p += symbols / 4 * 4;
+      o += symbols / 4 * 3;
+      break;
+    }
+    // runs of 32 symbols; the load is taken only when 32 bytes remain
+    while (end - p >= 32) {
+      __m256i invalid;
+      const __m256i values = Values(Load32(p), invalid);
+      Store24(o, PackValues(values));
+      if (!_mm256_testz_si256(invalid, invalid)) {
+        const std::size_t symbols = SymbolsBefore(invalid);
+        p += symbols / 4 * 4;
+        o += symbols / 4 * 3;
+        break;
+      }
+      p += 32;
+      o += 24;
+    }
+    // single groups up to the line end or the end of the text
+    while (end - p >= 4) {
+      const int a = kValues[p[0]], b = kValues[p[1]], c = kValues[p[2]], d = kValues[p[3]];
+      if ((a | b | c | d) < 0) break;
+      const std::uint32_t group =
+          (static_cast<std::uint32_t>(a) << 18) | (static_cast<std::uint32_t>(b) << 12) |
+          (static_cast<std::uint32_t>(c) << 6) | static_cast<std::uint32_t>(d);
+      o[0] = static_cast<std::uint8_t>(group >> 16);
+      o[1] = static_cast<std::uint8_t>(group >> 8);
+      o[2] = static_cast<std::uint8_t>(group);
+      p += 4;
+      o += 3;
+    }
+    const std::size_t lineEnd = LineEndAt(p, end);
+    if (lineEnd == 0) break;
+    p += lineEnd;
+  }
+  return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out)};
+}
+
+} // namespace
+
+// The last short line gains nothing from wide registers: it is the scalar kernel's.
+extern const Kernel kAvx2Kernel = {
+    .Name = "avx2",
+    .Supported = Avx2Supported,
+    .EncodeLines = EncodeLines,
+    .EncodeTail = ScalarEncodeTail,
+    .DecodeClean = DecodeClean,
+};
+
+} // namespace kestravo::kernels

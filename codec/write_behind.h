@@ -1,0 +1,59 @@
+// Writes a conversion's output on a helper thread while the worker fills the next buffer, so the
+// writes overlap the reading and the converting. Two buffers take turns: the worker fills one
+// while the helper writes the other. The worker stays the one owner of the job: it waits here for
+// every write before it closes the output, and learns of a failed write at its next hand-over.
+// Knows nothing of Base64; when no thread can be started it writes on the worker's own thread.
+#pragma once
+
+#include "platform/file.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class WriteBehind {
+public:
+  // Buffers of `capacity` bytes for `output`, which must outlive this object.
+  WriteBehind(TOutputFile& output, size_t capacity);
+  WriteBehind(const WriteBehind&) = delete;
+  WriteBehind& operator=(const WriteBehind&) = delete;
+
+  // Waits for a write in progress and drops what was not yet written.
+  ~WriteBehind();
+
+  // The buffer to fill next, of `capacity` bytes, once the helper has written it out; nullptr when
+  // the buffers could not be allocated or a write has failed (Error() tells why).
+  uint8_t* Buffer();
+
+  // Hands the first `size` bytes of the buffer from Buffer() over to be written. False when a write
+  // has failed.
+  bool Submit(size_t size);
+
+  // Waits until everything handed over is written. False when a write failed.
+  bool Finish();
+
+  // The errno of the write that failed, 0 while none has.
+  int Error() const;
+
+private:
+  void Run();
+  void Stop();
+
+  TOutputFile& Output;
+  std::unique_ptr<uint8_t[]> Buffers[2];
+  size_t Sizes[2] = {0, 0};
+  bool Full[2] = {false, false}; // handed over and not yet written
+  int Filling = 0;               // the buffer that the worker fills next
+  bool Stopping = false;
+  int Failure = 0;
+  std::thread Helper;
+  // Who writes the next buffer handed over: the worker the first, the helper, started at the
+  // second, all the others; the worker again when no thread could be started.
+  enum class Writer { First, StartNext, Helper, Worker };
+  Writer Writes = Writer::First;
+  mutable std::mutex Lock;
+  std::condition_variable Changed;
+};

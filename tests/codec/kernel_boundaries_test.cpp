@@ -1,0 +1,232 @@
+// Every kernel at the edges of its buffers and of the reader's blocks: every length at every
+// alignment in buffers that end exactly where the data ends (so that a load or a store past them
+// shows under the address sanitizer), every byte value at every place of clean text, and a block
+// boundary at every offset of text that the kernels take in wide steps.
+#include "codec/kernels/kernel.h"
+#include "support/conversion.h"
+#include "support/reference_codec.h"
+#include "support/syscall_fault.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace kestravo::test {
+namespace {
+
+using kernels::DecodeStep;
+using kernels::Kernel;
+
+// `bytes` at `offset` in a heap block that ends with them.
+class Placed {
+public:
+  Placed(std::string_view bytes, size_t offset)
+      : Block(std::make_unique<uint8_t[]>(offset + bytes.size())), Offset(offset) {
+    std::copy(bytes.begin(), bytes.end(), Block.get() + offset);
+  }
+  uint8_t* Data() const { return Block.get() + Offset; }
+
+private:
+  std::unique_ptr<uint8_t[]> Block;
+  size_t Offset;
+};
+
+std::string AsText(const uint8_t* data, size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
+
+// What the reference model makes of the first `size` bytes of a text; the same prefix comes back
+// again and again, so the last answer is kept.
+const std::string& DecodedPrefix(std::string_view text, size_t size) {
+  static std::string lastText, lastBytes;
+  if (text.substr(0, size) != lastText) {
+    lastText.assign(text.substr(0, size));
+    lastBytes = ReferenceDecode(lastText).bytes;
+  }
+  return lastBytes;
+}
+
+bool IsSymbol(unsigned char c) {
+  static const auto table = [] {
+    std::array<bool, 256> symbols{};
+    for (int c = 0; c < 256; ++c)
+      symbols[c] = ReferenceSymbolValue(static_cast<unsigned char>(c)) >= 0;
+    return symbols;
+  }();
+  return table[c];
+}
+
+// Whether the kernel kept its word on `text`: it consumed whole groups of symbols and line ends
+// between them, and wrote exactly what that prefix decodes to.
+void ExpectCleanPrefix(std::string_view text, const DecodeStep& step, const std::string& written) {
+  ASSERT_LE(step.consumed, text.size());
+  const std::string_view taken = text.substr(0, step.consumed);
+  size_t symbols = 0;
+  for (size_t at = 0; at < taken.size(); ++at) {
+    const auto c = static_cast<unsigned char>(taken[at]);
+    if (IsSymbol(c)) {
+      ++symbols;
+    } else if (c == '\r' && at + 1 < taken.size() && taken[at + 1] == '\n') {
+      ASSERT_EQ(symbols % 4, 0u) << "a line end inside a group at " << at;
+      ++at;
+    } else if (c == '\r') {
+      ASSERT_TRUE(at + 1 < text.size() && text[at + 1] != '\n') << "a CR without its LF at " << at;
+      ASSERT_EQ(symbols % 4, 0u) << "a line end inside a group at " << at;
+    } else {
+      ASSERT_EQ(c, '\n') << "consumed a byte that is no symbol and no line end at " << at;
+      ASSERT_EQ(symbols % 4, 0u) << "a line end inside a group at " << at;
+    }
+  }
+  EXPECT_EQ(symbols % 4, 0u);
+  EXPECT_EQ(step.written, symbols / 4 * 3);
+  EXPECT_EQ(written, DecodedPrefix(text, step.consumed));
+}
+
+DecodeStep DecodeAt(const Kernel& kernel, std::string_view text, size_t offset,
+                    std::string& written) {
+  const Placed in(text, offset);
+  const size_t room = text.size() / 4 * 3;
+  const Placed out(std::string(room, '\0'), offset);
+  const DecodeStep step = kernel.DecodeClean(in.Data(), text.size(), out.Data());
+  written = AsText(out.Data(), std::min(step.written, room));
+  return step;
+}
+
+class KernelBoundaryTest : public testing::TestWithParam<const Kernel*> {
+protected:
+  const Kernel& K() const { return *GetParam(); }
+};
+
+TEST_P(KernelBoundaryTest, EncodeGivesReferenceTextForEveryLengthAtEveryAlignment) {
+  std::mt19937 random(21);
+  for (size_t size = 0; size <= 600; ++size) {
+    const std::string bytes = RandomBytes(random, size);
+    const std::string expected = ReferenceEncode(bytes);
+    const size_t lines = size / kernels::kBlockBytes;
+    for (size_t offset = 0; offset < 32; ++offset) {
+      const Placed in(bytes, offset);
+      const Placed out(std::string(expected.size(), '\0'), offset);
+      K().EncodeLines(in.Data(), lines, out.Data());
+      const size_t tail = K().EncodeTail(in.Data() + lines * kernels::kBlockBytes,
+                                         size - lines * kernels::kBlockBytes,
+                                         out.Data() + lines * kernels::kLineBytes);
+      ASSERT_EQ(lines * kernels::kLineBytes + tail, expected.size()) << size << " bytes";
+      ASSERT_EQ(AsText(out.Data(), expected.size()), expected)
+          << size << " bytes at offset " << offset;
+    }
+  }
+}
+
+TEST_P(KernelBoundaryTest, DecodeTakesEveryLengthOfCleanTextAtEveryAlignment) {
+  std::mt19937 random(22);
+  for (size_t size = 0; size <= 600; ++size) {
+    const std::string bytes = RandomBytes(random, size);
+    const std::string lines = ReferenceEncode(bytes);
+    const std::string oneLine = WrappedText(bytes, 0, "");
+    // The clean part: every whole line, then the whole groups of the last line before "=".
+    const size_t whole = size / kernels::kBlockBytes;
+    const size_t cleanOfLines = whole * kernels::kLineBytes + (size % 57) / 3 * 4;
+    for (const auto& [text, clean] :
+         {std::pair{lines, cleanOfLines}, std::pair{oneLine, size / 3 * 4}}) {
+      for (size_t offset = 0; offset < 32; ++offset) {
+        SCOPED_TRACE(testing::Message() << size << " bytes at offset " << offset);
+        std::string written;
+        const DecodeStep step = DecodeAt(K(), text, offset, written);
+        ExpectCleanPrefix(text, step, written);
+        EXPECT_GE(step.consumed, clean);
+      }
+    }
+  }
+}
+
+// Each byte value in turn at each place of the first line and its line end, and of the run of
+// symbols at the end: the kernel stops where the text is no longer clean and has decoded exactly
+// what it took.
+TEST_P(KernelBoundaryTest, DecodeStopsCleanlyAtEveryByteValueAnywhere) {
+  std::mt19937 random(23);
+  const std::string clean = ReferenceEncode(RandomBytes(random, 3 * 57)) + "QUJDQUJDQUJDQUJD";
+  for (int value = 0; value < 256; ++value) {
+    for (size_t at = 0; at < clean.size(); at = at == 100 ? clean.size() - 24 : at + 1) {
+      std::string text = clean;
+      text[at] = static_cast<char>(value);
+      SCOPED_TRACE(testing::Message() << "byte " << value << " at " << at);
+      std::string written;
+      const DecodeStep step = DecodeAt(K(), text, at % 7, written);
+      ExpectCleanPrefix(text, step, written);
+      if (ReferenceSymbolValue(static_cast<unsigned char>(value)) < 0 && value != '\n' &&
+          value != '\r') {
+        ASSERT_LE(step.consumed, at);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, KernelBoundaryTest, testing::ValuesIn(KernelsToTest()),
+                         KernelTestName);
+
+// The first read of the input delivers `first` bytes, the rest come whole: the reader's block
+// ends at that offset.
+size_t& FirstRead() {
+  static size_t first = 0;
+  return first;
+}
+
+ssize_t ReadFirstShort(int fd, void* buffer, size_t count) {
+  const size_t most = FirstRead() != 0 ? std::exchange(FirstRead(), 0) : count;
+  return sys::SystemCalls().read(fd, buffer, std::min(count, most));
+}
+
+class BlockBoundaryTest : public testing::TestWithParam<const Kernel*> {
+protected:
+  TempDir Dir;
+};
+
+// A block boundary at every offset of two clean lines, of a line that another tool wrapped at
+// 64 with LF, and of a line with stray bytes: a CR at the end of a block with its LF in the next,
+// a group split between blocks, a clean line cut anywhere.
+TEST_P(BlockBoundaryTest, ABlockMayEndAtAnyOffset) {
+  std::mt19937 random(24);
+  const std::string bytes = RandomBytes(random, 2 * 57 + 40);
+  const std::string texts[] = {
+      ReferenceEncode(bytes),
+      WrappedText(bytes, 64, "\n"),
+      WrappedText(bytes, 76, "\r\n").insert(30, " \t=\0\xff", 5).insert(120, "\r"),
+  };
+  for (const std::string& text : texts) {
+    const ReferenceDecoded expected = ReferenceDecode(text);
+    for (size_t split = 1; split < text.size(); ++split) {
+      FaultScope faults;
+      FirstRead() = split;
+      sys::Table().read = ReadFirstShort;
+      const Converted decoded = Convert(Dir, Way::Decode, text, *GetParam());
+      ASSERT_EQ(decoded.code, 0);
+      ASSERT_EQ(decoded.output, expected.bytes) << "block ends at " << split;
+      ASSERT_EQ(decoded.position, expected.position) << "block ends at " << split;
+    }
+  }
+}
+
+// All 256 byte values, each a few times at random places of a text of clean lines: the decoder
+// takes the clean stretches through the kernel and the rest byte by byte, and gives the model's
+// bytes.
+TEST_P(BlockBoundaryTest, EveryByteValueSprinkledIntoTheText) {
+  std::mt19937 random(25);
+  std::string text = ReferenceEncode(RandomBytes(random, 40000));
+  for (int round = 0; round < 4; ++round) {
+    for (int value = 0; value < 256; ++value)
+      text.insert(random() % text.size(), 1, static_cast<char>(value));
+  }
+  const ReferenceDecoded expected = ReferenceDecode(text);
+  const Converted decoded = Convert(Dir, Way::Decode, text, *GetParam());
+  ASSERT_EQ(decoded.code, 0);
+  EXPECT_TRUE(decoded.output == expected.bytes);
+  EXPECT_EQ(decoded.position, expected.position);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, BlockBoundaryTest, testing::ValuesIn(KernelsToTest()),
+                         KernelTestName);
+
+} // namespace
+} // namespace kestravo::test

@@ -1,0 +1,63 @@
+// Outputs of several buffers, whose writes go on a helper thread: a write that fails there fails
+// the conversion as a failure on the worker's own thread would, and the old file stays.
+#include "codec/b64file.h"
+#include "support/conversion.h"
+#include "support/reference_codec.h"
+#include "support/syscall_fault.h"
+
+#include <gtest/gtest.h>
+
+namespace kestravo::test {
+namespace {
+
+class WriteBehindTest : public testing::TestWithParam<Way> {
+protected:
+  // Input for four blocks or so in either direction.
+  std::string Input() const {
+    std::mt19937 random(31);
+    const std::string bytes = RandomBytes(random, 4 * B64File::kEncodeBlock + 1000);
+    return GetParam() == Way::Encode ? bytes : ReferenceEncode(bytes);
+  }
+
+  TempDir Dir;
+  const std::string In = Dir.Path("input");
+  const std::string Out = Dir.Path("output");
+};
+
+TEST_P(WriteBehindTest, WritesEveryBufferInOrder) {
+  const std::string input = Input();
+  const Converted converted = Convert(Dir, GetParam(), input, kernels::ActiveKernel());
+  ASSERT_EQ(converted.code, 0);
+  EXPECT_EQ(converted.done, 1);
+  EXPECT_TRUE(converted.output ==
+              (GetParam() == Way::Encode ? ReferenceEncode(input) : ReferenceDecode(input).bytes));
+  EXPECT_EQ(converted.position, input.size());
+}
+
+// The disk fills up in the first buffer, in a later one, and in the last.
+TEST_P(WriteBehindTest, AFailedWriteFailsTheConversionAndKeepsTheOldFile) {
+  const std::string input = Input();
+  const size_t output = GetParam() == Way::Encode ? ReferenceEncode(input).size()
+                                                  : ReferenceDecode(input).bytes.size();
+  for (size_t room : {size_t{1000}, output / 2, output - 10}) {
+    SCOPED_TRACE(testing::Message() << "room for " << room << " bytes");
+    WriteFile(In, input);
+    WriteFile(Out, "the old file");
+    FaultScope faults;
+    faults.FillDiskAfter(room);
+    B64File file(In.c_str());
+    EXPECT_EQ(RunConversion(file, GetParam(), Out), B64File::kOutputNotWritten);
+    EXPECT_EQ(DoneFlag(file, GetParam()), 1);
+    EXPECT_EQ(file.ErrorNumber(), ENOSPC);
+    EXPECT_EQ(ReadFile(Out), "the old file");
+    EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"input", "output"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, WriteBehindTest, testing::Values(Way::Encode, Way::Decode),
+                         [](const testing::TestParamInfo<Way>& info) {
+                           return std::string(WayName(info.param));
+                         });
+
+} // namespace
+} // namespace kestravo::test
