@@ -8,6 +8,7 @@
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = decode encode trace profile
 CTEST = ctest --output-on-failure -j $(JOBS)
 
 # Tests that cannot run under a sanitizer carry the label no-asan or no-tsan. The long runs carry
@@ -75,8 +76,8 @@ fuzz: deps
 	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DKESTRAVO_BUILD_FUZZ=ON -DKESTRAVO_SANITIZE='address;undefined' \
 	  -DKESTRAVO_BUILD_TESTS=OFF -DKESTRAVO_BUILD_GUI=OFF >/dev/null
-	cmake --build build/fuzz -j $(JOBS) --target decode_fuzz encode_fuzz
-	for target in decode encode; do \
+	cmake --build build/fuzz -j $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzz)
+	for target in $(FUZZ_TARGETS); do \
 	  mkdir -p build/fuzz/corpus/$$target && \
 	  ./build/fuzz/bin/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/ \
 	    build/fuzz/corpus/$$target fuzz/corpus/$$target || exit 1; \
