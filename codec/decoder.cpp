@@ -1,9 +1,9 @@
 // Decode: the text in blocks, line by line. A line ends at CR LF, at a CR alone or at an LF alone;
 // the byte after a CR is skipped only when it is an LF, so text with any of these line ends loses
 // nothing. Every byte that is not a symbol is skipped, "=" and zero bytes included, and symbols
-// are taken in groups of four across lines. Clean runs of text go to the kernel; everything else
-// takes the exact path here, one byte at a time, which carries a group begun and a CR whose LF
-// may follow from one block to the next.
+// are taken in groups of four across lines. Runs of symbols go to the kernel, which may skip stray
+// bytes inside a line as well; everything else takes the exact path here, one byte at a time,
+// which carries a group begun and a CR whose LF may follow from one block to the next.
 #include "codec/b64file.h"
 #include "codec/write_behind.h"
 

@@ -1,7 +1,8 @@
 // AVX2 kernels: 24 bytes become 32 symbols with one shuffle, two multiplies and a table of
 // offsets; 32 symbols are checked and turned back into values with nibble tables, then packed
-// with two multiply-adds. The instruction set is named on each function, so this file builds
-// and links into a program that runs on any x86-64 processor.
+// with two multiply-adds; a stray byte among them is cut out with a second load one byte on.
+// The instruction set is named on each function, so this file builds and links into a program
+// that runs on any x86-64 processor.
 #include "codec/kernels/kernel.h"
 
 #include <immintrin.h>
@@ -149,6 +150,68 @@ KESTRAVO_AVX2 __m256i Load32(const std::uint8_t* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
+// For each set of eight bytes (bit i for byte i), the indices of the bytes in the set, in order,
+// one a byte from the lowest; moves the chosen bytes of eight to the front with one shuffle.
+constexpr std::array<std::uint64_t, 256> kCompactions = [] {
+  std::array<std::uint64_t, 256> compactions{};
+  for (unsigned set = 0; set < 256; ++set) {
+    std::uint64_t indices = 0;
+    unsigned count = 0;
+    for (unsigned i = 0; i < 8; ++i) {
+      if (set & (1u << i)) indices |= std::uint64_t{i} << (8 * count++);
+    }
+    compactions[set] = indices;
+  }
+  return compactions;
+}();
+
+// Writes the values of the bytes that `chosen` marks, in order, to the front of `to`, which has
+// room for 32 bytes and 8 more.
+KESTRAVO_AVX2 void Compact(__m256i values, std::uint32_t chosen, std::uint8_t* to) {
+  alignas(32) std::uint8_t all[32];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(all), values);
+  std::size_t count = 0;
+  for (std::size_t eight = 0; eight < 4; ++eight) {
+    const unsigned set = (chosen >> (8 * eight)) & 0xff;
+    std::uint64_t bytes;
+    std::memcpy(&bytes, all + 8 * eight, sizeof bytes);
+    const __m128i moved =
+        _mm_shuffle_epi8(_mm_cvtsi64_si128(static_cast<long long>(bytes)),
+                         _mm_cvtsi64_si128(static_cast<long long>(kCompactions[set])));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + count), moved);
+    count += static_cast<std::size_t>(std::popcount(set));
+  }
+}
+
+// Decodes the whole groups of symbols in 32 bytes of text that come before the first line end
+// in them, skipping every other byte that is no symbol; returns how many bytes of text that
+// takes, up to and including the last symbol of the last whole group, with the bytes written
+// (24 at most, which may all be stored) in `written`. Takes nothing when fewer than four symbols
+// come before the line end; then, when no symbol at all does, returns the bytes up to the line
+// end, which can be skipped as well, with `written` 0.
+KESTRAVO_AVX2 std::size_t DecodeStray(__m256i text, __m256i values, __m256i invalid,
+                                      std::uint8_t* out, std::size_t& written) {
+  written = 0;
+  const __m256i lineEnds = _mm256_or_si256(_mm256_cmpeq_epi8(text, _mm256_set1_epi8('\r')),
+                                           _mm256_cmpeq_epi8(text, _mm256_set1_epi8('\n')));
+  const auto ends = static_cast<std::uint32_t>(_mm256_movemask_epi8(lineEnds));
+  const std::uint32_t before = ends == 0 ? ~std::uint32_t{0} : (ends & -ends) - 1;
+  std::uint32_t symbols = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+                              _mm256_cmpeq_epi8(invalid, _mm256_setzero_si256()))) &
+                          before;
+  const int count = std::popcount(symbols);
+  if (count < 4)
+    return count == 0 && ends != 0 ? static_cast<std::size_t>(std::countr_zero(ends)) : 0;
+  // drop the symbols of a group begun, the last ones
+  for (int extra = count % 4; extra > 0; --extra)
+    symbols &= ~(0x80000000u >> std::countl_zero(symbols));
+  alignas(32) std::uint8_t compact[40] = {};
+  Compact(values, symbols, compact);
+  Store24(out, PackValues(_mm256_load_si256(reinterpret_cast<const __m256i*>(compact))));
+  written = static_cast<std::size_t>(count / 4 * 3);
+  return static_cast<std::size_t>(32 - std::countl_zero(symbols));
+}
+
 // Length of the line end at p: 2 for CR LF, 1 for an LF or a CR alone, 0 for anything else. A CR
 // at the very end is left to the caller, which keeps track of a CR whose LF may come in the next
 // block.
@@ -211,16 +274,51 @@ bool Avx2Supported() {
     // runs of 32 symbols; the load is taken only when 32 bytes remain
     while (end - p >= 32) {
       __m256i invalid;
-      const __m256i values = Values(Load32(p), invalid);
-      Store24(o, PackValues(values));
-      if (!_mm256_testz_si256(invalid, invalid)) {
-        const std::size_t symbols = SymbolsBefore(invalid);
-        p += symbols / 4 * 4;
-        o += symbols / 4 * 3;
+      const __m256i text = Load32(p);
+      const __m256i values = Values(text, invalid);
+      if (_mm256_testz_si256(invalid, invalid)) [[likely]] {
+        Store24(o, PackValues(values));
+        p += 32;
+        o += 24;
+        continue;
+      }
+      const std::size_t first = SymbolsBefore(invalid);
+      if (p[first] == '\r' || p[first] == '\n') {
+        // the line ends here: the whole groups before it, then the line end below
+        Store24(o, PackValues(values));
+        p += first / 4 * 4;
+        o += first / 4 * 3;
         break;
       }
-      p += 32;
-      o += 24;
+      // Stray bytes inside a line are skipped here, so that they cost little. One in the first
+      // 28 bytes is cut out by taking the bytes after it from the text one byte further on.
+      if (first >= 28) {
+        Store24(o, PackValues(values));
+        p += 28;
+        o += 21;
+        continue;
+      }
+      if (end - p >= 33) {
+        __m256i shiftedInvalid;
+        const __m256i shifted = Values(Load32(p + 1), shiftedInvalid);
+        const __m256i after = _mm256_cmpgt_epi8(
+            _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                             20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31),
+            _mm256_set1_epi8(static_cast<char>(first - 1)));
+        const __m256i cutInvalid = _mm256_blendv_epi8(invalid, shiftedInvalid, after);
+        if (SymbolsBefore(cutInvalid) >= 28) {
+          Store24(o, PackValues(_mm256_blendv_epi8(values, shifted, after)));
+          p += 29;
+          o += 21;
+          continue;
+        }
+      }
+      // Several stray bytes, or a line end after one.
+      std::size_t written;
+      const std::size_t taken = DecodeStray(text, values, invalid, o, written);
+      p += taken;
+      o += written;
+      if (written == 0) break;
     }
     // single groups up to the line end or the end of the text
     while (end - p >= 4) {

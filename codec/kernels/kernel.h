@@ -38,13 +38,14 @@ struct Kernel {
   std::size_t (*EncodeTail)(const std::uint8_t* in, std::size_t size, std::uint8_t* out);
 
   // Decodes from the start of `in`, which must be at a group boundary, for as long as the text is
-  // clean: lines of 76 symbols followed by CR LF, or runs of symbols in whole groups of four.
-  // Stops before the first group or line that is not clean, so the caller's exact path takes over
-  // there. Reads only inside [in, in + size). `out` has room for size / 4 * 3 bytes, which the
-  // kernel may use as scratch; only the first `written` bytes are its result, three for each
-  // group of four symbols consumed. Whatever it consumes besides symbols is line ends between
-  // whole groups: CR LF, LF, and a CR that another byte of the text follows; a CR at the end of
-  // the text is left to the caller.
+  // clean: lines of 76 symbols followed by CR LF, or runs of symbols in whole groups of four. A
+  // kernel may also skip other bytes that are no symbol and no line end (blanks, "=", zero bytes)
+  // wherever they stand, inside a group as well. Stops at a group boundary where it can go no
+  // further, so the caller's exact path takes over there. Reads only inside [in, in + size). `out`
+  // has room for size / 4 * 3 bytes, which the kernel may use as scratch; only the first `written`
+  // bytes are its result, three for each group of four symbols consumed. The line ends it
+  // consumes stand between whole groups: CR LF, LF, and a CR that another byte of the text
+  // follows; a CR at the end of the text is left to the caller.
   DecodeStep (*DecodeClean)(const std::uint8_t* in, std::size_t size, std::uint8_t* out);
 };
 

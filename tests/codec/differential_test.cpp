@@ -68,6 +68,29 @@ TEST_P(DifferentialTest, DecodeRestoresTextOfOtherLayouts) {
   }
 }
 
+// Clean lines with a few bytes that are no symbol put into each, one or several close together
+// or far apart, so that they fall anywhere in a kernel's window, next to each other and next to
+// the line end.
+TEST_P(DifferentialTest, DecodeMatchesReferenceOnLinesWithAFewStrayBytesEach) {
+  std::mt19937 random(5);
+  const std::string strays = std::string("= \t*\x80\xff-.", 8) + std::string(1, '\0');
+  for (size_t perLine : {1, 2, 3, 5}) {
+    for (size_t spread : {1, 4, 78}) {
+      std::string text;
+      for (size_t line = 0; line < 120; ++line) {
+        std::string symbols = ReferenceEncode(RandomBytes(random, 57)).substr(0, 76);
+        const size_t from = random() % 77;
+        for (size_t i = 0; i < perLine; ++i) {
+          const size_t at = std::min(symbols.size(), from + random() % spread);
+          symbols.insert(at, 1, strays[random() % strays.size()]);
+        }
+        text += symbols + "\r\n";
+      }
+      ExpectDecodeMatches(text);
+    }
+  }
+}
+
 // Reads of a few bytes put every byte of the input at the edge of a block once: a CR at the end
 // of one read with its LF at the start of the next, a group of four split between reads, a line
 // split anywhere.

@@ -58,8 +58,9 @@ bool IsSymbol(unsigned char c) {
   return table[c];
 }
 
-// Whether the kernel kept its word on `text`: it consumed whole groups of symbols and line ends
-// between them, and wrote exactly what that prefix decodes to.
+// Whether the kernel kept its word on `text`: it consumed whole groups of symbols, line ends
+// between them and, anywhere, other bytes that are no symbol, and wrote exactly what that prefix
+// decodes to.
 void ExpectCleanPrefix(std::string_view text, const DecodeStep& step, const std::string& written) {
   ASSERT_LE(step.consumed, text.size());
   const std::string_view taken = text.substr(0, step.consumed);
@@ -74,8 +75,7 @@ void ExpectCleanPrefix(std::string_view text, const DecodeStep& step, const std:
     } else if (c == '\r') {
       ASSERT_TRUE(at + 1 < text.size() && text[at + 1] != '\n') << "a CR without its LF at " << at;
       ASSERT_EQ(symbols % 4, 0u) << "a line end inside a group at " << at;
-    } else {
-      ASSERT_EQ(c, '\n') << "consumed a byte that is no symbol and no line end at " << at;
+    } else if (c == '\n') {
       ASSERT_EQ(symbols % 4, 0u) << "a line end inside a group at " << at;
     }
   }
@@ -142,8 +142,8 @@ TEST_P(KernelBoundaryTest, DecodeTakesEveryLengthOfCleanTextAtEveryAlignment) {
 }
 
 // Each byte value in turn at each place of the first line and its line end, and of the run of
-// symbols at the end: the kernel stops where the text is no longer clean and has decoded exactly
-// what it took.
+// symbols at the end: the kernel stops at a group boundary, past a stray byte or before it, and
+// has decoded exactly what it took.
 TEST_P(KernelBoundaryTest, DecodeStopsCleanlyAtEveryByteValueAnywhere) {
   std::mt19937 random(23);
   const std::string clean = ReferenceEncode(RandomBytes(random, 3 * 57)) + "QUJDQUJDQUJDQUJD";
@@ -155,10 +155,6 @@ TEST_P(KernelBoundaryTest, DecodeStopsCleanlyAtEveryByteValueAnywhere) {
       std::string written;
       const DecodeStep step = DecodeAt(K(), text, at % 7, written);
       ExpectCleanPrefix(text, step, written);
-      if (ReferenceSymbolValue(static_cast<unsigned char>(value)) < 0 && value != '\n' &&
-          value != '\r') {
-        ASSERT_LE(step.consumed, at);
-      }
     }
   }
 }
