@@ -17,7 +17,7 @@ namespace {
 // Application "KESTRAVO", key "DEFAULT": an INI group and a key inside it.
 constexpr char kValueKey[] = "KESTRAVO/DEFAULT";
 
-// The base directory specification asks for a configuration directory that only its user can
+// The XDG base directory rules ask for a configuration directory that only its user can
 // enter; the program's own folder inside it is made the same way.
 constexpr QFile::Permissions kPrivateDirectory =
     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
