@@ -164,14 +164,6 @@ TEST_P(ConversionTest, FailureToFinishTheFileKeepsTheOldFile) {
   }
 }
 
-int OpenAtWithoutTmpfile(int dirFd, const char* path, int flags, mode_t mode) {
-  if ((flags & O_TMPFILE) == O_TMPFILE) {
-    errno = EOPNOTSUPP;
-    return -1;
-  }
-  return sys::SystemCalls().openat(dirFd, path, flags, mode);
-}
-
 // Where the file system has no unnamed files, a hidden temporary name serves, and goes again.
 TEST_P(ConversionTest, WithoutUnnamedFilesATemporaryNameIsUsedAndRemoved) {
   FaultScope faults;

@@ -143,14 +143,6 @@ TEST_P(FileFaultTest, WriteErrorsNameTheirReason) {
   }
 }
 
-int OpenAtWithoutTmpfile(int dirFd, const char* path, int flags, mode_t mode) {
-  if ((flags & O_TMPFILE) == O_TMPFILE) {
-    errno = EOPNOTSUPP;
-    return -1;
-  }
-  return sys::SystemCalls().openat(dirFd, path, flags, mode);
-}
-
 // The directory of the target is removed, old file and all, while the input is being read: the
 // new file has nowhere to go, and the user learns that, not that the conversion succeeded.
 TEST_P(FileFaultTest, TargetDirectoryRemovedDuringTheJobFailsTheConversion) {

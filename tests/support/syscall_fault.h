@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <fcntl.h>
+#include <sys/types.h>
 
 namespace kestravo::test {
 
@@ -70,6 +72,16 @@ private:
 template <typename Result, typename... Args> Result FailWith(Args...) {
   errno = FaultScope::Error();
   return -1;
+}
+
+// An openat for a file system without unnamed files: O_TMPFILE is refused as such file systems
+// refuse it, so the hidden temporary name is used instead.
+inline int OpenAtWithoutTmpfile(int dirFd, const char* path, int flags, mode_t mode) {
+  if ((flags & O_TMPFILE) == O_TMPFILE) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return sys::SystemCalls().openat(dirFd, path, flags, mode);
 }
 
 } // namespace kestravo::test
