@@ -11,7 +11,7 @@
 #pragma once
 
 #include "codec/kernels/kernel.h"
-#include "platform/file.h"
+#include "platform/posix/file.h"
 
 #include <atomic>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // Knows nothing of Base64; when no thread can be started it writes on the worker's own thread.
 #pragma once
 
-#include "platform/file.h"
+#include "platform/posix/file.h"
 
 #include <condition_variable>
 #include <cstddef>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "codec/b64file.h"
-#include "platform/syscalls.h"
+#include "platform/posix/syscalls.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/mman.h>

@@ -1,7 +1,7 @@
 // The job-finished message: the frame releases the job that it names.
 #include "codec/b64file.h"
 #include "jobs/percent_dialog.h"
-#include "platform/message_box.h"
+#include "platform/widgets/message_box.h"
 #include "shell/b64frame.h"
 #include "trace/debug_trace.h"
 

@@ -1,6 +1,6 @@
 #include "jobs/percent_dialog.h"
 
-#include "platform/post_message.h"
+#include "platform/widgets/post_message.h"
 #include "trace/debug_trace.h"
 
 #include <QEvent>

@@ -5,8 +5,8 @@
 // handler destroys its window and releases it; it never releases itself.
 #pragma once
 
-#include "platform/dialog.h"
-#include "platform/gauge.h"
+#include "platform/widgets/dialog.h"
+#include "platform/widgets/gauge.h"
 
 #include <string>
 

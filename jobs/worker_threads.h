@@ -4,7 +4,7 @@
 // A started worker deletes itself when its thread ends.
 #pragma once
 
-#include "platform/thread.h"
+#include "platform/posix/thread.h"
 
 #include <string>
 

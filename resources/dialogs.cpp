@@ -1,6 +1,6 @@
 // The program's dialog templates. Places and sizes are in dialog units from the lower-left
 // corner of the parent: of the screen for a frame, of the frame for its items.
-#include "platform/dialog_template.h"
+#include "platform/widgets/dialog_template.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The program's menus.
-#include "platform/menu_template.h"
+#include "platform/widgets/menu_template.h"
 
 namespace {
 

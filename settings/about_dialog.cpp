@@ -1,6 +1,6 @@
 #include "settings/about_dialog.h"
 
-#include "platform/static.h"
+#include "platform/widgets/static.h"
 #include "settings/build_date.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // red, an author line and a contact line. It fills in the date and reads or writes nothing else.
 #pragma once
 
-#include "platform/dialog.h"
+#include "platform/widgets/dialog.h"
 
 class TStatic;
 

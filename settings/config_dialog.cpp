@@ -1,6 +1,6 @@
 #include "settings/config_dialog.h"
 
-#include "platform/edit.h"
+#include "platform/widgets/edit.h"
 #include "settings/b64settings.h"
 #include "settings/settings_profile.h"
 #include "trace/debug_trace.h"

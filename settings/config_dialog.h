@@ -4,7 +4,7 @@
 // Cancel stores nothing. It checks nothing: a directory need not exist, a pattern need not match.
 #pragma once
 
-#include "platform/dialog.h"
+#include "platform/widgets/dialog.h"
 
 #include <cstdint>
 

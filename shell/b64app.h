@@ -2,7 +2,7 @@
 // top-left corner of the screen, 300 by 150 pixels.
 #pragma once
 
-#include "platform/application.h"
+#include "platform/widgets/application.h"
 
 class B64APP : public TApplication {
 public:

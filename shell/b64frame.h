@@ -5,7 +5,7 @@
 #pragma once
 
 #include "jobs/job_slots.h"
-#include "platform/frame_window.h"
+#include "platform/widgets/frame_window.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "shell/b64frame.h"
 
 #include "jobs/job.h"
-#include "platform/file_dialog.h"
+#include "platform/widgets/file_dialog.h"
 #include "settings/settings_profile.h"
 #include "shell/path_parts.h"
 

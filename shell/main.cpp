@@ -1,6 +1,6 @@
 // The program's entry: build the application, run it, return its status.
 #include "jobs/job_slots.h"
-#include "platform/application.h"
+#include "platform/widgets/application.h"
 #include "shell/b64app.h"
 
 #include <cstdio>

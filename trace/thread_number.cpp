@@ -21,8 +21,7 @@ int TakeLowestNumber() {
     if (free == 0) return 0;
     const int number = std::countr_zero(free);
     if (gTakenNumbers.compare_exchange_weak(taken, taken | (std::uint64_t{1} << number),
-                                            std::memory_order_acquire,
-                                            std::memory_order_relaxed)) {
+                                            std::memory_order_acquire, std::memory_order_relaxed)) {
       return number;
     }
   }
@@ -44,13 +43,13 @@ struct NumberKeeper {
 
 thread_local NumberKeeper tKeeper;
 
-}  // namespace
+} // namespace
 
 int TraceThreadNumber() {
   if (tNumber == 0) {
     const int number = TakeLowestNumber();
     if (number > 0) {
-      tKeeper.Holding = true;  // the first use registers its destructor for this thread's end
+      tKeeper.Holding = true; // the first use registers its destructor for this thread's end
       tNumber = number;
     }
   }

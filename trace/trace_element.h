@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr int kTraceLineMax = 101;  // characters of the longest line
+inline constexpr int kTraceLineMax = 101; // characters of the longest line
 inline constexpr std::size_t kTraceHeaderSize = 8;
 inline constexpr std::size_t kTraceElementMax = kTraceHeaderSize + kTraceLineMax + 1;
 inline constexpr char kDefaultTraceQueue[] = "/PRINTF32";
@@ -15,10 +15,10 @@ inline constexpr char kDefaultTraceQueue[] = "/PRINTF32";
 const char* TraceQueueName();
 
 struct TraceElement {
-  std::int32_t Time = -1;   // seconds since 1970-01-01 00:00 UTC, -1 when unknown
-  bool Bell = false;        // the line held a BEL
-  const char* Text = "";    // the characters, zero-terminated, inside the decoded message
-  std::size_t Length = 0;   // characters without the terminator
+  std::int32_t Time = -1; // seconds since 1970-01-01 00:00 UTC, -1 when unknown
+  bool Bell = false;      // the line held a BEL
+  const char* Text = "";  // the characters, zero-terminated, inside the decoded message
+  std::size_t Length = 0; // characters without the terminator
 };
 
 // Writes the element of count characters of text into out, which holds at least

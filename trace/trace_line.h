@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
-#include "platform/message_queue.h"
+#include "platform/posix/message_queue.h"
 #include "trace/trace_element.h"
 
 struct TraceLine {
-  std::int32_t Column = 0;     // where the next character goes
-  std::int32_t HighMark = -1;  // highest position written since the last send; -1: empty line
-  std::int32_t Bell = 0;       // 1 once a BEL was met in the pending line
-  char Text[104] = {};         // the pending line, positions 0 to HighMark
+  std::int32_t Column = 0;    // where the next character goes
+  std::int32_t HighMark = -1; // highest position written since the last send; -1: empty line
+  std::int32_t Bell = 0;      // 1 once a BEL was met in the pending line
+  char Text[104] = {};        // the pending line, positions 0 to HighMark
 };
 
 // Sends the pending line as one element into queue and empties the record: 0. When the queue

@@ -6,12 +6,12 @@
 #include "jobs/job.h"
 #include "jobs/job_support.h"
 #include "jobs/percent_dialog.h"
-#include "platform/thread.h"
+#include "platform/posix/thread.h"
 #include "shell/b64app.h"
 #include "shell/b64frame.h"
 #include "support/qtest_registry.h"
 #include "support/reference_codec.h"
-#include "tests/platform/modal.h"
+#include "tests/support/modal.h"
 
 #include <QApplication>
 #include <QMessageBox>

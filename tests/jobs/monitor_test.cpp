@@ -4,7 +4,7 @@
 #include "jobs/job_support.h"
 #include "jobs/monitor_threads.h"
 #include "jobs/percent_dialog.h"
-#include "platform/frame_window.h"
+#include "platform/widgets/frame_window.h"
 #include "support/qtest_registry.h"
 
 #include <QTest>

@@ -3,7 +3,7 @@
 // trace lines of its set-up.
 #include "jobs/job_support.h"
 #include "jobs/percent_dialog.h"
-#include "platform/dialog_builder.h"
+#include "platform/widgets/dialog_builder.h"
 #include "support/qtest_registry.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // done. Installed in the system call table, so it lasts as long as the test's FaultScope.
 #pragma once
 
-#include "platform/syscalls.h"
+#include "platform/posix/syscalls.h"
 
 #include <functional>
 #include <utility>

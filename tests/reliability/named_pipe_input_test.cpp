@@ -2,7 +2,7 @@
 // desktop program builds its codec object on the window thread, so the open must not wait. The
 // conversion, on its own thread, still waits for the writer and takes everything it writes.
 #include "codec/b64file.h"
-#include "platform/syscalls.h"
+#include "platform/posix/syscalls.h"
 #include "support/conversion.h"
 #include "support/reference_codec.h"
 

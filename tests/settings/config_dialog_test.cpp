@@ -1,7 +1,7 @@
 // The Configuration dialog as the user meets it from the main window: what its fields show when
 // it opens, what OK and Cancel store, how much can be typed, the trace line before each write,
 // and that the main window waits while it is open.
-#include "platform/dialog_builder.h"
+#include "platform/widgets/dialog_builder.h"
 #include "settings/settings_profile.h"
 #include "support/qtest_registry.h"
 #include "support/trace_reader.h"

@@ -3,9 +3,9 @@
 // dialogs open from.
 #pragma once
 
-#include "platform/event_table.h"
+#include "platform/widgets/event_table.h"
 #include "shell/b64frame.h"
-#include "tests/platform/modal.h"
+#include "tests/support/modal.h"
 
 #include <QApplication>
 #include <QByteArray>

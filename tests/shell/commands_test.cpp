@@ -6,8 +6,8 @@
 #include "settings/settings_profile.h"
 #include "shell/b64frame.h"
 #include "support/qtest_registry.h"
-#include "tests/platform/file_dialog_view.h"
-#include "tests/platform/modal_script.h"
+#include "tests/support/file_dialog_view.h"
+#include "tests/support/modal_script.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // with a given errno, a call that a signal interrupts.
 #pragma once
 
-#include "platform/syscalls.h"
+#include "platform/posix/syscalls.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_queue.h"
+#include "platform/posix/message_queue.h"
 #include "trace/trace_element.h"
 
 class TraceReader {

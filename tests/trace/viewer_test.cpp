@@ -14,8 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/message_queue.h"
-#include "platform/thread.h"
+#include "platform/posix/message_queue.h"
+#include "platform/posix/thread.h"
 #include "trace/debug_trace.h"
 #include "trace/trace_element.h"
 

@@ -1,3 +1,5 @@
 #include "trace/viewer/trace_viewer.h"
 
-int main(int argc, char** argv) { return RunTraceViewer(argc, argv); }
+int main(int argc, char** argv) {
+  return RunTraceViewer(argc, argv);
+}

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_queue.h"
+#include "platform/posix/message_queue.h"
 #include "trace/trace_element.h"
 
 namespace {
@@ -18,7 +18,9 @@ constexpr long kPreferredMessages = 256;
 
 volatile std::sig_atomic_t gStopSignal = 0;
 
-void NoteStop(int signal) { gStopSignal = signal; }
+void NoteStop(int signal) {
+  gStopSignal = signal;
+}
 
 // The signals that end the viewer are blocked except while it waits for a line, so one that
 // arrives while a line is printed is seen at the next wait rather than lost.
@@ -94,11 +96,12 @@ bool OpenQueue(const char* name, MessageQueue& queue) {
     std::fprintf(stderr, "kestravo-trace: cannot use the existing queue %s: %s\n", name, reason);
     return false;
   }
-  std::fprintf(stderr, "kestravo-trace: cannot create %s: %s\n", name, std::strerror(queue.Error()));
+  std::fprintf(stderr, "kestravo-trace: cannot create %s: %s\n", name,
+               std::strerror(queue.Error()));
   return false;
 }
 
-}  // namespace
+} // namespace
 
 int RunTraceViewer(int argc, char** argv) {
   if (argc > 1) {
@@ -138,7 +141,7 @@ int RunTraceViewer(int argc, char** argv) {
     const std::string line = Describe(message.data(), size);
     if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() ||
         std::fflush(stdout) != 0) {
-      status = 1;  // nobody reads us any more
+      status = 1; // nobody reads us any more
       break;
     }
   }

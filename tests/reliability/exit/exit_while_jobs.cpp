@@ -7,8 +7,8 @@
 #include "codec/b64file.h"
 #include "jobs/job.h"
 #include "jobs/job_slots.h"
-#include "platform/event_table.h"
-#include "platform/post_message.h"
+#include "platform/widgets/event_table.h"
+#include "platform/widgets/post_message.h"
 #include "shell/b64app.h"
 #include "shell/b64frame.h"
 

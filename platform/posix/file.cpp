@@ -1,0 +1,344 @@
+#include "platform/posix/file.h"
+
+#include "platform/posix/syscalls.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <ctime>
+#include <linux/magic.h>
+#include <string_view>
+#include <unistd.h>
+
+namespace sys = kestravo::sys;
+
+// ---- TFile ----
+
+TFile::~TFile() {
+  Close();
+}
+
+bool TFile::Open(const char* path) {
+  // Opening a named pipe for reading waits until a writer opens it, which could be never; the
+  // thread that opens the file may be a window's, so only the reader waits.
+  const int fd = sys::Open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    LastError = errno;
+    return false;
+  }
+  // A directory opens for reading but has no bytes to give; say so now rather than at the first
+  // read.
+  struct stat info;
+  const bool known = sys::Fstat(fd, &info) == 0;
+  if (known && S_ISDIR(info.st_mode)) {
+    sys::Close(fd);
+    LastError = EISDIR;
+    return false;
+  }
+  if (!known || !S_ISREG(info.st_mode)) {
+    if (sys::SetBlocking(fd) != 0) {
+      LastError = errno;
+      sys::Close(fd);
+      return false;
+    }
+  }
+  Attach(fd, Ownership::Owned);
+  AwaitWriter = known && S_ISFIFO(info.st_mode);
+  return true;
+}
+
+void TFile::Attach(int fd, Ownership ownership) {
+  Descriptor = fd;
+  Owner = ownership;
+  StartOffset = 0;
+  AwaitWriter = false;
+  struct stat info;
+  if (sys::Fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    const off_t offset = sys::Seek(fd, 0, SEEK_CUR);
+    if (offset > 0) StartOffset = offset;
+  }
+  sys::AdviseSequential(fd);
+}
+
+int64_t TFile::Read(void* buffer, size_t count) {
+  // A pipe without a writer reads as its end, so the first read waits for the writer to come.
+  if (AwaitWriter) {
+    AwaitWriter = false;
+    if (sys::WaitReadable(Descriptor) < 0) {
+      LastError = errno;
+      return -1;
+    }
+  }
+  const ssize_t delivered = sys::Read(Descriptor, buffer, count);
+  if (delivered < 0) LastError = errno;
+  return delivered;
+}
+
+int64_t TFile::Length() const {
+  struct stat info;
+  if (Descriptor < 0 || sys::Fstat(Descriptor, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return info.st_size > StartOffset ? info.st_size - StartOffset : 0;
+}
+
+int TFile::Close() {
+  if (Descriptor < 0) return 0;
+  const int fd = Descriptor;
+  Descriptor = -1;
+  if (Owner == Ownership::Borrowed) return 1;
+  if (sys::Close(fd) != 0) {
+    LastError = errno;
+    return 0;
+  }
+  return 1;
+}
+
+// ---- TOutputFile ----
+
+namespace {
+
+// A name for the new file while it is being written, unlikely to meet another: the target's
+// name (shortened so the whole stays within NAME_MAX) behind a dot, and a suffix from the process
+// id, a counter and the clock. Callers still create it exclusively and try again on EEXIST.
+std::string TemporaryNameFor(const std::string& target) {
+  static std::atomic<unsigned> counter{0};
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  char suffix[48];
+  std::snprintf(suffix, sizeof suffix, ".%x%x%lx.tmp", static_cast<unsigned>(getpid()),
+                counter.fetch_add(1, std::memory_order_relaxed),
+                static_cast<unsigned long>(now.tv_nsec));
+  std::string name(".");
+  name.append(target, 0, 200);
+  name.append(suffix);
+  return name;
+}
+
+constexpr int kNameAttempts = 100;
+
+// The links followed from an output path before giving up with ELOOP, as the system does.
+constexpr int kMostLinks = 40;
+
+// Splits a path into its directory ("." when it has none) and its last part; false when the last
+// part names no file ("dir/", ".", "..").
+bool SplitPath(std::string_view path, std::string& directory, std::string& name) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) {
+    directory.assign(1, '.');
+    name.assign(path);
+  } else {
+    directory.assign(slash == 0 ? path.substr(0, 1) : path.substr(0, slash));
+    name.assign(path.substr(slash + 1));
+  }
+  return !name.empty() && name != "." && name != "..";
+}
+
+bool OnProcFileSystem(int directoryFd) {
+  struct statfs info;
+  return sys::Fstatfs(directoryFd, &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
+}
+
+} // namespace
+
+TOutputFile::~TOutputFile() {
+  if (Descriptor >= 0 || DirectoryFd >= 0) Abandon();
+}
+
+bool TOutputFile::Open(const char* path) {
+  std::string directory;
+  if (!SplitPath(path, directory, TargetName)) {
+    LastError = EISDIR;
+    return false;
+  }
+
+  DirectoryFd = sys::Open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (DirectoryFd < 0) return Refuse();
+  if (!FollowLinks()) return Refuse();
+
+  struct stat target;
+  if (sys::FstatAt(DirectoryFd, TargetName.c_str(), &target, 0) == 0) {
+    if (S_ISDIR(target.st_mode)) {
+      errno = EISDIR;
+      return Refuse();
+    }
+    // A name in /proc (/dev/stdout and /dev/fd/1 lead there) stands for a file that a process
+    // has open, perhaps one without a name, such as a pipe: it is written into, as a shell's
+    // redirection would, since no new file can be put in its place.
+    if (S_ISREG(target.st_mode) && OnProcFileSystem(DirectoryFd)) {
+      Descriptor = sys::OpenAt(DirectoryFd, TargetName.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (Descriptor < 0) return Refuse();
+      OwnsDescriptor = true;
+      sys::Close(DirectoryFd);
+      DirectoryFd = -1;
+      return true;
+    }
+    if (!S_ISREG(target.st_mode)) {
+      Descriptor = sys::OpenAt(DirectoryFd, TargetName.c_str(), O_WRONLY | O_CLOEXEC);
+      if (Descriptor < 0) return Refuse();
+      OwnsDescriptor = true;
+      sys::Close(DirectoryFd);
+      DirectoryFd = -1;
+      return true;
+    }
+    // Replacing a file needs only the directory's permission, but a file the user may not write
+    // is not ours to replace.
+    if (sys::AccessAt(DirectoryFd, TargetName.c_str(), W_OK, AT_EACCESS) != 0) return Refuse();
+    KeepMode = true;
+    TargetMode = target.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    return Refuse();
+  }
+
+  if (!OpenTemporary()) return Refuse();
+  Replacing = true;
+  OwnsDescriptor = true;
+  if (KeepMode && sys::Fchmod(Descriptor, TargetMode) != 0) return Refuse();
+  return true;
+}
+
+// A symbolic link names the file to write, as it does for a shell's redirection: the file it
+// points to is replaced, and the link stays. Leaves DirectoryFd and TargetName on that file, which
+// need not exist yet; false with errno when the links cannot be followed.
+bool TOutputFile::FollowLinks() {
+  for (int links = 0;; ++links) {
+    // The links of /proc lead to open files, not to names.
+    if (OnProcFileSystem(DirectoryFd)) return true;
+    struct stat info;
+    if (sys::FstatAt(DirectoryFd, TargetName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+      return errno == ENOENT;
+    if (!S_ISLNK(info.st_mode)) return true;
+    if (links == kMostLinks) {
+      errno = ELOOP;
+      return false;
+    }
+    char target[PATH_MAX];
+    const ssize_t size = sys::ReadLinkAt(DirectoryFd, TargetName.c_str(), target, sizeof target);
+    if (size < 0) return false;
+    if (static_cast<size_t>(size) == sizeof target) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    std::string directory;
+    if (!SplitPath(std::string_view(target, static_cast<size_t>(size)), directory, TargetName)) {
+      errno = EISDIR;
+      return false;
+    }
+    // A relative target counts from the link's own directory.
+    const int next =
+        sys::OpenAt(DirectoryFd, directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (next < 0) return false;
+    sys::Close(DirectoryFd);
+    DirectoryFd = next;
+  }
+}
+
+void TOutputFile::Attach(int fd) {
+  Descriptor = fd;
+  OwnsDescriptor = false;
+  Replacing = false;
+}
+
+bool TOutputFile::OpenTemporary() {
+  // An unnamed file vanishes by itself if the program dies before it is linked in.
+  Descriptor = sys::OpenAt(DirectoryFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (Descriptor >= 0) {
+    Unnamed = true;
+    return true;
+  }
+  return CreateNamedTemporary();
+}
+
+bool TOutputFile::CreateNamedTemporary() {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string name = TemporaryNameFor(TargetName);
+    Descriptor =
+        sys::OpenAt(DirectoryFd, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (Descriptor >= 0) {
+      TemporaryName = std::move(name);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+bool TOutputFile::LinkTemporary() {
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", Descriptor);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string name = TemporaryNameFor(TargetName);
+    int linked = sys::LinkAt(AT_FDCWD, self, DirectoryFd, name.c_str(), AT_SYMLINK_FOLLOW);
+    // Without /proc the descriptor itself can be linked, by a process allowed to.
+    if (linked != 0 && errno == ENOENT)
+      linked = sys::LinkAt(Descriptor, "", DirectoryFd, name.c_str(), AT_EMPTY_PATH);
+    if (linked == 0) {
+      TemporaryName = std::move(name);
+      Unnamed = false;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+bool TOutputFile::Write(const void* buffer, size_t count) {
+  if (sys::WriteAll(Descriptor, buffer, count) == 0) return true;
+  LastError = errno;
+  return false;
+}
+
+int TOutputFile::Close() {
+  if (Descriptor < 0) return 0;
+  if (!Replacing) {
+    const int fd = Descriptor;
+    Descriptor = -1;
+    if (OwnsDescriptor && sys::Close(fd) != 0) return Fail();
+    return 1;
+  }
+  if (sys::Fsync(Descriptor) != 0) return Fail();
+  if (Unnamed && !LinkTemporary()) return Fail();
+  const int fd = Descriptor;
+  Descriptor = -1;
+  if (sys::Close(fd) != 0) return Fail();
+  if (sys::RenameAt(DirectoryFd, TemporaryName.c_str(), DirectoryFd, TargetName.c_str()) != 0)
+    return Fail();
+  TemporaryName.clear();
+  // The new name is only durable once the directory is; a file system that cannot flush a
+  // directory says EINVAL, and then there is nothing more to do.
+  const bool durable = sys::Fsync(DirectoryFd) == 0 || errno == EINVAL;
+  if (!durable) LastError = errno;
+  Release();
+  return durable ? 1 : 0;
+}
+
+int TOutputFile::Abandon() {
+  int closed = 0;
+  if (Descriptor >= 0) {
+    closed = !OwnsDescriptor || sys::Close(Descriptor) == 0 ? 1 : 0;
+    Descriptor = -1;
+  }
+  Release();
+  return closed;
+}
+
+bool TOutputFile::Refuse() {
+  Fail();
+  return false;
+}
+
+// Records errno, then takes back whatever was begun. Returns 0, the result of a failed Close.
+int TOutputFile::Fail() {
+  LastError = errno;
+  if (Descriptor >= 0 && OwnsDescriptor) sys::Close(Descriptor);
+  Descriptor = -1;
+  Release();
+  return 0;
+}
+
+void TOutputFile::Release() {
+  if (!TemporaryName.empty() && DirectoryFd >= 0)
+    sys::UnlinkAt(DirectoryFd, TemporaryName.c_str(), 0);
+  TemporaryName.clear();
+  if (DirectoryFd >= 0) sys::Close(DirectoryFd);
+  DirectoryFd = -1;
+  Unnamed = false;
+}

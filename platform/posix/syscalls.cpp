@@ -1,0 +1,155 @@
+#include "platform/posix/syscalls.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+namespace kestravo::sys {
+namespace {
+
+int SystemOpen(const char* path, int flags, mode_t mode) {
+  return ::open(path, flags, mode);
+}
+
+int SystemOpenAt(int dirFd, const char* path, int flags, mode_t mode) {
+  return ::openat(dirFd, path, flags, mode);
+}
+
+int SystemFcntl(int fd, int command, int argument) {
+  return ::fcntl(fd, command, argument);
+}
+
+constexpr Calls kSystemCalls = {
+    .open = SystemOpen,
+    .openat = SystemOpenAt,
+    .read = ::read,
+    .write = ::write,
+    .lseek = ::lseek,
+    .fstat = ::fstat,
+    .fstatat = ::fstatat,
+    .faccessat = ::faccessat,
+    .fsync = ::fsync,
+    .close = ::close,
+    .linkat = ::linkat,
+    .renameat = ::renameat,
+    .unlinkat = ::unlinkat,
+    .fchmod = ::fchmod,
+    .posix_fadvise = ::posix_fadvise,
+    .readlinkat = ::readlinkat,
+    .fcntl = SystemFcntl,
+    .poll = ::poll,
+    .fstatfs = ::fstatfs,
+};
+
+Calls gCalls = kSystemCalls;
+
+// Runs a call again for as long as a signal interrupts it.
+template <typename Call> auto Retry(Call call) {
+  for (;;) {
+    auto result = call();
+    if (result != -1 || errno != EINTR) return result;
+  }
+}
+
+} // namespace
+
+Calls& Table() {
+  return gCalls;
+}
+
+const Calls& SystemCalls() {
+  return kSystemCalls;
+}
+
+int Open(const char* path, int flags, mode_t mode) {
+  return Retry([&] { return gCalls.open(path, flags, mode); });
+}
+
+int OpenAt(int dirFd, const char* path, int flags, mode_t mode) {
+  return Retry([&] { return gCalls.openat(dirFd, path, flags, mode); });
+}
+
+ssize_t Read(int fd, void* buffer, size_t count) {
+  return Retry([&] { return gCalls.read(fd, buffer, count); });
+}
+
+off_t Seek(int fd, off_t offset, int whence) {
+  return Retry([&] { return gCalls.lseek(fd, offset, whence); });
+}
+
+int Fstat(int fd, struct stat* info) {
+  return Retry([&] { return gCalls.fstat(fd, info); });
+}
+
+int FstatAt(int dirFd, const char* path, struct stat* info, int flags) {
+  return Retry([&] { return gCalls.fstatat(dirFd, path, info, flags); });
+}
+
+int AccessAt(int dirFd, const char* path, int mode, int flags) {
+  return Retry([&] { return gCalls.faccessat(dirFd, path, mode, flags); });
+}
+
+int Fsync(int fd) {
+  return Retry([&] { return gCalls.fsync(fd); });
+}
+
+int LinkAt(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath, int flags) {
+  return Retry([&] { return gCalls.linkat(oldDirFd, oldPath, newDirFd, newPath, flags); });
+}
+
+int RenameAt(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath) {
+  return Retry([&] { return gCalls.renameat(oldDirFd, oldPath, newDirFd, newPath); });
+}
+
+int UnlinkAt(int dirFd, const char* path, int flags) {
+  return Retry([&] { return gCalls.unlinkat(dirFd, path, flags); });
+}
+
+int Fchmod(int fd, mode_t mode) {
+  return Retry([&] { return gCalls.fchmod(fd, mode); });
+}
+
+ssize_t ReadLinkAt(int dirFd, const char* path, char* buffer, size_t size) {
+  return Retry([&] { return gCalls.readlinkat(dirFd, path, buffer, size); });
+}
+
+int Fstatfs(int fd, struct statfs* info) {
+  return Retry([&] { return gCalls.fstatfs(fd, info); });
+}
+
+int SetBlocking(int fd) {
+  const int flags = Retry([&] { return gCalls.fcntl(fd, F_GETFL, 0); });
+  if (flags < 0) return -1;
+  return Retry([&] { return gCalls.fcntl(fd, F_SETFL, flags & ~O_NONBLOCK); });
+}
+
+int WaitReadable(int fd) {
+  pollfd wanted{fd, POLLIN, 0};
+  return Retry([&] { return gCalls.poll(&wanted, 1, -1); });
+}
+
+int WriteAll(int fd, const void* buffer, size_t count) {
+  const char* next = static_cast<const char*>(buffer);
+  while (count > 0) {
+    const ssize_t written = Retry([&] { return gCalls.write(fd, next, count); });
+    if (written < 0) return -1;
+    if (written == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    next += written;
+    count -= static_cast<size_t>(written);
+  }
+  return 0;
+}
+
+int Close(int fd) {
+  if (gCalls.close(fd) == 0 || errno == EINTR) return 0;
+  return -1;
+}
+
+void AdviseSequential(int fd) {
+  (void)gCalls.posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+} // namespace kestravo::sys

@@ -1,0 +1,101 @@
+#include "platform/widgets/application.h"
+
+#include "platform/widgets/frame_window.h"
+#include "platform/widgets/text.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+TApplication* gCurrent = nullptr;
+
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// Qt keeps argc and argv for the whole run. The program ignores its arguments, so Qt gets
+// none either: only the program's name.
+int gArgc = 1;
+char gProgramName[] = "kestravo";
+char* gArgv[] = {gProgramName, nullptr};
+
+} // namespace
+
+bool DisplayAvailable() {
+  return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM");
+}
+
+TApplication::TApplication(const char* name) : Name(name ? name : "") {
+  if (!QCoreApplication::instance()) OwnApplication = std::make_unique<QApplication>(gArgc, gArgv);
+  // Only the main window's destruction ends a run; a progress dialog closing does not.
+  QApplication::setQuitOnLastWindowClosed(false);
+  gCurrent = this;
+}
+
+TApplication::~TApplication() {
+  MainWindow.reset();
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+int TApplication::Run() {
+  MainWindowGone = false;
+  try {
+    InitMainWindow();
+    if (!MainWindow) throw TXWindow("The application has no main window");
+    MainWindow->Create();
+  } catch (const std::exception& error) {
+    Error(error);
+    return Status != 0 ? Status : 1;
+  }
+  MainWindow->Show();
+  if (QWidget* widget = MainWindow->GetWidget()) {
+    widget->raise();
+    widget->activateWindow();
+  }
+  if (!MainWindowGone) {
+    QEventLoop loop;
+    Loop = &loop;
+    loop.exec();
+    Loop = nullptr;
+  }
+  return Status;
+}
+
+void TApplication::SetMainWindow(TFrameWindow* window) {
+  MainWindow.reset(window);
+}
+
+void TApplication::Error(const std::exception& error) {
+  QWidget* owner = MainWindow ? MainWindow->GetWidget() : nullptr;
+  QMessageBox box(QMessageBox::Critical, FromText(Name.c_str()), FromText(error.what()),
+                  QMessageBox::Ok, owner);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+TApplication* TApplication::Current() {
+  return gCurrent;
+}
+
+void TApplication::ReportError(const std::exception& error) {
+  if (gCurrent)
+    gCurrent->Error(error);
+  else
+    std::fprintf(stderr, "%s\n", error.what());
+}
+
+void TApplication::WindowDestroyed(TWindow* window) {
+  if (!gCurrent || window != gCurrent->MainWindow.get()) return;
+  gCurrent->MainWindowGone = true;
+  if (gCurrent->Loop) gCurrent->Loop->exit(gCurrent->Status);
+}
+
+void TApplication::InitMainWindow() {
+  SetMainWindow(new TFrameWindow(nullptr, Name.c_str()));
+}

@@ -1,0 +1,56 @@
+// TDialog: a dialog window built from a dialog template. Create shows it modeless; Execute runs
+// it modally and returns its result. OK (command 1) closes it with result 1, Cancel (command 2),
+// Escape and a close request destroy its window with result 2. A derived dialog extends the
+// command table (its own rows first, then Find of TDialog) and binds its controls by id
+// (static.h, edit.h) in its constructor. The object outlives its window: Destroy keeps it.
+#pragma once
+
+#include "platform/widgets/dialog_template.h"
+#include "platform/widgets/window.h"
+
+class QEventLoop;
+
+class TDialog : public TWindow {
+public:
+  // Raises TXWindow when there is no template with this id.
+  TDialog(TWindow* parent, int resourceId);
+  TDialog(TWindow* parent, const DialogTemplate& dialogTemplate);
+  ~TDialog() override;
+
+  // Creates the window modeless and shows it. With no parent window it is a top-level window of
+  // its own, owned by no other window, and every other window stays usable while it shows.
+  void Create() override;
+  // Creates the window modal to its parent (to the whole program when it has none), shows it,
+  // and returns when the window has gone: the result given to Destroy, or -1 when it went with
+  // its parent.
+  int Execute();
+  // Destroys the window, records `result` and ends a modal run.
+  void Destroy(int result = IDCANCEL) override;
+
+  const DialogTemplate* GetTemplate() const override { return &Template; }
+  // The widget of the item with this id while the window exists, else nullptr.
+  QWidget* GetItem(int id) const;
+
+  const TEventEntry* Find(std::uint32_t message, std::uint32_t id) const override;
+
+protected:
+  // Creates the windows of the bound and coded controls; a derived dialog calls it first.
+  void SetupWindow() override;
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+  void WindowGone() override;
+  std::uint32_t EvClose(std::uint32_t, std::uint32_t) override;
+
+  void CmOk();     // CloseWindow(IDOK)
+  void CmCancel(); // Destroy(IDCANCEL)
+
+private:
+  enum class TMode { Modeless, Modal };
+  void CreateDialog(TMode mode);
+
+  static const TEventEntry kEventTable[];
+
+  const DialogTemplate& Template;
+  TMode Mode = TMode::Modeless;
+  QEventLoop* ModalLoop = nullptr;
+  int Result = -1;
+};

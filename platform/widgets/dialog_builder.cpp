@@ -1,0 +1,152 @@
+#include "platform/widgets/dialog_builder.h"
+
+#include "platform/widgets/text.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* kItemIdProperty = "kestravoItemId";
+
+// Dialogs use the system font, but no smaller than this: the templates were laid out for it,
+// and the progress dialog's gauge, placed in pixels, fits its dialog only from this size on.
+constexpr double kMinimumPointSize = 10.0;
+constexpr int kMinCharWidth = 8;
+constexpr int kMinCharHeight = 16;
+
+// Rounds like a multiply-then-divide by hand: half a pixel and more goes up.
+int Scale(int units, int base, int divisor) {
+  long long scaled = static_cast<long long>(units) * base;
+  return static_cast<int>((scaled + divisor / 2) / divisor);
+}
+
+QColor ToQColor(std::uint32_t rgb) {
+  return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+Qt::WindowFlags FrameFlags(const DialogItem& frame, Qt::WindowFlags type) {
+  Qt::WindowFlags flags = type | Qt::CustomizeWindowHint;
+  if (frame.Style & kFrameTitleBar) flags |= Qt::WindowTitleHint;
+  if (frame.Style & kFrameSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (frame.Style & (kFrameThinBorder | kFrameDialogBorder))
+    flags |= Qt::MSWindowsFixedSizeDialogHint;
+  return flags;
+}
+
+QWidget* MakeItem(const DialogItem& item, QWidget& frame,
+                  const std::function<void(int)>& onCommand) {
+  switch (item.Class) {
+  case DialogClass::Static: {
+    auto* label = new QLabel(FromText(item.Text), &frame);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(((item.Style & kTextCentred) ? Qt::AlignHCenter : Qt::AlignLeft) |
+                        Qt::AlignVCenter);
+    return label;
+  }
+  case DialogClass::Button: {
+    auto* button = new QPushButton(MnemonicText(item.Text), &frame);
+    if (item.Style & kButtonDefault) button->setDefault(true);
+    if (!(item.Style & kButtonHelp)) {
+      const int id = item.Id;
+      QObject::connect(button, &QPushButton::clicked, button, [onCommand, id] { onCommand(id); });
+    }
+    return button;
+  }
+  case DialogClass::EntryField:
+    return new QLineEdit(FromText(item.Text), &frame);
+  case DialogClass::Frame:
+    break;
+  }
+  throw std::logic_error("A dialog template holds a frame among its items");
+}
+
+} // namespace
+
+DialogUnits::DialogUnits(const QFont& font) {
+  QFontMetrics metrics(font);
+  // The layouts were drawn for a system font of 8 by 16 pixels: a dialog unit is never smaller
+  // than the 2 pixels it was there, so that items placed in pixels (the gauge) still fit.
+  CharWidth = std::max(kMinCharWidth, metrics.averageCharWidth());
+  CharHeight = std::max(kMinCharHeight, metrics.height());
+}
+
+int DialogUnits::ToPixelsX(int units) const {
+  return Scale(units, CharWidth, 4);
+}
+
+int DialogUnits::ToPixelsY(int units) const {
+  return Scale(units, CharHeight, 8);
+}
+
+QRect DialogUnits::Place(int x, int y, int cx, int cy, int parentHeight) const {
+  int left = ToPixelsX(x);
+  int right = ToPixelsX(x + cx);
+  int top = parentHeight - ToPixelsY(y + cy);
+  int bottom = parentHeight - ToPixelsY(y);
+  return QRect(left, top, right - left, bottom - top);
+}
+
+void BuildDialog(const DialogTemplate& dialogTemplate, QWidget& frame,
+                 const std::function<void(int id)>& onCommand) {
+  const DialogItem& frameItem = dialogTemplate.Frame();
+  frame.setWindowFlags(FrameFlags(frameItem, frame.windowFlags() & Qt::WindowType_Mask));
+  frame.setWindowTitle(FromText(frameItem.Text));
+  if (frameItem.Background != kNoColour) {
+    QPalette palette = frame.palette();
+    palette.setColor(QPalette::Window, ToQColor(frameItem.Background));
+    frame.setPalette(palette);
+    frame.setAutoFillBackground(true);
+  }
+
+  QFont font = frame.font();
+  if (font.pointSizeF() > 0 && font.pointSizeF() < kMinimumPointSize) {
+    font.setPointSizeF(kMinimumPointSize);
+    frame.setFont(font);
+  }
+  DialogUnits units(frame.font());
+  QRect screen(0, 0, 1024, 768);
+  if (QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->geometry();
+  // The frame's size comes straight from its own units, so that its items, placed from its
+  // lower-left corner, use the same height; its lower-left corner stands where the template says.
+  QSize size(units.ToPixelsX(frameItem.Cx), units.ToPixelsY(frameItem.Cy));
+  QRect place(QPoint(units.ToPixelsX(frameItem.X),
+                     screen.height() - units.ToPixelsY(frameItem.Y) - size.height()),
+              size);
+  place.translate(screen.topLeft());
+  // A screen too small for the dialog still shows its top-left part.
+  int lastLeft = screen.left() + screen.width() - place.width();
+  int lastTop = screen.top() + screen.height() - place.height();
+  place.moveLeft(std::max(screen.left(), std::min(place.left(), lastLeft)));
+  place.moveTop(std::max(screen.top(), std::min(place.top(), lastTop)));
+  frame.setFixedSize(place.size());
+  frame.move(place.topLeft());
+
+  for (const DialogItem& item : dialogTemplate.Items.subspan(1)) {
+    QWidget* widget = MakeItem(item, frame, onCommand);
+    widget->setProperty(kItemIdProperty, item.Id);
+    widget->setGeometry(units.Place(item.X, item.Y, item.Cx, item.Cy, place.height()));
+    if (item.Foreground != kNoColour) {
+      QPalette palette = widget->palette();
+      palette.setColor(QPalette::WindowText, ToQColor(item.Foreground));
+      palette.setColor(QPalette::Text, ToQColor(item.Foreground));
+      widget->setPalette(palette);
+    }
+  }
+}
+
+QWidget* FindDialogItem(const QWidget& dialog, int id) {
+  for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    QVariant itemId = child->property(kItemIdProperty);
+    if (itemId.isValid() && itemId.toInt() == id) return child;
+  }
+  return nullptr;
+}

@@ -1,0 +1,157 @@
+#include "platform/widgets/file_dialog.h"
+
+#include "platform/widgets/window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSortFilterProxyModel>
+
+namespace {
+
+QString FromPath(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string ToPath(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+
+// The description and the pattern of a filter text.
+std::string FilterDescription(const std::string& filter) {
+  return filter.substr(0, filter.find('|'));
+}
+
+std::string FilterPattern(const std::string& filter) {
+  std::size_t bar = filter.find('|');
+  return bar == std::string::npos ? filter : filter.substr(bar + 1);
+}
+
+// Lists the directories and the files whose names match the filter's pattern. Qt would take its
+// patterns out of the text the dialog shows, so the pattern is applied here instead, and the
+// dialog's own filter lets every name through. A pattern that ends in ".*" also matches the
+// name without it, so that "*.*" lists every file and "README.*" lists README too, as such
+// filter texts mean it.
+class PatternFilter : public QSortFilterProxyModel {
+public:
+  PatternFilter(const QString& pattern, QObject* parent) : QSortFilterProxyModel(parent) {
+    for (const QString& one : pattern.split(u';', Qt::SkipEmptyParts)) {
+      Patterns << one;
+      if (one.endsWith(QStringLiteral(".*"))) Patterns << one.chopped(2);
+    }
+  }
+
+protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (!files || Patterns.isEmpty()) return true;
+    // QDir::match ignores case, as Qt's own name filters do.
+    QModelIndex index = files->index(row, 0, parent);
+    return files->isDir(index) || QDir::match(Patterns, files->fileName(index));
+  }
+
+private:
+  QStringList Patterns;
+};
+
+// Qt's dialog with the checks made on OK: a directory is entered; in a dialog whose file must
+// exist, a name of no existing file is refused with a message and the dialog stays open;
+// otherwise the path is taken, with the default extension when it holds no ".", and the dialog
+// closes.
+class FileDialog : public QFileDialog {
+public:
+  FileDialog(QWidget* parent, const TOpenSaveDialog::TData& data)
+      : QFileDialog(parent), MustExist(data.Flags & TOpenSaveDialog::TData::FileMustExist),
+        DefaultExtension(FromPath(data.DefaultExtension)) {}
+
+  QString Chosen;
+
+  void accept() override {
+    const QString path = EnteredPath();
+    if (path.isEmpty()) return;
+    QFileInfo info(path);
+    if (info.isDir()) {
+      setDirectory(info.absoluteFilePath());
+      if (QLineEdit* field = NameField()) field->clear();
+      return;
+    }
+    if (MustExist && !info.exists()) {
+      QMessageBox box(QMessageBox::Warning, QStringLiteral("Open"),
+                      QStringLiteral("%1\nCannot find this file.\n\nPlease verify that the "
+                                     "correct filename and path are given.")
+                          .arg(QDir::toNativeSeparators(path)),
+                      QMessageBox::Ok, this);
+      box.exec();
+      return;
+    }
+    // Qt's own rule for a default suffix looks at the file name only; here a "." anywhere in
+    // the path, a directory's name included, keeps the path as it is.
+    Chosen = path;
+    if (!DefaultExtension.isEmpty() && !path.contains(u'.')) Chosen += u'.' + DefaultExtension;
+    // Qt's own accept would check the name once more by its own rules.
+    QDialog::accept();
+  }
+
+private:
+  QLineEdit* NameField() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+  // The name in the name field, taken in the dialog's directory unless it is absolute; when the
+  // field is empty, what the dialog has selected. The field is what the user typed or picked,
+  // while Qt's selection may still hold an entry that the typing has left behind.
+  QString EnteredPath() const {
+    QLineEdit* field = NameField();
+    QString text = field ? field->text() : QString();
+    if (text.isEmpty()) return selectedFiles().value(0);
+    if (text == u'~' || text.startsWith(QStringLiteral("~/")))
+      text = QDir::homePath() + text.mid(1);
+    return QDir::cleanPath(directory().absoluteFilePath(text));
+  }
+
+  bool MustExist;
+  QString DefaultExtension;
+};
+
+} // namespace
+
+TOpenSaveDialog::TData::TData(std::uint32_t flags, std::string filter, std::string initialDir,
+                              std::string defaultExtension)
+    : Flags(flags), Filter(std::move(filter)), InitialDir(std::move(initialDir)),
+      DefaultExtension(std::move(defaultExtension)) {}
+
+TOpenSaveDialog::TOpenSaveDialog(TWindow* owner, TData& data, TKind kind)
+    : Owner(owner), Data(data), Kind(kind) {}
+
+TOpenSaveDialog::~TOpenSaveDialog() = default;
+
+int TOpenSaveDialog::Execute() {
+  Data.FileName.clear();
+  QWidget* parent = Owner ? Owner->GetWidget() : nullptr;
+  FileDialog dialog(parent, Data);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(Kind == TKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  // Any name reaches accept(), which makes the checks; Qt would refuse names of missing files
+  // in an open dialog silently, and ask before replacing one in a save dialog.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  // The shown type is the description alone: Qt hides the last parenthesised part, here the
+  // "*" that lets every name reach the pattern filter.
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  // One entry, even when the description holds ";;", which would part a filter text in two.
+  dialog.setNameFilters({FromPath(FilterDescription(Data.Filter)) + QStringLiteral(" (*)")});
+  dialog.setProxyModel(new PatternFilter(FromPath(FilterPattern(Data.Filter)), &dialog));
+  if (!Data.InitialDir.empty()) dialog.setDirectory(FromPath(Data.InitialDir));
+  dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+  if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
+  Data.FileName = ToPath(dialog.Chosen);
+  return IDOK;
+}
+
+TFileOpenDialog::TFileOpenDialog(TWindow* owner, TData& data)
+    : TOpenSaveDialog(owner, data, TKind::Open) {}
+
+TFileSaveDialog::TFileSaveDialog(TWindow* owner, TData& data)
+    : TOpenSaveDialog(owner, data, TKind::Save) {}

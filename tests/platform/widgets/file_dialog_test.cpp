@@ -1,0 +1,285 @@
+// The open and save dialogs as the user meets them: the one file type and the files it lists,
+// the starting directory, the titles and the owner, the refusal of a missing file, no question
+// in the save dialog, the default-extension rule, Cancel, and paths longer than any buffer.
+#include "platform/widgets/file_dialog.h"
+#include "platform/widgets/frame_window.h"
+#include "support/qtest_registry.h"
+#include "tests/support/file_dialog_view.h"
+#include "tests/support/modal_script.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kestravo::test;
+
+class FileDialogTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void ShowsTheDescriptionAndListsByThePattern_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("stored extension")
+        << "Base 64 Files (*.b64)|*.b64"
+        << "Base 64 Files (*.b64)" << QStringList{"OTHER.b64", "PHOTO.B64", "sub.d"};
+    QTest::newRow("base name under a description with its own pattern")
+        << "Binary Output Files (*.*)|PHOTO.*"
+        << "Binary Output Files (*.*)" << QStringList{"PHOTO", "PHOTO.B64", "PHOTO.JPG", "sub.d"};
+    QTest::newRow("every file") << "Base 64 Files (*.*)|*.*"
+                                << "Base 64 Files (*.*)"
+                                << QStringList{"OTHER.b64", "PHOTO",  "PHOTO.B64",
+                                               "PHOTO.JPG", "README", "sub.d"};
+    QTest::newRow("empty pattern")
+        << "Base 64 Files ()|"
+        << "Base 64 Files ()"
+        << QStringList{"OTHER.b64", "PHOTO", "PHOTO.B64", "PHOTO.JPG", "README", "sub.d"};
+    QTest::newRow("two patterns") << "Pictures|*.jpg;*.b64"
+                                  << "Pictures"
+                                  << QStringList{"OTHER.b64", "PHOTO.B64", "PHOTO.JPG", "sub.d"};
+    QTest::newRow("description that Qt would part")
+        << "Odd (a;;b)|README"
+        << "Odd (a;;b)" << QStringList{"README", "sub.d"};
+  }
+
+  void ShowsTheDescriptionAndListsByThePattern() {
+    QFETCH(QString, filter);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, listed);
+    QTemporaryDir dir;
+    for (const char* name : {"PHOTO.B64", "PHOTO.JPG", "OTHER.b64", "README", "PHOTO"})
+      MakeFile(dir.filePath(name));
+    QVERIFY(QDir(dir.path()).mkdir("sub.d"));
+
+    QStringList types;
+    QStringList names;
+    ModalScript script;
+    script.Then("open dialog", IsOpenDialog, [&](QWidget* dialog) {
+      types = FileTypes(dialog);
+      names = ListedNames(dialog, 6);
+      PressKey(dialog, Qt::Key_Escape);
+    });
+    TOpenSaveDialog::TData data(0, Path(filter), Path(dir.path()), "B64");
+    QCOMPARE(TFileOpenDialog(nullptr, data).Execute(), 2);
+    QVERIFY(script.Done());
+    QCOMPARE(types, QStringList{shown});
+    QCOMPARE(names, listed);
+  }
+
+  void StartsInTheInitialDirectory_data() {
+    QTest::addColumn<bool>("given");
+    QTest::newRow("given") << true;
+    QTest::newRow("empty: where Qt starts") << false;
+  }
+
+  void StartsInTheInitialDirectory() {
+    QFETCH(bool, given);
+    QTemporaryDir dir;
+    QString byDefault = DefaultStart();
+    QVERIFY(byDefault != dir.path());
+    QString started;
+    ModalScript script;
+    script.Then("save dialog", IsSaveDialog, [&](QWidget* dialog) {
+      started = DialogDirectory(dialog);
+      PressKey(dialog, Qt::Key_Escape);
+    });
+    TOpenSaveDialog::TData data(0, "All|*", given ? Path(dir.path()) : "", "JPG");
+    TFileSaveDialog(nullptr, data).Execute();
+    QVERIFY(script.Done());
+    QCOMPARE(started, given ? dir.path() : byDefault);
+  }
+
+  void IsQtsOwnDialogModalToItsOwner() {
+    TFrameWindow frame(nullptr, "Owner");
+    frame.Create();
+    frame.Show();
+    for (bool open : {true, false}) {
+      QString title;
+      QWidget* parent = nullptr;
+      Qt::WindowModality modality = Qt::NonModal;
+      bool native = true;
+      ModalScript script;
+      script.Then("file dialog", open ? IsOpenDialog : IsSaveDialog, [&](QWidget* dialog) {
+        title = dialog->windowTitle();
+        parent = dialog->parentWidget();
+        modality = dialog->windowModality();
+        native = !qobject_cast<QFileDialog*>(dialog)->testOption(QFileDialog::DontUseNativeDialog);
+        PressKey(dialog, Qt::Key_Escape);
+      });
+      TOpenSaveDialog::TData data(0, "All|*", "", "B64");
+      if (open)
+        TFileOpenDialog(&frame, data).Execute();
+      else
+        TFileSaveDialog(&frame, data).Execute();
+      QVERIFY(script.Done());
+      QCOMPARE(title, QString(open ? "Open" : "Save As"));
+      QCOMPARE(parent, frame.GetWidget());
+      QCOMPARE(modality, Qt::WindowModal);
+      QVERIFY(!native);
+    }
+  }
+
+  void RefusesANameOfNoExistingFile_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("no such file") << "missing.b64";
+    // The check comes before the default extension: PHOTO.B64 exists, PHOTO does not.
+    QTest::newRow("only with the default extension") << "PHOTO";
+  }
+
+  void RefusesANameOfNoExistingFile() {
+    QFETCH(QString, typed);
+    auto dir = DotFreeDir();
+    MakeFile(dir->filePath("PHOTO.B64"));
+    MakeFile(dir->filePath("IN.B64"));
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    bool stayedOpen = false;
+    ModalScript script;
+    script
+        .Then("open dialog", IsOpenDialog,
+              [&](QWidget* dialog) { TypeNameAndEnter(dialog, typed); })
+        .Then("message box", IsMessageBox,
+              [&](QWidget* widget) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                caption = box->windowTitle();
+                text = box->text();
+                icon = box->icon();
+                buttons = box->standardButtons();
+                PressKey(box, Qt::Key_Return);
+              })
+        .Then("the same open dialog", IsOpenDialog, [&](QWidget* dialog) {
+          stayedOpen = dialog->isVisible();
+          TypeNameAndEnter(dialog, "IN.B64");
+        });
+    TOpenSaveDialog::TData data(TOpenSaveDialog::TData::FileMustExist, "Base 64 Files|*",
+                                Path(dir->path()), "B64");
+    QCOMPARE(TFileOpenDialog(nullptr, data).Execute(), 1);
+    QVERIFY(script.Done());
+    QCOMPARE(caption, QString("Open"));
+    QCOMPARE(text, dir->filePath(typed) +
+                       "\nCannot find this file.\n\nPlease verify that the correct filename and "
+                       "path are given.");
+    QCOMPARE(icon, QMessageBox::Warning);
+    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(stayedOpen);
+    QCOMPARE(data.FileName, Path(dir->filePath("IN.B64")));
+  }
+
+  void AppliesTheDefaultExtensionOnlyToPathsWithoutADot_data() {
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("save, no dot") << false << "plain"
+                                  << "OUT"
+                                  << "plain/OUT.JPG";
+    QTest::newRow("save, dot in a directory") << false << "with.dot"
+                                              << "OUT"
+                                              << "with.dot/OUT";
+    QTest::newRow("save, own extension") << false << "plain"
+                                         << "OUT.PNG"
+                                         << "plain/OUT.PNG";
+    QTest::newRow("save, trailing dot") << false << "plain"
+                                        << "OUT."
+                                        << "plain/OUT.";
+    QTest::newRow("open, after the check") << true << "plain"
+                                           << "PHOTO"
+                                           << "plain/PHOTO.B64";
+    QTest::newRow("open, dot in a directory") << true << "with.dot"
+                                              << "PHOTO"
+                                              << "with.dot/PHOTO";
+  }
+
+  void AppliesTheDefaultExtensionOnlyToPathsWithoutADot() {
+    QFETCH(bool, open);
+    QFETCH(QString, folder);
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    auto dir = DotFreeDir();
+    QVERIFY2(!dir->path().contains(u'.'), qPrintable(dir->path()));
+    QVERIFY(QDir(dir->path()).mkdir(folder));
+    MakeFile(dir->filePath(folder + "/PHOTO"));
+    ModalScript script;
+    script.Then("file dialog", open ? IsOpenDialog : IsSaveDialog,
+                [&](QWidget* dialog) { TypeNameAndEnter(dialog, typed); });
+    TOpenSaveDialog::TData data(open ? TOpenSaveDialog::TData::FileMustExist : 0, "All|*",
+                                Path(dir->filePath(folder)), open ? "B64" : "JPG");
+    int result =
+        open ? TFileOpenDialog(nullptr, data).Execute() : TFileSaveDialog(nullptr, data).Execute();
+    QVERIFY(script.Done());
+    QCOMPARE(result, 1);
+    QCOMPARE(data.FileName, Path(dir->filePath(chosen)));
+  }
+
+  void SaveAcceptsAnExistingFileWithoutAQuestion() {
+    QTemporaryDir dir;
+    MakeFile(dir.filePath("OUT.JPG"), "keep");
+    ModalScript script;
+    script.Then("save dialog", IsSaveDialog,
+                [](QWidget* dialog) { TypeNameAndEnter(dialog, "OUT.JPG"); });
+    TOpenSaveDialog::TData data(0, "Binary Output Files (*.*)|OUT.*", Path(dir.path()), "JPG");
+    QCOMPARE(TFileSaveDialog(nullptr, data).Execute(), 1);
+    QVERIFY(script.Done());
+    QCOMPARE(data.FileName, Path(dir.filePath("OUT.JPG")));
+    QFile file(dir.filePath("OUT.JPG"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("keep"));
+  }
+
+  void SaveAcceptsANameInAMissingDirectoryWithoutAQuestion() {
+    QTemporaryDir dir;
+    ModalScript script;
+    script.Then("save dialog", IsSaveDialog,
+                [](QWidget* dialog) { TypeNameAndEnter(dialog, "new/OUT.JPG"); });
+    TOpenSaveDialog::TData data(0, "All|*", Path(dir.path()), "JPG");
+    QCOMPARE(TFileSaveDialog(nullptr, data).Execute(), 1);
+    QVERIFY(script.Done());
+    QCOMPARE(data.FileName, Path(dir.filePath("new/OUT.JPG")));
+    QVERIFY(!QFile::exists(dir.filePath("new")));
+  }
+
+  void CancelLeavesTheChosenPathEmpty_data() {
+    QTest::addColumn<bool>("open");
+    QTest::newRow("open") << true;
+    QTest::newRow("save") << false;
+  }
+
+  void CancelLeavesTheChosenPathEmpty() {
+    QFETCH(bool, open);
+    ModalScript script;
+    script.Then("file dialog", open ? IsOpenDialog : IsSaveDialog, [](QWidget* dialog) {
+      QTest::keyClicks(dialog->findChild<QLineEdit*>("fileNameEdit"), "typed");
+      PressKey(dialog, Qt::Key_Escape);
+    });
+    TOpenSaveDialog::TData data(open ? TOpenSaveDialog::TData::FileMustExist : 0, "All|*", "",
+                                "B64");
+    data.FileName = "left from before";
+    int result =
+        open ? TFileOpenDialog(nullptr, data).Execute() : TFileSaveDialog(nullptr, data).Execute();
+    QVERIFY(script.Done());
+    QVERIFY(result != 1);
+    QCOMPARE(data.FileName, std::string());
+  }
+
+  void PathsOfAnyLengthComeBackWhole() {
+    auto dir = DotFreeDir();
+    QString deep = dir->path();
+    for (int level = 0; level < 6; ++level)
+      deep += "/" + QString(60, QChar(u'a' + level));
+    QVERIFY(QDir().mkpath(deep));
+    MakeFile(deep + "/PHOTO.B64");
+    ModalScript script;
+    script.Then("open dialog", IsOpenDialog,
+                [&](QWidget* dialog) { TypeNameAndEnter(dialog, deep + "/PHOTO.B64"); });
+    TOpenSaveDialog::TData data(TOpenSaveDialog::TData::FileMustExist, "All|*", "", "B64");
+    QCOMPARE(TFileOpenDialog(nullptr, data).Execute(), 1);
+    QVERIFY(script.Done());
+    QVERIFY(data.FileName.size() > 370);
+    QCOMPARE(data.FileName, Path(deep + "/PHOTO.B64"));
+  }
+};
+
+KESTRAVO_QTEST(FileDialogTest)
+#include "file_dialog_test.moc"
