@@ -13,6 +13,9 @@ constexpr int kConfigurationDialog = 17000;
 constexpr int kExtensionField = 17001;
 constexpr int kBase64DirField = 17002;
 constexpr int kBinaryDirField = 17003;
+constexpr int kExtensionLabel = 101;
+constexpr int kBase64DirLabel = 102;
+constexpr int kBinaryDirLabel = 103;
 constexpr char kProfileName[] = "KESTRAVO.INI";
 
 // Each field takes no more than its part of the record holds, so that OK stores all that the
@@ -38,6 +41,9 @@ CONFIGDLG::CONFIGDLG(TWindow* parent) : TDialog(parent, kConfigurationDialog) {
   ExtensionEdit = new TEdit(this, kExtensionField, kExtensionLimit);
   Base64DirEdit = new TEdit(this, kBase64DirField, kBase64DirLimit);
   BinaryDirEdit = new TEdit(this, kBinaryDirField, kBinaryDirLimit);
+  ExtensionEdit->SetLabel(kExtensionLabel);
+  Base64DirEdit->SetLabel(kBase64DirLabel);
+  BinaryDirEdit->SetLabel(kBinaryDirLabel);
 }
 
 CONFIGDLG::~CONFIGDLG() {

@@ -2,7 +2,8 @@
 
 #include "shell/b64frame.h"
 
-B64APP::B64APP(const char* name) : TApplication(name) {}
+B64APP::B64APP(const char* name, std::vector<std::string> files)
+    : TApplication(name), Files(std::move(files)) {}
 
 B64APP::~B64APP() = default;
 
@@ -13,4 +14,5 @@ void B64APP::InitMainWindow() {
   // The window does not exist yet, so this only records where it is created; the flags that
   // keep position and Z-order matter only for a window that exists.
   frame->SetWindowPos(0, 0, 0, 300, 150, kSwpNoMove | kSwpNoZOrder);
+  frame->OpenFiles(std::move(Files));
 }

@@ -1,9 +1,13 @@
 #include "shell/b64frame.h"
 
 const TEventEntry B64Frame::kEventTable[] = {
-    CommandEntry<&B64Frame::CmExit>(999),          CommandEntry<&B64Frame::CmDecode>(500),
-    CommandEntry<&B64Frame::CmEncode>(501),        CommandEntry<&B64Frame::CmAbout>(200),
-    CommandEntry<&B64Frame::CmConfiguration>(800), MessageEntry<&B64Frame::PercentDestroy>(WM_USER),
+    CommandEntry<&B64Frame::CmExit>(999),
+    CommandEntry<&B64Frame::CmDecode>(500),
+    CommandEntry<&B64Frame::CmEncode>(501),
+    CommandEntry<&B64Frame::CmAbout>(200),
+    CommandEntry<&B64Frame::CmConfiguration>(800),
+    MessageEntry<&B64Frame::PercentDestroy>(WM_USER),
+    MessageEntry<&B64Frame::OpenNextFile>(kOpenNextFile),
 };
 
 B64Frame::B64Frame(TWindow* parent, const char* title) : TFrameWindow(parent, title) {}

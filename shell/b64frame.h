@@ -8,6 +8,9 @@
 #include "platform/widgets/frame_window.h"
 
 #include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
 
 class B64File;
 class PERCENT;
@@ -19,9 +22,19 @@ public:
 
   const TEventEntry* Find(std::uint32_t message, std::uint32_t id) const override;
 
+  // The message that takes the next file given to the program or dropped on the window.
+  static constexpr std::uint32_t kOpenNextFile = WM_USER + 1;
+
+  // Converts each file as if it were dropped on the window: one after another, each through
+  // the save dialog of its direction, once the window is up.
+  void OpenFiles(std::vector<std::string> paths);
+
   PERCENT* PercentDlg = nullptr; // progress dialog of the latest job, while it runs
   B64File* CodecFile = nullptr;  // codec object of the latest job, while it runs
   JobSlots Jobs;                 // the objects of every job that runs, by job number
+
+protected:
+  void SetupWindow() override;
 
 private:
   void CmExit();
@@ -30,6 +43,12 @@ private:
   void CmAbout();
   void CmConfiguration();
   std::uint32_t PercentDestroy(std::uint32_t param1, std::uint32_t param2);
+  std::uint32_t OpenNextFile(std::uint32_t, std::uint32_t);
+  void ContinueOpening();
+  void ConvertFile(const std::string& path);
+
+  std::deque<std::string> PendingFiles; // given or dropped, not yet asked about
+  bool OpeningFiles = false;            // a file is being asked about, or its turn is posted
 
   static const TEventEntry kEventTable[];
 };

@@ -6,6 +6,7 @@
 #include "jobs/job.h"
 #include "platform/widgets/file_dialog.h"
 #include "settings/settings_profile.h"
+#include "shell/dialog_settings.h"
 #include "shell/path_parts.h"
 
 #include <optional>
@@ -21,13 +22,7 @@ constexpr const char* kBase64Description = "Base 64 Files (*.*)";
 constexpr const char* kOpenExtension = "B64";
 constexpr const char* kSaveExtension = "JPG";
 
-// What the stored settings give the dialogs. Without them, the Base64 files are all files and
-// the dialogs start where they start by default.
-struct DialogSettings {
-  std::string Base64Filter = "Base 64 Files (*.*)|*.*";
-  std::string Base64Dir;
-  std::string BinaryDir;
-};
+} // namespace
 
 DialogSettings ReadDialogSettings() {
   DialogSettings settings;
@@ -35,45 +30,55 @@ DialogSettings ReadDialogSettings() {
   if (SettingsProfile(kProfileName).ReadSettings(record) == 0) {
     const std::string extension(FieldText(record.Extension));
     settings.Base64Filter = "Base 64 Files (" + extension + ")|" + extension;
+    settings.Base64Pattern = extension;
     settings.Base64Dir = FieldText(record.Base64Dir);
     settings.BinaryDir = FieldText(record.BinaryDir);
   }
   return settings;
 }
 
+// The save dialog lists the files named like the input whatever their extension.
+std::optional<std::string> AskForOutput(TWindow& owner, FileDirection direction,
+                                        const std::string& inputPath,
+                                        const DialogSettings& settings) {
+  const bool decode = direction == FileDirection::Decode;
+  const std::string savePattern = SplitPath(inputPath).BaseName + ".*";
+  TOpenSaveDialog::TData save(
+      0, std::string(decode ? kBinaryDescription : kBase64Description) + "|" + savePattern,
+      decode ? settings.BinaryDir : settings.Base64Dir, kSaveExtension);
+  if (TFileSaveDialog(&owner, save).Execute() != IDOK) return std::nullopt;
+  return save.FileName;
+}
+
+namespace {
+
 struct ChosenFiles {
   std::string Input;
   std::string Output;
 };
 
-// The open dialog, then the save dialog, which lists the files named like the input whatever
-// their extension. Nothing when the user cancels either.
-std::optional<ChosenFiles> AskForFiles(TWindow& owner, const std::string& openFilter,
-                                       const std::string& openDir, const char* saveDescription,
-                                       const std::string& saveDir) {
-  TOpenSaveDialog::TData open(TOpenSaveDialog::TData::FileMustExist, openFilter, openDir,
-                              kOpenExtension);
+// The open dialog, then the save dialog. Nothing when the user cancels either.
+std::optional<ChosenFiles> AskForFiles(TWindow& owner, FileDirection direction,
+                                       const DialogSettings& settings) {
+  const bool decode = direction == FileDirection::Decode;
+  TOpenSaveDialog::TData open(TOpenSaveDialog::TData::FileMustExist,
+                              decode ? settings.Base64Filter : std::string(kBinaryFilter),
+                              decode ? settings.Base64Dir : settings.BinaryDir, kOpenExtension);
   if (TFileOpenDialog(&owner, open).Execute() != IDOK) return std::nullopt;
-  const std::string savePattern = SplitPath(open.FileName).BaseName + ".*";
-  TOpenSaveDialog::TData save(0, std::string(saveDescription) + "|" + savePattern, saveDir,
-                              kSaveExtension);
-  if (TFileSaveDialog(&owner, save).Execute() != IDOK) return std::nullopt;
-  return ChosenFiles{open.FileName, save.FileName};
+  std::optional<std::string> output = AskForOutput(owner, direction, open.FileName, settings);
+  if (!output) return std::nullopt;
+  return ChosenFiles{open.FileName, *output};
 }
 
 } // namespace
 
 void B64Frame::CmDecode() {
-  const DialogSettings settings = ReadDialogSettings();
-  if (auto files = AskForFiles(*this, settings.Base64Filter, settings.Base64Dir, kBinaryDescription,
-                               settings.BinaryDir))
+  if (auto files = AskForFiles(*this, FileDirection::Decode, ReadDialogSettings()))
     StartDecodeJob(*this, files->Input.c_str(), files->Output.c_str());
 }
 
 // The stored extension plays no part here: the input is any binary file.
 void B64Frame::CmEncode() {
-  const DialogSettings settings = ReadDialogSettings();
-  if (auto files = AskForFiles(*this, kBinaryFilter, settings.BinaryDir, kBase64Description,
-                               settings.Base64Dir))
+  if (auto files = AskForFiles(*this, FileDirection::Encode, ReadDialogSettings()))
     StartEncodeJob(*this, files->Input.c_str(), files->Output.c_str());
 }

@@ -1,0 +1,65 @@
+// Files given to the program or dropped on its window: each is decoded when it is Base64 text
+// and encoded otherwise, after the save dialog of its direction has asked where the output
+// goes. The files are taken one after another, each from a posted message, so that no dialog
+// runs inside the drop that brought it and no two save dialogs show at once.
+#include "shell/b64frame.h"
+
+#include "jobs/job.h"
+#include "platform/widgets/message_box.h"
+#include "platform/widgets/post_message.h"
+#include "shell/dialog_settings.h"
+#include "shell/file_direction.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kFailureCaption = "Kestravo Decoder";
+
+} // namespace
+
+void B64Frame::OpenFiles(std::vector<std::string> paths) {
+  for (std::string& path : paths)
+    PendingFiles.push_back(std::move(path));
+  ContinueOpening();
+}
+
+void B64Frame::SetupWindow() {
+  TFrameWindow::SetupWindow();
+  ContinueOpening();
+}
+
+// Files that arrive while one is being asked about wait for their turn.
+void B64Frame::ContinueOpening() {
+  if (OpeningFiles || PendingFiles.empty() || GetHandle() == 0) return;
+  OpeningFiles = WinPostMsg(GetHandle(), kOpenNextFile, 0, 0);
+}
+
+std::uint32_t B64Frame::OpenNextFile(std::uint32_t, std::uint32_t) {
+  if (!PendingFiles.empty()) {
+    const std::string path = std::move(PendingFiles.front());
+    PendingFiles.pop_front();
+    ConvertFile(path);
+  }
+  OpeningFiles = false;
+  ContinueOpening();
+  return 0;
+}
+
+// A file that cannot be read is reported at once, before any dialog asks about it.
+void B64Frame::ConvertFile(const std::string& path) {
+  const DialogSettings settings = ReadDialogSettings();
+  FileDirection direction = FileDirection::Encode;
+  int error = 0;
+  if (!ChooseDirectionOf(path, settings.Base64Pattern, direction, error)) {
+    const std::string text = "Cannot open " + path + ": " + std::strerror(error);
+    WinMessageBox(GetHandle(), text.c_str(), kFailureCaption, TMessageIcon::Error);
+    return;
+  }
+  const std::optional<std::string> output = AskForOutput(*this, direction, path, settings);
+  if (!output) return;
+  if (direction == FileDirection::Decode)
+    StartDecodeJob(*this, path.c_str(), output->c_str());
+  else
+    StartEncodeJob(*this, path.c_str(), output->c_str());
+}
