@@ -6,9 +6,9 @@
 // deletes itself when its thread ends.
 #pragma once
 
+#include "platform/posix/thread.h"
 #include "platform/widgets/gauge.h"
 #include "platform/widgets/post_message.h"
-#include "platform/posix/thread.h"
 #include "trace/debug_trace.h"
 
 #include <atomic>

@@ -5,6 +5,7 @@
 #include "jobs/monitor_threads.h"
 #include "jobs/percent_dialog.h"
 #include "platform/widgets/frame_window.h"
+#include "resources/ids.h"
 #include "support/qtest_registry.h"
 
 #include <QTest>
@@ -108,7 +109,7 @@ private slots:
 
     MessageSink frame;
     frame.Create();
-    PERCENT dialog(nullptr, 15000, "/home/a/in.b64");
+    PERCENT dialog(nullptr, kPercentDialog, "/home/a/in.b64");
     dialog.Create();
     TraceLog trace;
     QVERIFY(trace.IsOpen());
