@@ -4,6 +4,7 @@
 #include "codec/b64file.h"
 #include "platform/posix/thread.h"
 #include "support/conversion.h"
+#include "support/old_output.h"
 #include "support/reference_codec.h"
 #include "support/syscall_fault.h"
 #include "trace/debug_trace.h"
@@ -25,12 +26,8 @@
 namespace kestravo::test {
 namespace {
 
-constexpr char kOldContents[] = "the file that was there before";
-
-class ConversionTest : public testing::TestWithParam<Way> {
+class ConversionTest : public OldOutputTest {
 protected:
-  Way Direction() const { return GetParam(); }
-
   // An input worth converting in either direction, big enough to need several writes.
   std::string Input() const {
     std::mt19937 random(21);
@@ -51,16 +48,6 @@ protected:
     if (keep) *keep = File.get();
     return RunConversion(*File, Direction(), Out);
   }
-
-  void ExpectOldFileKept() {
-    EXPECT_EQ(ReadFile(Out), kOldContents);
-    EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"input", "output"}));
-  }
-
-  TempDir Dir;
-  const std::string In = Dir.Path("input");
-  const std::string Out = Dir.Path("output");
-  std::unique_ptr<B64File> File;
 };
 
 TEST_P(ConversionTest, MissingInputMakesNoOutput) {

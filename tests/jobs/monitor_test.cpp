@@ -6,6 +6,7 @@
 #include "jobs/percent_dialog.h"
 #include "platform/posix/thread.h"
 #include "platform/widgets/frame_window.h"
+#include "resources/ids.h"
 #include "support/qtest_registry.h"
 
 #include <QTest>
@@ -109,7 +110,7 @@ private slots:
 
     MessageSink frame;
     frame.Create();
-    PERCENT dialog(nullptr, 15000, "/home/a/in.b64");
+    PERCENT dialog(nullptr, kPercentDialog, "/home/a/in.b64");
     dialog.Create();
     TraceLog trace;
     QVERIFY(trace.IsOpen());
