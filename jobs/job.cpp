@@ -4,13 +4,12 @@
 #include "jobs/monitor_threads.h"
 #include "jobs/percent_dialog.h"
 #include "jobs/worker_threads.h"
+#include "resources/ids.h"
 #include "shell/b64frame.h"
 
 #include <memory>
 
 namespace {
-
-constexpr int kPercentDialog = 15000;
 
 // One job on its way to running. Should a step fail, its destructor undoes what no thread
 // uses yet.

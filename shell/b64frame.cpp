@@ -1,9 +1,14 @@
 #include "shell/b64frame.h"
 
+#include "resources/ids.h"
+
 const TEventEntry B64Frame::kEventTable[] = {
-    CommandEntry<&B64Frame::CmExit>(999),          CommandEntry<&B64Frame::CmDecode>(500),
-    CommandEntry<&B64Frame::CmEncode>(501),        CommandEntry<&B64Frame::CmAbout>(200),
-    CommandEntry<&B64Frame::CmConfiguration>(800), MessageEntry<&B64Frame::PercentDestroy>(WM_USER),
+    CommandEntry<&B64Frame::CmExit>(kCmExit),
+    CommandEntry<&B64Frame::CmDecode>(kCmDecode),
+    CommandEntry<&B64Frame::CmEncode>(kCmEncode),
+    CommandEntry<&B64Frame::CmAbout>(kCmAbout),
+    CommandEntry<&B64Frame::CmConfiguration>(kCmConfiguration),
+    MessageEntry<&B64Frame::PercentDestroy>(WM_USER),
 };
 
 B64Frame::B64Frame(TWindow* parent, const char* title) : TFrameWindow(parent, title) {}

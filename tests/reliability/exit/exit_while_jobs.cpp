@@ -9,6 +9,7 @@
 #include "jobs/job_slots.h"
 #include "platform/widgets/event_table.h"
 #include "platform/widgets/post_message.h"
+#include "resources/ids.h"
 #include "shell/b64app.h"
 #include "shell/b64frame.h"
 
@@ -20,8 +21,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::uint32_t kCmExit = 999;
 
 struct Request {
   bool encode;
