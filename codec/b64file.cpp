@@ -65,7 +65,9 @@ std::string B64File::FailureText() const {
     return {};
   }
   char reason[256];
-  return action + *name + ": " + strerror_r(Errno, reason, sizeof reason);
+  return action + *name + ": " +
+         (Errno == TOutputFile::kSameFileAsInput ? "input and output are the same file"
+                                                 : strerror_r(Errno, reason, sizeof reason));
 }
 
 // The frame that both directions share: the trace lines, the output file, the result and the
@@ -82,7 +84,7 @@ int B64File::Convert(Direction direction, const char* outputName, int outputFd) 
     TOutputFile output;
     if (outputFd >= 0) {
       output.Attach(outputFd);
-    } else if (!output.Open(outputName)) {
+    } else if (!output.Open(outputName, Handle())) {
       code = kOutputNotOpened;
       error = output.Error();
     }
