@@ -2,6 +2,7 @@
 // output file: it appears only when complete, it replaces the old one with its permission bits,
 // a failure leaves the old one as it was and nothing else behind, and the result says why.
 #include "codec/b64file.h"
+#include "platform/posix/thread.h"
 #include "support/conversion.h"
 #include "support/old_output.h"
 #include "support/reference_codec.h"
@@ -17,7 +18,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <thread>
 
 namespace kestravo::test {
@@ -184,6 +187,18 @@ TEST_P(ConversionTest, SucceedsAndReplacesALongerFileWhole) {
   EXPECT_TRUE(SameBytes(ReadFile(Out), Expected()));
   EXPECT_EQ(file.Percent(), 100);
   EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"input", "output"}));
+}
+
+// A thread waiting for the done flag wakes when the conversion ends, not at the end of its wait.
+TEST_P(ConversionTest, TheDoneFlagWakesAThreadWaitingForIt) {
+  WriteFile(In, Input());
+  B64File file(In.c_str());
+  auto seen = std::async(std::launch::async, [&] {
+    return WaitForFlag(Direction() == Way::Encode ? file.EncodeDone : file.DecodeDone, 60000);
+  });
+  EXPECT_EQ(RunConversion(file, Direction(), Out), B64File::kDone);
+  ASSERT_EQ(seen.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_TRUE(seen.get());
 }
 
 TEST_P(ConversionTest, InputAndOutputMayBeTheSameFile) {
