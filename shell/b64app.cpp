@@ -8,7 +8,7 @@ B64APP::B64APP(const char* name) : TApplication(name) {}
 B64APP::~B64APP() = default;
 
 void B64APP::InitMainWindow() {
-  auto* frame = new B64Frame(nullptr, "Kestravo Decoder");
+  auto* frame = new B64Frame(nullptr, kProgramCaption);
   SetMainWindow(frame);
   frame->AssignMenu(kMainMenu);
   // The window does not exist yet, so this only records where it is created; the flags that

@@ -76,7 +76,8 @@ class CommandsTest : public QObject {
   void Command(std::uint32_t id) { QVERIFY(Frame->Dispatch(WM_COMMAND, id, 0)); }
 
   bool NoJob() const {
-    return Frame->CodecFile == nullptr && Frame->PercentDlg == nullptr && Frame->Jobs.Count() == 0;
+    return Frame->CodecFile() == nullptr && Frame->PercentDlg() == nullptr &&
+           Frame->Jobs().Count() == 0;
   }
 
   // Answers the open and the save dialog of one command with the names given.
@@ -248,10 +249,10 @@ private slots:
     Command(command);
     QVERIFY(script.Done());
     // The command has returned with the job started, its progress dialog titled with the input.
-    QCOMPARE(Frame->Jobs.Count(), std::size_t{1});
-    QVERIFY(Frame->CodecFile != nullptr && Frame->PercentDlg != nullptr);
-    QVERIFY(Frame->PercentDlg->GetWidget() != nullptr);
-    QCOMPARE(Frame->PercentDlg->GetWidget()->windowTitle(), inputDir + "/IN.DAT");
+    QCOMPARE(Frame->Jobs().Count(), std::size_t{1});
+    QVERIFY(Frame->CodecFile() != nullptr && Frame->PercentDlg() != nullptr);
+    QVERIFY(Frame->PercentDlg()->GetWidget() != nullptr);
+    QCOMPARE(Frame->PercentDlg()->GetWidget()->windowTitle(), inputDir + "/IN.DAT");
     QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 10000);
     QCOMPARE(ReadBytes(outputDir + "/" + output), expected);
   }

@@ -60,7 +60,7 @@ private slots:
       title = widget->windowTitle();
       place = QRect(widget->frameGeometry().topLeft(), widget->size());
       visible = widget->isVisible();
-      slotEmpty = frame.PercentDlg == nullptr && frame.CodecFile == nullptr;
+      slotEmpty = frame.PercentDlg() == nullptr && frame.CodecFile() == nullptr;
       frame.CloseWindow(0);
     });
     QCOMPARE(status, 0);
