@@ -1,5 +1,6 @@
 #include "codec/b64file.h"
 
+#include "platform/posix/thread.h"
 #include "trace/debug_trace.h"
 
 #include <climits>
@@ -64,7 +65,9 @@ std::string B64File::FailureText() const {
     return {};
   }
   char reason[256];
-  return action + *name + ": " + strerror_r(Errno, reason, sizeof reason);
+  return action + *name + ": " +
+         (Errno == TOutputFile::kSameFileAsInput ? "input and output are the same file"
+                                                 : strerror_r(Errno, reason, sizeof reason));
 }
 
 // The frame that both directions share: the trace lines, the output file, the result and the
@@ -81,7 +84,7 @@ int B64File::Convert(Direction direction, const char* outputName, int outputFd) 
     TOutputFile output;
     if (outputFd >= 0) {
       output.Attach(outputFd);
-    } else if (!output.Open(outputName)) {
+    } else if (!output.Open(outputName, Handle())) {
       code = kOutputNotOpened;
       error = output.Error();
     }
@@ -103,6 +106,6 @@ int B64File::Convert(Direction direction, const char* outputName, int outputFd) 
   Result = code;
   Errno = error;
   // The last access to the object: whoever sees the flag may delete it.
-  (direction == Direction::Encode ? EncodeDone : DecodeDone).store(1, std::memory_order_release);
+  RaiseFlag(direction == Direction::Encode ? EncodeDone : DecodeDone);
   return code;
 }

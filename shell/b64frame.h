@@ -1,19 +1,23 @@
 // B64Frame: the main window. Its command table routes the menu commands (Decode, Encode, Exit,
-// Configuration, About) and the job-finished message to its handlers. It holds the objects of
-// each running conversion job, which only PercentDestroy releases, for the job named by the
+// Configuration, About) and the job-finished message to its handlers. Its job list holds the
+// objects of each running conversion job until PercentDestroy releases the job named by the
 // message; its destructor leaves the jobs still running to end with the process.
 #pragma once
 
-#include "jobs/job_slots.h"
+#include "jobs/job_list.h"
 #include "platform/widgets/frame_window.h"
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 class B64File;
 class PERCENT;
+
+// The program's caption: the main window's title, the caption of its failure boxes.
+inline constexpr char kProgramCaption[] = "Kestravo Decoder";
 
 class B64Frame : public TFrameWindow {
 public:
@@ -29,9 +33,15 @@ public:
   // the save dialog of its direction, once the window is up.
   void OpenFiles(std::vector<std::string> paths);
 
-  PERCENT* PercentDlg = nullptr; // progress dialog of the latest job, while it runs
-  B64File* CodecFile = nullptr;  // codec object of the latest job, while it runs
-  JobSlots Jobs;                 // the objects of every job that runs, by job number
+  // The jobs that run, by job number. The list is made with the window, which receives their
+  // job-finished messages; it must exist before these are called.
+  JobList& Jobs() { return *JobsRunning; }
+  const JobList& Jobs() const { return *JobsRunning; }
+
+  // The progress dialog and the codec object of the latest job, while it runs; nullptr
+  // otherwise.
+  PERCENT* PercentDlg() const { return JobsRunning ? JobsRunning->Latest().PercentDlg : nullptr; }
+  B64File* CodecFile() const { return JobsRunning ? JobsRunning->Latest().CodecFile : nullptr; }
 
 protected:
   void SetupWindow() override;
@@ -49,6 +59,8 @@ private:
 
   std::deque<std::string> PendingFiles; // given or dropped, not yet asked about
   bool OpeningFiles = false;            // a file is being asked about, or its turn is posted
+
+  std::unique_ptr<JobList> JobsRunning;
 
   static const TEventEntry kEventTable[];
 };

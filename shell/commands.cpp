@@ -3,7 +3,6 @@
 // the command with no effect.
 #include "shell/b64frame.h"
 
-#include "jobs/job.h"
 #include "platform/widgets/file_dialog.h"
 #include "settings/settings_profile.h"
 #include "shell/dialog_settings.h"
@@ -14,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kProfileName = "KESTRAVO.INI";
 constexpr const char* kBinaryFilter = "Binary Output Files (*.*)|*.*";
 constexpr const char* kBinaryDescription = "Binary Output Files (*.*)";
 constexpr const char* kBase64Description = "Base 64 Files (*.*)";
@@ -74,11 +72,11 @@ std::optional<ChosenFiles> AskForFiles(TWindow& owner, FileDirection direction,
 
 void B64Frame::CmDecode() {
   if (auto files = AskForFiles(*this, FileDirection::Decode, ReadDialogSettings()))
-    StartDecodeJob(*this, files->Input.c_str(), files->Output.c_str());
+    Jobs().StartDecode(files->Input.c_str(), files->Output.c_str());
 }
 
 // The stored extension plays no part here: the input is any binary file.
 void B64Frame::CmEncode() {
   if (auto files = AskForFiles(*this, FileDirection::Encode, ReadDialogSettings()))
-    StartEncodeJob(*this, files->Input.c_str(), files->Output.c_str());
+    Jobs().StartEncode(files->Input.c_str(), files->Output.c_str());
 }

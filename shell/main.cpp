@@ -2,6 +2,7 @@
 #include "jobs/job_slots.h"
 #include "platform/widgets/application.h"
 #include "shell/b64app.h"
+#include "shell/b64frame.h"
 #include "shell/program_arguments.h"
 
 #include <cstdio>
@@ -16,7 +17,7 @@ int OwlMain(int argc, char* argv[]) {
                stderr);
     return 1;
   }
-  B64APP app("Kestravo Decoder", arguments.Files);
+  B64APP app(kProgramCaption, arguments.Files);
   return app.Run();
 }
 

@@ -4,7 +4,6 @@
 // runs inside the drop that brought it and no two save dialogs show at once.
 #include "shell/b64frame.h"
 
-#include "jobs/job.h"
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/post_message.h"
 #include "shell/dialog_settings.h"
@@ -12,20 +11,9 @@
 
 #include <cstring>
 
-namespace {
-
-constexpr const char* kFailureCaption = "Kestravo Decoder";
-
-} // namespace
-
 void B64Frame::OpenFiles(std::vector<std::string> paths) {
   for (std::string& path : paths)
     PendingFiles.push_back(std::move(path));
-  ContinueOpening();
-}
-
-void B64Frame::SetupWindow() {
-  TFrameWindow::SetupWindow();
   ContinueOpening();
 }
 
@@ -53,13 +41,13 @@ void B64Frame::ConvertFile(const std::string& path) {
   int error = 0;
   if (!ChooseDirectionOf(path, settings.Base64Pattern, direction, error)) {
     const std::string text = "Cannot open " + path + ": " + std::strerror(error);
-    WinMessageBox(GetHandle(), text.c_str(), kFailureCaption, TMessageIcon::Error);
+    WinMessageBox(GetHandle(), text.c_str(), kProgramCaption, TMessageIcon::Error);
     return;
   }
   const std::optional<std::string> output = AskForOutput(*this, direction, path, settings);
   if (!output) return;
   if (direction == FileDirection::Decode)
-    StartDecodeJob(*this, path.c_str(), output->c_str());
+    Jobs().StartDecode(path.c_str(), output->c_str());
   else
-    StartEncodeJob(*this, path.c_str(), output->c_str());
+    Jobs().StartEncode(path.c_str(), output->c_str());
 }

@@ -48,7 +48,7 @@ class OpenFilesTest : public QObject {
 
   QString In(const char* name) const { return Root->filePath(name); }
 
-  bool NoJob() const { return Frame->Jobs.Count() == 0; }
+  bool NoJob() const { return Frame->Jobs().Count() == 0; }
 
   // Answers the next save dialog with `output` (Escape when empty) and notes what it showed.
   void AnswerSave(ModalScript& script, QList<Asked>& asked, const QString& output) {
