@@ -1,6 +1,7 @@
 #include "codec/b64file.h"
 
 #include "platform/posix/syscalls.h"
+#include "platform/posix/thread.h"
 #include "trace/debug_trace.h"
 
 #include <algorithm>
@@ -185,6 +186,6 @@ int B64File::Run(Direction direction, const char* outputName, int outputFd) {
   Result = code;
   Errno = error;
   // The last access to the object: whoever sees the flag may delete it.
-  DoneFlag(direction).store(1, std::memory_order_release);
+  RaiseFlag(DoneFlag(direction));
   return code;
 }
