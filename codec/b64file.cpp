@@ -118,7 +118,9 @@ std::string B64File::FailureText() const {
     return {};
   }
   char reason[256];
-  return action + *name + ": " + strerror_r(Errno, reason, sizeof reason);
+  return action + *name + ": " +
+         (Errno == TOutputFile::kSameFileAsInput ? "input and output are the same file"
+                                                 : strerror_r(Errno, reason, sizeof reason));
 }
 
 std::string B64File::SkipText() const {
@@ -162,7 +164,7 @@ int B64File::Run(Direction direction, const char* outputName, int outputFd) {
     TOutputFile output;
     if (outputFd >= 0) {
       output.Attach(outputFd);
-    } else if (!output.Open(outputName)) {
+    } else if (!output.Open(outputName, Handle())) {
       code = kOutputNotOpened;
       error = output.Error();
     }
