@@ -3,7 +3,6 @@
 // the command with no effect.
 #include "shell/b64frame.h"
 
-#include "jobs/job.h"
 #include "platform/widgets/file_dialog.h"
 #include "shell/save_names.h"
 
@@ -39,12 +38,12 @@ void B64Frame::CmDecode() {
   const DialogSettings settings = ReadDialogSettings();
   if (auto files =
           AskForFiles(*this, Conversion::Decode, settings.Base64Filter, settings.Base64Dir))
-    StartDecodeJob(*this, files->Input.c_str(), files->Output.c_str());
+    Jobs().StartDecode(files->Input.c_str(), files->Output.c_str());
 }
 
 // The stored extension plays no part in the open dialog here: the input is any binary file.
 void B64Frame::CmEncode() {
   const DialogSettings settings = ReadDialogSettings();
   if (auto files = AskForFiles(*this, Conversion::Encode, kBinaryFilter, settings.BinaryDir))
-    StartEncodeJob(*this, files->Input.c_str(), files->Output.c_str());
+    Jobs().StartEncode(files->Input.c_str(), files->Output.c_str());
 }

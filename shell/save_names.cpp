@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kProfileName = "KESTRAVO.INI";
 constexpr const char* kBinaryDescription = "Binary Output Files (*.*)";
 constexpr const char* kBase64Description = "Base 64 Files (*.*)";
 constexpr const char* kBase64Extension = "b64";
