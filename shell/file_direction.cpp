@@ -51,15 +51,15 @@ bool IsBase64Text(std::string_view head, bool wholeFile) {
   return !wholeFile || groupBytes % 4 == 0;
 }
 
-FileDirection ChooseDirection(std::string_view fileName, std::string_view base64Pattern,
-                              std::string_view head, bool wholeFile) {
+Conversion ChooseDirection(std::string_view fileName, std::string_view base64Pattern,
+                           std::string_view head, bool wholeFile) {
   if (NameMatches(fileName, base64Pattern) || IsBase64Text(head, wholeFile))
-    return FileDirection::Decode;
-  return FileDirection::Encode;
+    return Conversion::Decode;
+  return Conversion::Encode;
 }
 
 bool ChooseDirectionOf(const std::string& path, std::string_view base64Pattern,
-                       FileDirection& direction, int& error) {
+                       Conversion& direction, int& error) {
   TFile file;
   if (!file.Open(path.c_str())) {
     error = file.Error();

@@ -2,11 +2,11 @@
 // is converted: Base64 text is decoded, anything else encoded. Knows nothing of windows.
 #pragma once
 
+#include "shell/save_names.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-enum class FileDirection { Decode, Encode };
 
 // How much of a file's start is looked at.
 inline constexpr std::size_t kFileHeadSize = 4096;
@@ -16,8 +16,8 @@ inline constexpr std::size_t kFileHeadSize = 4096;
 // when `head`, its first bytes, is Base64 text. `wholeFile` says that `head` is all of the
 // file. A pattern of wildcards and dots alone ("*", "*.*") matches every name and so tells
 // nothing: only the content counts then.
-FileDirection ChooseDirection(std::string_view fileName, std::string_view base64Pattern,
-                              std::string_view head, bool wholeFile);
+Conversion ChooseDirection(std::string_view fileName, std::string_view base64Pattern,
+                           std::string_view head, bool wholeFile);
 
 // Base64 text: nothing but the 64 symbols, "=" and line ends, at least one group of four; and
 // when it is the whole file, whole groups of four. Blanks and other bytes make it text of
@@ -29,4 +29,4 @@ bool IsBase64Text(std::string_view head, bool wholeFile);
 // bytes are left to the conversion. False, with errno's value in `error`, when the file
 // cannot be opened or read.
 bool ChooseDirectionOf(const std::string& path, std::string_view base64Pattern,
-                       FileDirection& direction, int& error);
+                       Conversion& direction, int& error);

@@ -6,10 +6,17 @@
 
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/post_message.h"
-#include "shell/dialog_settings.h"
 #include "shell/file_direction.h"
+#include "shell/save_names.h"
 
 #include <cstring>
+
+namespace {
+
+// Without stored settings, Base64 files are those named so.
+constexpr char kUsualBase64Pattern[] = "*.b64";
+
+} // namespace
 
 void B64Frame::OpenFiles(std::vector<std::string> paths) {
   for (std::string& path : paths)
@@ -37,16 +44,18 @@ std::uint32_t B64Frame::OpenNextFile(std::uint32_t, std::uint32_t) {
 // A file that cannot be read is reported at once, before any dialog asks about it.
 void B64Frame::ConvertFile(const std::string& path) {
   const DialogSettings settings = ReadDialogSettings();
-  FileDirection direction = FileDirection::Encode;
+  const std::string pattern =
+      settings.Base64Pattern.empty() ? kUsualBase64Pattern : settings.Base64Pattern;
+  Conversion direction = Conversion::Encode;
   int error = 0;
-  if (!ChooseDirectionOf(path, settings.Base64Pattern, direction, error)) {
+  if (!ChooseDirectionOf(path, pattern, direction, error)) {
     const std::string text = "Cannot open " + path + ": " + std::strerror(error);
     WinMessageBox(GetHandle(), text.c_str(), kProgramCaption, TMessageIcon::Error);
     return;
   }
-  const std::optional<std::string> output = AskForOutput(*this, direction, path, settings);
+  const std::optional<std::string> output = AskForOutput(*this, direction, path);
   if (!output) return;
-  if (direction == FileDirection::Decode)
+  if (direction == Conversion::Decode)
     Jobs().StartDecode(path.c_str(), output->c_str());
   else
     Jobs().StartEncode(path.c_str(), output->c_str());

@@ -34,9 +34,9 @@ bool Write(const QString& path, const std::string& bytes) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(FileDirection)
+Q_DECLARE_METATYPE(Conversion)
 
-class FileDirectionTest : public QObject {
+class ConversionTest : public QObject {
   Q_OBJECT
 
 private slots:
@@ -45,8 +45,8 @@ private slots:
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QByteArray>("head");
     QTest::addColumn<bool>("wholeFile");
-    QTest::addColumn<FileDirection>("expected");
-    using enum FileDirection;
+    QTest::addColumn<Conversion>("expected");
+    using enum Conversion;
     const QByteArray jpeg(kJpegStart, sizeof kJpegStart - 1);
     QTest::newRow("name matches, binary inside") << "photo.b64"
                                                  << "*.b64" << jpeg << true << Decode;
@@ -88,7 +88,7 @@ private slots:
     QFETCH(QString, pattern);
     QFETCH(QByteArray, head);
     QFETCH(bool, wholeFile);
-    QFETCH(FileDirection, expected);
+    QFETCH(Conversion, expected);
     const std::string nameText = name.toStdString();
     const std::string patternText = pattern.toStdString();
     QCOMPARE(ChooseDirection(nameText, patternText, std::string_view(head.data(), head.size()),
@@ -104,18 +104,18 @@ private slots:
     QVERIFY(Write(dir.filePath("damaged.dat"), text.substr(0, kFileHeadSize) + "\x01\x02 tail"));
     QVERIFY(
         Write(dir.filePath("binary.dat"), std::string(kJpegStart, sizeof kJpegStart - 1) + text));
-    FileDirection direction = FileDirection::Encode;
+    Conversion direction = Conversion::Encode;
     int error = 0;
     QVERIFY(
         ChooseDirectionOf(dir.filePath("damaged.dat").toStdString(), "*.b64", direction, error));
-    QCOMPARE(direction, FileDirection::Decode);
+    QCOMPARE(direction, Conversion::Decode);
     QVERIFY(ChooseDirectionOf(dir.filePath("binary.dat").toStdString(), "*.b64", direction, error));
-    QCOMPARE(direction, FileDirection::Encode);
+    QCOMPARE(direction, Conversion::Encode);
   }
 
   void FileThatCannotBeReadSaysWhy() {
     QTemporaryDir dir;
-    FileDirection direction = FileDirection::Encode;
+    Conversion direction = Conversion::Encode;
     int error = 0;
     QVERIFY(
         !ChooseDirectionOf(dir.filePath("missing.b64").toStdString(), "*.b64", direction, error));
@@ -135,15 +135,15 @@ private slots:
     QVERIFY(writer >= 0);
     QCOMPARE(write(writer, "QUJD\r\n", 6), ssize_t(6));
     close(writer);
-    FileDirection direction = FileDirection::Decode;
+    Conversion direction = Conversion::Decode;
     int error = 0;
     QVERIFY(ChooseDirectionOf(fifo, "*.b64", direction, error));
-    QCOMPARE(direction, FileDirection::Encode);
+    QCOMPARE(direction, Conversion::Encode);
     char left[16] = {};
     QCOMPARE(read(reader, left, sizeof left), ssize_t(6));
     close(reader);
   }
 };
 
-KESTRAVO_QTEST(FileDirectionTest)
+KESTRAVO_QTEST(ConversionTest)
 #include "file_direction_test.moc"
