@@ -1,10 +1,15 @@
 #include "shell/b64app.h"
 
 #include "resources/ids.h"
+#include "resources/templates.h"
 #include "shell/b64frame.h"
 
+// The layer builds the menus and dialogs from the program's templates, handed over before any
+// window is made.
 B64APP::B64APP(const char* name, std::vector<std::string> files)
-    : TApplication(name), Files(std::move(files)) {}
+    : TApplication(name), Files(std::move(files)) {
+  SetTemplates(ProgramTemplates());
+}
 
 B64APP::~B64APP() = default;
 
