@@ -18,11 +18,11 @@ namespace {
 
 constexpr std::uint32_t kPing = WM_USER + 7;
 
-class PingWindow : public TFrameWindow {
+class PingWindow : public TEventTable<PingWindow, TFrameWindow> {
 public:
-  PingWindow() : TFrameWindow(nullptr, "Ping") {}
+  PingWindow() : TEventTable(nullptr, "Ping") {}
 
-  const TEventEntry* Find(std::uint32_t message, std::uint32_t id) const override;
+  static std::span<const TEventEntry> EventTable();
   bool CanClose() override { return AllowClose && TFrameWindow::CanClose(); }
 
   std::atomic<int> Pings{0};
@@ -39,18 +39,13 @@ private:
     HandlerThread = QThread::currentThread();
     return 0;
   }
-
-  static const TEventEntry kTable[];
 };
 
-const TEventEntry PingWindow::kTable[] = {
-    MessageEntry<&PingWindow::Ping>(kPing),
-};
-
-// The table's size is known only after its definition, so Find follows it.
-const TEventEntry* PingWindow::Find(std::uint32_t message, std::uint32_t id) const {
-  if (const TEventEntry* entry = SearchTable(kTable, message, id)) return entry;
-  return TFrameWindow::Find(message, id);
+std::span<const TEventEntry> PingWindow::EventTable() {
+  static constexpr TEventEntry kRows[] = {
+      MessageEntry<&PingWindow::Ping>(kPing),
+  };
+  return kRows;
 }
 
 } // namespace
