@@ -31,7 +31,7 @@ constexpr char kUsage[] =
 constexpr char kStandardInput[] = "standard input";
 constexpr char kStandardOutput[] = "standard output";
 
-enum class Direction { Encode, Decode };
+using Direction = B64File::Direction;
 
 enum ExitStatus { kSuccess = 0, kFailed = 1, kBadUsage = 2 };
 
@@ -56,12 +56,8 @@ int Convert(Direction direction, const char* input, const char* output) {
   {
     std::optional<ProgressBar> progress;
     if (isatty(STDERR_FILENO)) progress.emplace(*file);
-    if (outputIsStream) {
-      result = direction == Direction::Encode ? file->Encode(STDOUT_FILENO, kStandardOutput)
-                                              : file->Decode(STDOUT_FILENO, kStandardOutput);
-    } else {
-      result = direction == Direction::Encode ? file->Encode(output) : file->Decode(output);
-    }
+    result = outputIsStream ? file->Convert(direction, STDOUT_FILENO, kStandardOutput)
+                            : file->Convert(direction, output);
     if (progress) progress->Finish(result == B64File::kDone);
   }
   if (result == B64File::kDone) return kSuccess;

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr char kProfileName[] = "KESTRAVO.INI";
-
 // Each field takes no more than its part of the record holds, so that OK stores all that the
 // user typed and never cuts a text short without the user seeing it.
 constexpr unsigned kExtensionLimit = sizeof(B64Settings::Extension) - 1;

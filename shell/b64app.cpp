@@ -1,14 +1,19 @@
 #include "shell/b64app.h"
 
 #include "resources/ids.h"
+#include "resources/templates.h"
 #include "shell/b64frame.h"
 
-B64APP::B64APP(const char* name) : TApplication(name) {}
+// The layer builds the menus and dialogs from the program's templates, handed over before any
+// window is made.
+B64APP::B64APP(const char* name) : TApplication(name) {
+  SetTemplates(ProgramTemplates());
+}
 
 B64APP::~B64APP() = default;
 
 void B64APP::InitMainWindow() {
-  auto* frame = new B64Frame(nullptr, "Kestravo Decoder");
+  auto* frame = new B64Frame(nullptr, kProgramCaption);
   SetMainWindow(frame);
   frame->AssignMenu(kMainMenu);
   // The window does not exist yet, so this only records where it is created; the flags that

@@ -1,5 +1,6 @@
-// B64APP: the program's application object. Its main window is the B64Frame with menu 1, at the
-// top-left corner of the screen, 300 by 150 pixels.
+// B64APP: the program's application object. It hands the program's templates to the layer; its
+// main window is the B64Frame with the main menu, at the top-left corner of the screen, 300 by
+// 150 pixels.
 #pragma once
 
 #include "platform/widgets/application.h"

@@ -20,6 +20,13 @@ const TEventEntry* B64Frame::Find(std::uint32_t message, std::uint32_t id) const
   return TFrameWindow::Find(message, id);
 }
 
+// The jobs' messages go to the window, so the list is made with it. A window made again gets a
+// list of its own; the jobs of the old one are left to end with the process.
+void B64Frame::SetupWindow() {
+  TFrameWindow::SetupWindow();
+  JobsRunning = std::make_unique<JobList>(GetHandle());
+}
+
 // Closes the main window, which ends the run; a job in progress is neither waited for nor
 // stopped.
 void B64Frame::CmExit() {

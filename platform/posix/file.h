@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
 
 class TFile {
 public:
@@ -70,6 +72,13 @@ private:
   std::atomic<uint64_t> ConsumedBytes{0};
 };
 
+// Removes every hidden temporary file that an output file has made and not yet put in place or
+// taken back, for a program that ends at once: from a signal handler (it only calls unlinkat on
+// names prepared beforehand, which is safe there) or at an exit that does not wait for its jobs.
+// An output file whose temporary is gone fails its Close. Files made without a name need nothing:
+// they vanish with the process.
+void RemoveTemporaryFiles() noexcept;
+
 class TOutputFile {
 public:
   TOutputFile() = default;
@@ -79,13 +88,20 @@ public:
   // Abandons a file that was not closed: nothing is put in place.
   ~TOutputFile();
 
-  // Starts a new file that Close will put in place of path. A replaced file keeps its permission
-  // bits; a new one gets 0666 less the umask. Fails (with Error()) when the directory does not
-  // exist or cannot take a new file, or when path names a directory or a file we may not write.
-  // A path that names a device, a pipe or a socket is written straight through instead: putting a
-  // new file in place of /dev/null would destroy it. A path that is a symbolic link stands for the
-  // file the link points to: that file is replaced and the link kept.
-  bool Open(const char* path);
+  // The Error() of an output that is the input file itself under a name in /proc (/dev/stdin)
+  // when that file has no name of its own left to replace it by. It is no errno value.
+  static constexpr int kSameFileAsInput = 0x10000;
+
+  // Starts a new file that Close will put in place of path. A replaced file keeps its owner, group
+  // and permission bits; a new one gets 0666 less the umask. Fails (with Error()) when the
+  // directory does not exist or cannot take a new file, or when path names a directory or a file
+  // we may not write. A path that names a device, a pipe or a socket is written straight through
+  // instead: putting a new file in place of /dev/null would destroy it. A path that is a symbolic
+  // link stands for the file the link points to: that file is replaced and the link kept, unless
+  // another user may have planted the link (EACCES). inputFd, when not -1, is the file being
+  // converted: a name in /proc that leads to that same file stands for the file's own name, which
+  // is replaced as any other, since writing straight into it would destroy the input.
+  bool Open(const char* path, int inputFd = -1);
 
   // Writes straight through to a descriptor that is already open, such as standard output. Close
   // leaves it open.
@@ -112,12 +128,16 @@ public:
 
 private:
   bool FollowLinks();
+  bool WriteThrough(int flags);
+  bool FindInputsName(int inputFd, struct stat& target);
+  bool KeepOwner();
   bool OpenTemporary();
   bool CreateNamedTemporary();
   bool LinkTemporary();
   int Fail();
   bool Refuse();
   void Release();
+  void ForgetTemporary();
 
   int Descriptor = -1;
   int DirectoryFd = -1;
@@ -126,7 +146,10 @@ private:
   bool Unnamed = false; // an O_TMPFILE file, not yet linked into the directory
   bool KeepMode = false;
   unsigned TargetMode = 0;
+  uid_t TargetOwner = 0;
+  gid_t TargetGroup = 0;
   std::string TargetName;    // the last part of the path, inside DirectoryFd
   std::string TemporaryName; // the file's name in the directory while it has one
+  int TemporarySlot = -1;    // where RemoveTemporaryFiles finds that name, -1 when it does not
   int LastError = 0;
 };

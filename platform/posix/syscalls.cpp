@@ -34,6 +34,7 @@ constexpr Calls kSystemCalls = {
     .renameat = ::renameat,
     .unlinkat = ::unlinkat,
     .fchmod = ::fchmod,
+    .fchown = ::fchown,
     .posix_fadvise = ::posix_fadvise,
     .readlinkat = ::readlinkat,
     .fcntl = SystemFcntl,
@@ -109,6 +110,10 @@ int Fchmod(int fd, mode_t mode) {
   return Retry([&] { return gCalls.fchmod(fd, mode); });
 }
 
+int Fchown(int fd, uid_t owner, gid_t group) {
+  return Retry([&] { return gCalls.fchown(fd, owner, group); });
+}
+
 ssize_t ReadLinkAt(int dirFd, const char* path, char* buffer, size_t size) {
   return Retry([&] { return gCalls.readlinkat(dirFd, path, buffer, size); });
 }
@@ -123,9 +128,9 @@ int SetBlocking(int fd) {
   return Retry([&] { return gCalls.fcntl(fd, F_SETFL, flags & ~O_NONBLOCK); });
 }
 
-int WaitReadable(int fd) {
+int WaitReadable(int fd, int timeoutMs) {
   pollfd wanted{fd, POLLIN, 0};
-  return Retry([&] { return gCalls.poll(&wanted, 1, -1); });
+  return Retry([&] { return gCalls.poll(&wanted, 1, timeoutMs); });
 }
 
 int WriteAll(int fd, const void* buffer, size_t count) {

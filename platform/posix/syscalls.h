@@ -30,6 +30,7 @@ struct Calls {
   int (*renameat)(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath);
   int (*unlinkat)(int dirFd, const char* path, int flags);
   int (*fchmod)(int fd, mode_t mode);
+  int (*fchown)(int fd, uid_t owner, gid_t group);
   int (*posix_fadvise)(int fd, off_t offset, off_t length, int advice);
   ssize_t (*readlinkat)(int dirFd, const char* path, char* buffer, size_t size);
   int (*fcntl)(int fd, int command, int argument);
@@ -57,14 +58,16 @@ int LinkAt(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath,
 int RenameAt(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath);
 int UnlinkAt(int dirFd, const char* path, int flags);
 int Fchmod(int fd, mode_t mode);
+int Fchown(int fd, uid_t owner, gid_t group);
 ssize_t ReadLinkAt(int dirFd, const char* path, char* buffer, size_t size);
 int Fstatfs(int fd, struct statfs* info);
 
 // Makes reads and writes of the descriptor wait again after an open with O_NONBLOCK.
 int SetBlocking(int fd);
 
-// Waits until the descriptor has something to read or its writers have gone.
-int WaitReadable(int fd);
+// Waits until the descriptor has something to read or its writers have gone, or until timeoutMs
+// milliseconds have passed (-1: no limit). Returns what poll returns: 0 when the time ran out.
+int WaitReadable(int fd, int timeoutMs = -1);
 
 // Writes all count bytes, going on after a short write; 0 when all were written, -1 with errno
 // when a write failed (a write that takes nothing counts as ENOSPC).

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/dialog_builder.h"
 #include "platform/widgets/post_message.h"
+#include "platform/widgets/templates.h"
 
 #include <QDialog>
 #include <QEventLoop>

@@ -1,6 +1,5 @@
 #include "platform/widgets/window.h"
 
-#include "platform/widgets/application.h"
 #include "platform/widgets/control.h"
 #include "platform/widgets/text.h"
 #include "platform/widgets/window_events.h"
@@ -10,6 +9,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 #include <unordered_map>
 
@@ -26,6 +26,12 @@ QEvent::Type RepaintEventType() {
 namespace {
 
 constexpr const char* kHandleProperty = "kestravoHandle";
+
+TWindowListener* gListener = nullptr;
+
+void TellDestroyed(TWindow& window) {
+  if (gListener) gListener->WindowDestroyed(window);
+}
 
 // The live windows by handle. A window is listed from the moment its widget exists until just
 // before the widget goes, and events are posted while the lock is held, so a poster never
@@ -138,7 +144,7 @@ void TWindow::Destroy(int) {
     child->Destroy();
   Detach();
   WindowGone();
-  TApplication::WindowDestroyed(this);
+  TellDestroyed(*this);
 }
 
 void TWindow::CloseWindow(int result) {
@@ -159,7 +165,10 @@ bool TWindow::Dispatch(std::uint32_t message, std::uint32_t param1, std::uint32_
   try {
     value = entry->Handler(*this, param1, param2);
   } catch (const std::exception& error) {
-    TApplication::ReportError(error);
+    if (gListener)
+      gListener->HandlerFailed(error);
+    else
+      std::fprintf(stderr, "%s\n", error.what());
   }
   --DispatchDepth;
   if (result) *result = value;
@@ -184,6 +193,10 @@ void TWindow::SetWindowPos(HWND, int x, int y, int w, int h, unsigned flags) {
   if (!Widget) return;
   if (!(flags & kSwpNoMove)) Widget->move(x, y);
   if (!(flags & kSwpNoSize)) Widget->resize(w, h);
+}
+
+void TWindow::SetListener(TWindowListener* listener) {
+  gListener = listener;
 }
 
 TWindow* TWindow::FromHandle(HWND handle) {
@@ -284,7 +297,7 @@ void TWindow::ForgetWidget() {
   for (TControl* child : Children)
     child->ForgetWidget();
   WindowGone();
-  TApplication::WindowDestroyed(this);
+  TellDestroyed(*this);
 }
 
 void TWindow::DeleteWidget(QWidget* widget) {

@@ -21,6 +21,7 @@
 
 class QEvent;
 class TControl;
+class TWindow;
 class WindowHook;
 struct DialogTemplate;
 
@@ -45,6 +46,18 @@ struct TWindowAttr {
   int W = 0;
   int H = 0;
   bool HasPosition = false;
+};
+
+// What the windows tell the program as a whole: an error that left a command handler, and a
+// window that has gone. The application listens; with no listener an error goes to standard
+// error.
+class TWindowListener {
+public:
+  virtual void HandlerFailed(const std::exception& error) = 0;
+  virtual void WindowDestroyed(TWindow& window) = 0;
+
+protected:
+  ~TWindowListener() = default;
 };
 
 class TWindow : public TEventHandler {
@@ -91,6 +104,9 @@ public:
 
   // The dialog template this window is built from; nullptr for windows that have none.
   virtual const DialogTemplate* GetTemplate() const { return nullptr; }
+
+  // The one listener of all windows, or nullptr for none. Set on the window thread.
+  static void SetListener(TWindowListener* listener);
 
   // The live window object for a handle, or nullptr. Any thread may look up; only the window
   // thread may use the object.

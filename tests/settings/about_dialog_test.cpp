@@ -1,6 +1,7 @@
 // The About box as the user meets it from the main window: its lines, the build date in red on
 // white, the ways it closes, and that the main window waits while it is open.
 #include "platform/widgets/dialog_builder.h"
+#include "platform/widgets/templates.h"
 #include "resources/ids.h"
 #include "settings/about_dialog.h"
 #include "settings/build_date.h"

@@ -1,6 +1,6 @@
 // The program's main window as the user meets it: its title, place and size, its menu, the
 // frame's command table, and the ways the run ends.
-#include "platform/widgets/menu_template.h"
+#include "platform/widgets/templates.h"
 #include "resources/ids.h"
 #include "shell/b64app.h"
 #include "shell/b64frame.h"
@@ -60,7 +60,7 @@ private slots:
       title = widget->windowTitle();
       place = QRect(widget->frameGeometry().topLeft(), widget->size());
       visible = widget->isVisible();
-      slotEmpty = frame.PercentDlg == nullptr && frame.CodecFile == nullptr;
+      slotEmpty = frame.PercentDlg() == nullptr && frame.CodecFile() == nullptr;
       frame.CloseWindow(0);
     });
     QCOMPARE(status, 0);

@@ -1,11 +1,10 @@
 // Dialogs from templates: controls at their ids and places, controls bound by id, modal runs and
-// their results, modeless dialogs standing on their own, and the program's own templates.
+// their results, and modeless dialogs standing on their own.
 #include "platform/widgets/dialog.h"
 #include "platform/widgets/dialog_builder.h"
 #include "platform/widgets/edit.h"
 #include "platform/widgets/frame_window.h"
 #include "platform/widgets/static.h"
-#include "resources/ids.h"
 #include "support/qtest_registry.h"
 #include "tests/support/modal.h"
 
@@ -17,7 +16,6 @@
 #include <QTest>
 #include <QWindow>
 
-#include <set>
 #include <string>
 
 using kestravo::test::PressWhenModalShows;
@@ -331,34 +329,6 @@ private slots:
     dialog.Create();
     QTest::keyClick(dialog.GetWidget(), Qt::Key_Escape);
     QTRY_COMPARE(dialog.GetHandle(), HWND{0});
-  }
-
-  void ProgramTemplatesBuild_data() {
-    QTest::addColumn<int>("id");
-    QTest::newRow("progress") << kPercentDialog;
-    QTest::newRow("About") << kAboutDialog;
-    QTest::newRow("configuration") << kConfigurationDialog;
-  }
-
-  void ProgramTemplatesBuild() {
-    QFETCH(int, id);
-    const DialogTemplate* dialogTemplate = FindDialogTemplate(id);
-    QVERIFY(dialogTemplate);
-    QCOMPARE(dialogTemplate->Frame().Id, id);
-    TDialog dialog(nullptr, id);
-    dialog.Create();
-    QRect inside = dialog.GetWidget()->rect();
-    std::set<int> ids;
-    for (const DialogItem& item : dialogTemplate->Items.subspan(1)) {
-      QVERIFY2(ids.insert(item.Id).second, "an id stands twice");
-      QWidget* widget = dialog.GetItem(item.Id);
-      QVERIFY(widget);
-      QVERIFY2(inside.contains(widget->geometry()), item.Text);
-      if (auto* label = qobject_cast<QLabel*>(widget)) {
-        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= widget->width(),
-                 item.Text);
-      }
-    }
   }
 };
 

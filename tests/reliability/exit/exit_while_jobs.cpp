@@ -5,7 +5,6 @@
 //
 //   exit_while_jobs encode|decode INPUT OUTPUT [encode|decode INPUT OUTPUT ...]
 #include "codec/b64file.h"
-#include "jobs/job.h"
 #include "jobs/job_slots.h"
 #include "platform/widgets/event_table.h"
 #include "platform/widgets/post_message.h"
@@ -47,15 +46,15 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(0, [&] {
       auto& frame = *static_cast<B64Frame*>(application.GetMainWindow());
       for (const Request& request : requests)
-        jobs.push_back(request.encode ? StartEncodeJob(frame, request.input, request.output)
-                                      : StartDecodeJob(frame, request.input, request.output));
+        jobs.push_back(request.encode ? frame.Jobs().StartEncode(request.input, request.output)
+                                      : frame.Jobs().StartDecode(request.input, request.output));
       QObject::connect(&watch, &QTimer::timeout, [&] {
         int running = 0;
         for (const std::uint32_t job : jobs) {
           // A job that has ended is no longer held by the frame.
-          const JobSlots::Slot* slot = frame.Jobs.Find(job);
-          if (slot == nullptr) continue;
-          if (slot->CodecFile->Position() == 0) return; // not under way yet
+          const B64File* codec = frame.Jobs().Find(job).CodecFile;
+          if (codec == nullptr) continue;
+          if (codec->Position() == 0) return; // not under way yet
           ++running;
         }
         watch.stop();
