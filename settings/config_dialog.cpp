@@ -33,6 +33,9 @@ CONFIGDLG::CONFIGDLG(TWindow* parent) : TDialog(parent, kConfigurationDialog) {
   ExtensionEdit = new TEdit(this, kExtensionField, kExtensionLimit);
   Base64DirEdit = new TEdit(this, kBase64DirField, kBase64DirLimit);
   BinaryDirEdit = new TEdit(this, kBinaryDirField, kBinaryDirLimit);
+  ExtensionEdit->SetLabel(kExtensionLabel);
+  Base64DirEdit->SetLabel(kBase64DirLabel);
+  BinaryDirEdit->SetLabel(kBinaryDirLabel);
 }
 
 CONFIGDLG::~CONFIGDLG() {

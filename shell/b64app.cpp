@@ -6,7 +6,8 @@
 
 // The layer builds the menus and dialogs from the program's templates, handed over before any
 // window is made.
-B64APP::B64APP(const char* name) : TApplication(name) {
+B64APP::B64APP(const char* name, std::vector<std::string> files)
+    : TApplication(name), Files(std::move(files)) {
   SetTemplates(ProgramTemplates());
 }
 
@@ -19,4 +20,5 @@ void B64APP::InitMainWindow() {
   // The window does not exist yet, so this only records where it is created; the flags that
   // keep position and Z-order matter only for a window that exists.
   frame->SetWindowPos(0, 0, 0, 300, 150, kSwpNoMove | kSwpNoZOrder);
+  frame->OpenFiles(std::move(Files));
 }

@@ -9,6 +9,7 @@ const TEventEntry B64Frame::kEventTable[] = {
     CommandEntry<&B64Frame::CmAbout>(kCmAbout),
     CommandEntry<&B64Frame::CmConfiguration>(kCmConfiguration),
     MessageEntry<&B64Frame::PercentDestroy>(WM_USER),
+    MessageEntry<&B64Frame::OpenNextFile>(kOpenNextFile),
 };
 
 B64Frame::B64Frame(TWindow* parent, const char* title) : TFrameWindow(parent, title) {}
@@ -25,6 +26,7 @@ const TEventEntry* B64Frame::Find(std::uint32_t message, std::uint32_t id) const
 void B64Frame::SetupWindow() {
   TFrameWindow::SetupWindow();
   JobsRunning = std::make_unique<JobList>(GetHandle());
+  ContinueOpening();
 }
 
 // Closes the main window, which ends the run; a job in progress is neither waited for nor
