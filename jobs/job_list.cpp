@@ -112,7 +112,8 @@ std::string JobList::Finish(std::uint32_t number) {
   std::unique_ptr<JobSlots::Slot> job = Slots.Take(number);
   if (!job) return {};
   if (job->PercentDlg && job->PercentDlg->GetHandle() != 0) job->PercentDlg->Destroy(IDCANCEL);
-  // The monitor saw the done flag before it posted, so the outcome is complete.
+  // The monitor saw the done flag before it posted, so the outcome is complete. A stopped job
+  // has no failure text: the user asked for its end.
   std::string failure = job->CodecFile->ResultCode() == B64File::kDone
                             ? std::string()
                             : job->CodecFile->FailureText();
@@ -140,7 +141,6 @@ std::vector<JobList::Running> JobList::RunningJobs() const {
 bool JobList::Stop(std::uint32_t number) {
   const JobSlots::Slot* slot = Slots.Find(number);
   if (!slot) return false;
-  // FIXME: the codec object cannot be asked to stop yet; the job runs to its end.
-  // slot->CodecFile->Stop();
+  slot->CodecFile->Stop();
   return true;
 }

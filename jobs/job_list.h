@@ -68,8 +68,9 @@ public:
   std::vector<Running> RunningJobs() const;
   std::size_t Count() const { return Slots.Count(); }
 
-  // Asks job `number` to stop: its conversion ends at its next block, and its job-finished
-  // message follows as for any job. False when there is no such job.
+  // Asks job `number` to stop: its conversion ends at its next block, writing no output, and its
+  // job-finished message follows as for any job; Finish then reports no failure. False when
+  // there is no such job.
   bool Stop(std::uint32_t number);
 
 private:

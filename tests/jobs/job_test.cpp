@@ -1,7 +1,8 @@
 // Whole jobs on the main frame, with real codec objects on real files: each runs to its end and
 // is released once, by the window thread; a failed job says why; jobs side by side keep apart
-// and are listed while held; a closed dialog does not stop its job; a thread that cannot start
-// reaches the application's error box; a run that ends leaves its jobs running.
+// and are listed while held; a stopped job goes without a word; a closed dialog does not stop
+// its job; a thread that cannot start reaches the application's error box; a run that ends
+// leaves its jobs running.
 #include "codec/b64file.h"
 #include "jobs/job_list.h"
 #include "jobs/job_support.h"
@@ -20,8 +21,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using kestravo::test::HeldOutput;
@@ -297,6 +301,47 @@ private slots:
     QVERIFY(frame.Window.CodecFile() == nullptr && frame.Window.PercentDlg() == nullptr);
     QVERIFY(frame.Window.Jobs().RunningJobs().empty());
     QVERIFY(!DialogShows(secondInput));
+  }
+
+  void StoppedJobIsReleasedWithoutAMessage_data() {
+    QTest::addColumn<bool>("encode");
+    QTest::newRow("decode") << false;
+    QTest::newRow("encode") << true;
+  }
+
+  // A named pipe whose writer sends nothing holds its job for as long as the writer stays; Stop
+  // ends the job with no output and no failure box.
+  void StoppedJobIsReleasedWithoutAMessage() {
+    QFETCH(bool, encode);
+    Frame frame;
+    JobFiles files;
+    const std::string input = files.Path("in");
+    const std::string output = files.Path("out");
+    QCOMPARE(mkfifo(input.c_str(), 0600), 0);
+    const int writer = open(input.c_str(), O_RDWR | O_CLOEXEC);
+    QVERIFY(writer >= 0);
+    int boxes = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        ++boxes;
+        QTest::keyClick(box, Qt::Key_Escape);
+      }
+    });
+    closer.start(5);
+
+    JobList& jobs = frame.Window.Jobs();
+    const std::uint32_t job = StartJob(encode, frame.Window, input, output);
+    QVERIFY(DialogShows(input));
+    QTest::qWait(50); // the worker waits for input by now
+    QVERIFY(jobs.Stop(job));
+    const bool released = QTest::qWaitFor([&] { return jobs.Count() == 0; }, kWait);
+    close(writer);
+    QVERIFY(released);
+    QTest::qWait(100); // room for a box, were one shown
+    QCOMPARE(boxes, 0);
+    QVERIFY(!DialogShows(input));
+    QVERIFY(!std::filesystem::exists(output));
   }
 
   void EscapeClosesTheDialogButNotTheJob() {
