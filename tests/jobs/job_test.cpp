@@ -105,11 +105,11 @@ constexpr std::uint32_t kCmStartJob = 4242;
 
 // The main window with one more command, which starts a job as the Decode and Encode commands
 // do, so that what leaves it takes the way of any command's error.
-class CommandFrame : public B64Frame {
+class CommandFrame : public TEventTable<CommandFrame, B64Frame> {
 public:
-  CommandFrame() : B64Frame(nullptr, "Kestravo Decoder") {}
+  CommandFrame() : TEventTable(nullptr, "Kestravo Decoder") {}
 
-  const TEventEntry* Find(std::uint32_t message, std::uint32_t id) const override;
+  static std::span<const TEventEntry> EventTable();
 
   bool Encode = false;
   std::string Input;
@@ -117,18 +117,13 @@ public:
 
 private:
   void CmStartJob() { StartJob(Encode, *this, Input, Output); }
-
-  static const TEventEntry kTable[];
 };
 
-const TEventEntry CommandFrame::kTable[] = {
-    CommandEntry<&CommandFrame::CmStartJob>(kCmStartJob),
-};
-
-// The table's size is known only after its definition, so Find follows it.
-const TEventEntry* CommandFrame::Find(std::uint32_t message, std::uint32_t id) const {
-  if (const TEventEntry* entry = SearchTable(kTable, message, id)) return entry;
-  return B64Frame::Find(message, id);
+std::span<const TEventEntry> CommandFrame::EventTable() {
+  static constexpr TEventEntry kRows[] = {
+      CommandEntry<&CommandFrame::CmStartJob>(kCmStartJob),
+  };
+  return kRows;
 }
 
 // Closes the next message box with Escape once it shows, noting its caption and text.
