@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -142,6 +143,34 @@ class JobTest : public QObject {
   Q_OBJECT
 
 private slots:
+  // A window that goes while an ended job holds its dialog releases the job and its dialog; it
+  // leaves no job running. First, before any test leaves jobs running.
+  void WindowThatGoesReleasesAJobThatHoldsItsDialog() {
+    if (JobsLeftRunning()) QSKIP("an earlier test left jobs running");
+    JobFiles files;
+    const Conversion conversion(false, 100, 9);
+    const std::string input = files.Write("in", conversion.Input);
+    const std::string outputPath = files.Path("out");
+    TraceLog trace;
+    QVERIFY(trace.IsOpen());
+    bool held = false;
+    {
+      Frame frame;
+      StartJob(false, frame.Window, input, outputPath);
+      QVERIFY(QTest::qWaitFor(
+          [&] {
+            trace.Gather();
+            return trace.Count("In B64Frame::PercentDestroy()") == 1;
+          },
+          kWait));
+      held = frame.Window.Jobs().Count() == 1;
+    }
+    if (!held) QSKIP("the job was released before the window went; the machine is slow");
+    QVERIFY(!DialogShows(input));
+    QVERIFY(!JobsLeftRunning());
+    QCOMPARE(ReadFile(outputPath), conversion.Output);
+  }
+
   void JobRunsToItsEndAndIsReleasedOnce_data() {
     QTest::addColumn<bool>("encode");
     QTest::newRow("decode") << false;
@@ -407,6 +436,51 @@ private slots:
       QVERIFY(QTest::qWaitFor([&] { return DoneFlag(encode, *codec).load() == 1; }, kWait));
       QCOMPARE(ReadFile(frame.Output), conversion.Output);
     }
+  }
+
+  // A job that ends at once still shows its dialog for the shortest time, and is held with it:
+  // while the list holds the job its dialog shows, and once it is released the dialog is gone.
+  // A job that has shown its dialog longer goes at once, with its message.
+  void DialogShowsForTheShortestTimeAndNoLonger_data() {
+    QTest::addColumn<bool>("heldLonger");
+    QTest::newRow("a job that ends at once") << false;
+    QTest::newRow("a job that runs longer") << true;
+  }
+
+  void DialogShowsForTheShortestTimeAndNoLonger() {
+    QFETCH(bool, heldLonger);
+    Frame frame;
+    JobFiles files;
+    const Conversion conversion(true, 4096, 8);
+    const std::string input = files.Write("in", conversion.Input);
+    HeldOutput output(files.Path("out"));
+    TraceLog trace;
+    QVERIFY(trace.IsOpen());
+
+    const auto start = std::chrono::steady_clock::now();
+    StartJob(true, frame.Window, input, output.Path());
+    if (heldLonger) QTest::qWait(2 * int(JobList::kLeastShown.count()));
+    output.Release();
+    bool heldWithItsDialog = true;
+    bool heldAfterItsMessage = false;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          trace.Gather();
+          const bool held = frame.Window.Jobs().Count() == 1;
+          if (held && !DialogShows(input)) heldWithItsDialog = false;
+          if (held && trace.Count("In B64Frame::PercentDestroy()") > 0) heldAfterItsMessage = true;
+          return !held;
+        },
+        kWait));
+    const auto shown = std::chrono::steady_clock::now() - start;
+    QVERIFY(heldWithItsDialog);
+    QVERIFY(!DialogShows(input));
+    QVERIFY(shown >= JobList::kLeastShown);
+    // The handler traces and then releases the job in the same turn of the loop, unless the
+    // dialog has yet to show for the rest of its time.
+    if (heldLonger) QVERIFY(!heldAfterItsMessage);
+    QCOMPARE(output.Received(), conversion.Output);
+    QCOMPARE(trace.Count("In B64Frame::PercentDestroy()"), 1);
   }
 
   void EndingTheRunLeavesRunningJobsAlone() {
