@@ -1,5 +1,6 @@
 #include "codec/b64file.h"
 
+#include "platform/posix/thread.h"
 #include "trace/debug_trace.h"
 
 #include <climits>
@@ -103,6 +104,6 @@ int B64File::Convert(Direction direction, const char* outputName, int outputFd) 
   Result = code;
   Errno = error;
   // The last access to the object: whoever sees the flag may delete it.
-  (direction == Direction::Encode ? EncodeDone : DecodeDone).store(1, std::memory_order_release);
+  RaiseFlag(direction == Direction::Encode ? EncodeDone : DecodeDone);
   return code;
 }

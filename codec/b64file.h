@@ -62,8 +62,9 @@ public:
   // Runs the conversion with another kernel than the one chosen for this processor.
   void UseKernel(const kestravo::kernels::Kernel& kernel) { ChosenKernel = &kernel; }
 
-  // Each goes from 0 to 1 once, when its conversion has finished; release store, so a reader that
-  // sees it with an acquire load also sees the result.
+  // Each goes from 0 to 1 once, when its conversion has finished, through RaiseFlag: a release
+  // store, so a reader that sees it with an acquire load also sees the result, and a wake for a
+  // thread in WaitForFlag on it.
   std::atomic<int32_t> DecodeDone{0};
   std::atomic<int32_t> EncodeDone{0};
 

@@ -25,7 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kProfileName[] = "KESTRAVO.INI";
 fs::path gDirectory; // the program's folder in the configuration home
 time_t gStamp = 0;   // the time given to the file of the latest input
 

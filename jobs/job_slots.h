@@ -1,11 +1,12 @@
-// The objects of a frame's conversion jobs, one slot a job: its number, its codec object and its
+// The objects of a window's conversion jobs, one slot a job: its number, its codec object and its
 // progress dialog, held from the command that starts the job until the job-finished message
-// releases them. Runs on the window thread; starts no thread and knows nothing of the frame.
+// releases them. Runs on the window thread; starts no thread and knows nothing of the window.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class B64File;
@@ -18,6 +19,8 @@ public:
     ~Slot();
 
     std::uint32_t Number = 0; // unique in the process, never 0
+    std::string InputPath;
+    std::string OutputPath;
     std::unique_ptr<B64File> CodecFile;
     std::unique_ptr<PERCENT> PercentDlg;
   };
@@ -35,11 +38,13 @@ public:
   std::unique_ptr<Slot> Take(std::uint32_t number);
   Slot* Find(std::uint32_t number) const;
   std::size_t Count() const { return Slots.size(); }
+  // Every slot, oldest first.
+  const std::vector<std::unique_ptr<Slot>>& All() const { return Slots; }
 
 private:
   std::vector<std::unique_ptr<Slot>> Slots;
 };
 
-// True once jobs were left to run when their frame went. Their threads may then still use the
+// True once jobs were left to run when their list went. Their threads may then still use the
 // program's static objects, so the process must end without destroying those.
 bool JobsLeftRunning();

@@ -1,6 +1,7 @@
 #include "jobs/percent_dialog.h"
 
 #include "platform/widgets/post_message.h"
+#include "resources/ids.h"
 #include "trace/debug_trace.h"
 
 #include <QEvent>
@@ -26,8 +27,8 @@ constexpr std::size_t kTraceCallMax = 300;
 } // namespace
 
 PERCENT::PERCENT(TWindow* parent, int resourceId, const char* fileName)
-    : TDialog(parent, resourceId),
-      Gauge(new TGauge(this, "%d%", 1000, kGaugeLeft, kGaugeTop, kGaugeWidth, kGaugeHeight)),
+    : TDialog(parent, resourceId), Gauge(new TGauge(this, "%d%", kPercentGauge, kGaugeLeft,
+                                                    kGaugeTop, kGaugeWidth, kGaugeHeight)),
       Caption(fileName ? fileName : "") {
   Gauge->SetColor(kBarColor);
 }

@@ -1,8 +1,9 @@
-// PERCENT: the modeless progress dialog of one conversion job, built from dialog template 15000.
-// Its title is the job's input path; its gauge (id 1000, "%d%", red bar, range 0 to 100) shows
-// the share of the input consumed, set by the job's monitor thread from any thread. It stands on
-// its own, with no parent or owner window, and has nothing to fill in. The frame's job-finished
-// handler destroys its window and releases it; it never releases itself.
+// PERCENT: the modeless progress dialog of one conversion job, built from the dialog template
+// kPercentDialog. Its title is the job's input path; its gauge (kPercentGauge, "%d%", red bar,
+// range 0 to 100) shows the share of the input consumed, set by the job's monitor thread from any
+// thread. It stands on its own, with no parent or owner window, and has nothing to fill in. The
+// job list destroys its window and releases it on the job-finished message; it never releases
+// itself.
 #pragma once
 
 #include "platform/widgets/dialog.h"

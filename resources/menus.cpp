@@ -1,24 +1,25 @@
 // The program's menus.
 #include "platform/widgets/menu_template.h"
+#include "resources/ids.h"
 
 namespace {
 
 constexpr MenuItem kFileMenu[] = {
-    {"~Decode", 500, MenuStyle::Text},
-    {"~Encode", 501, MenuStyle::Text},
-    {nullptr, 0xFFFF, MenuStyle::Separator, MenuAttribute::Disabled},
-    {"E~xit", 999, MenuStyle::Text},
+    {"~Decode", kCmDecode, MenuStyle::Text},
+    {"~Encode", kCmEncode, MenuStyle::Text},
+    {nullptr, kMenuSeparator, MenuStyle::Separator, MenuAttribute::Disabled},
+    {"E~xit", kCmExit, MenuStyle::Text},
 };
 
-// Menu 1, the main window's menu bar. Configuration and About are commands on the bar itself.
+// The main window's menu bar. Configuration and About are commands on the bar itself.
 constexpr MenuItem kMainMenuBar[] = {
-    {"~File", 100, MenuStyle::Submenu, MenuAttribute::None, kFileMenu},
-    {"~Configuration", 800, MenuStyle::Text},
-    {"~About", 200, MenuStyle::Text},
+    {"~File", kFileSubmenu, MenuStyle::Submenu, MenuAttribute::None, kFileMenu},
+    {"~Configuration", kCmConfiguration, MenuStyle::Text},
+    {"~About", kCmAbout, MenuStyle::Text},
 };
 
 constexpr MenuTemplate kMenus[] = {
-    {1, kMainMenuBar},
+    {kMainMenu, kMainMenuBar},
 };
 
 } // namespace

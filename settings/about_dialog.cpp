@@ -1,17 +1,11 @@
 #include "settings/about_dialog.h"
 
 #include "platform/widgets/static.h"
+#include "resources/ids.h"
 #include "settings/build_date.h"
 
-namespace {
-
-constexpr int kAboutDialog = 16000;
-constexpr int kDateLine = 16001;
-
-} // namespace
-
 ABOUTDLG::ABOUTDLG(TWindow* parent)
-    : TDialog(parent, kAboutDialog), DateText(new TStatic(this, kDateLine)) {}
+    : TDialog(parent, kAboutDialog), DateText(new TStatic(this, kAboutDate)) {}
 
 ABOUTDLG::~ABOUTDLG() {
   delete DateText;

@@ -15,5 +15,5 @@ protected:
   void SetupWindow() override;
 
 private:
-  TStatic* DateText; // 16001
+  TStatic* DateText; // kAboutDate
 };

@@ -1,6 +1,7 @@
 #include "settings/config_dialog.h"
 
 #include "platform/widgets/edit.h"
+#include "resources/ids.h"
 #include "settings/b64settings.h"
 #include "settings/settings_profile.h"
 #include "trace/debug_trace.h"
@@ -8,12 +9,6 @@
 #include <string>
 
 namespace {
-
-constexpr int kConfigurationDialog = 17000;
-constexpr int kExtensionField = 17001;
-constexpr int kBase64DirField = 17002;
-constexpr int kBinaryDirField = 17003;
-constexpr char kProfileName[] = "KESTRAVO.INI";
 
 // Each field takes no more than its part of the record holds, so that OK stores all that the
 // user typed and never cuts a text short without the user seeing it.

@@ -23,9 +23,9 @@ protected:
 private:
   void CmOk();
 
-  TEdit* ExtensionEdit; // 17001
-  TEdit* Base64DirEdit; // 17002
-  TEdit* BinaryDirEdit; // 17003
+  TEdit* ExtensionEdit; // kExtensionField
+  TEdit* Base64DirEdit; // kBase64DirField
+  TEdit* BinaryDirEdit; // kBinaryDirField
 
   static const TEventEntry kEventTable[];
 };

@@ -12,9 +12,12 @@
 
 class QSettings;
 
+// The program's profile file.
+inline constexpr char kProfileName[] = "KESTRAVO.INI";
+
 class SettingsProfile {
 public:
-  // Callers pass "KESTRAVO.INI"; the name is taken inside the configuration directory.
+  // The program passes kProfileName; the name is taken inside the configuration directory.
   explicit SettingsProfile(const char* fileName);
   ~SettingsProfile();
 

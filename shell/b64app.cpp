@@ -1,5 +1,6 @@
 #include "shell/b64app.h"
 
+#include "resources/ids.h"
 #include "shell/b64frame.h"
 
 B64APP::B64APP(const char* name) : TApplication(name) {}
@@ -7,9 +8,9 @@ B64APP::B64APP(const char* name) : TApplication(name) {}
 B64APP::~B64APP() = default;
 
 void B64APP::InitMainWindow() {
-  auto* frame = new B64Frame(nullptr, "Kestravo Decoder");
+  auto* frame = new B64Frame(nullptr, kProgramCaption);
   SetMainWindow(frame);
-  frame->AssignMenu(1);
+  frame->AssignMenu(kMainMenu);
   // The window does not exist yet, so this only records where it is created; the flags that
   // keep position and Z-order matter only for a window that exists.
   frame->SetWindowPos(0, 0, 0, 300, 150, kSwpNoMove | kSwpNoZOrder);

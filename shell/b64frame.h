@@ -1,16 +1,20 @@
 // B64Frame: the main window. Its command table routes the menu commands (Decode, Encode, Exit,
-// Configuration, About) and the job-finished message to its handlers. It holds the objects of
-// each running conversion job, which only PercentDestroy releases, for the job named by the
+// Configuration, About) and the job-finished message to its handlers. Its job list holds the
+// objects of each running conversion job until PercentDestroy releases the job named by the
 // message; its destructor leaves the jobs still running to end with the process.
 #pragma once
 
-#include "jobs/job_slots.h"
+#include "jobs/job_list.h"
 #include "platform/widgets/frame_window.h"
 
 #include <cstdint>
+#include <memory>
 
 class B64File;
 class PERCENT;
+
+// The program's caption: the main window's title, the caption of its failure boxes.
+inline constexpr char kProgramCaption[] = "Kestravo Decoder";
 
 class B64Frame : public TFrameWindow {
 public:
@@ -19,9 +23,18 @@ public:
 
   const TEventEntry* Find(std::uint32_t message, std::uint32_t id) const override;
 
-  PERCENT* PercentDlg = nullptr; // progress dialog of the latest job, while it runs
-  B64File* CodecFile = nullptr;  // codec object of the latest job, while it runs
-  JobSlots Jobs;                 // the objects of every job that runs, by job number
+  // The jobs that run, by job number. The list is made with the window, which receives their
+  // job-finished messages; it must exist before these are called.
+  JobList& Jobs() { return *JobsRunning; }
+  const JobList& Jobs() const { return *JobsRunning; }
+
+  // The progress dialog and the codec object of the latest job, while it runs; nullptr
+  // otherwise.
+  PERCENT* PercentDlg() const { return JobsRunning ? JobsRunning->Latest().PercentDlg : nullptr; }
+  B64File* CodecFile() const { return JobsRunning ? JobsRunning->Latest().CodecFile : nullptr; }
+
+protected:
+  void SetupWindow() override;
 
 private:
   void CmExit();
@@ -30,6 +43,8 @@ private:
   void CmAbout();
   void CmConfiguration();
   std::uint32_t PercentDestroy(std::uint32_t param1, std::uint32_t param2);
+
+  std::unique_ptr<JobList> JobsRunning;
 
   static const TEventEntry kEventTable[];
 };

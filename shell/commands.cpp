@@ -3,7 +3,6 @@
 // the command with no effect.
 #include "shell/b64frame.h"
 
-#include "jobs/job.h"
 #include "platform/widgets/file_dialog.h"
 #include "settings/settings_profile.h"
 #include "shell/path_parts.h"
@@ -13,7 +12,6 @@
 
 namespace {
 
-constexpr const char* kProfileName = "KESTRAVO.INI";
 constexpr const char* kBinaryFilter = "Binary Output Files (*.*)|*.*";
 constexpr const char* kBinaryDescription = "Binary Output Files (*.*)";
 constexpr const char* kBase64Description = "Base 64 Files (*.*)";
@@ -67,7 +65,7 @@ void B64Frame::CmDecode() {
   const DialogSettings settings = ReadDialogSettings();
   if (auto files = AskForFiles(*this, settings.Base64Filter, settings.Base64Dir, kBinaryDescription,
                                settings.BinaryDir))
-    StartDecodeJob(*this, files->Input.c_str(), files->Output.c_str());
+    Jobs().StartDecode(files->Input.c_str(), files->Output.c_str());
 }
 
 // The stored extension plays no part here: the input is any binary file.
@@ -75,5 +73,5 @@ void B64Frame::CmEncode() {
   const DialogSettings settings = ReadDialogSettings();
   if (auto files = AskForFiles(*this, kBinaryFilter, settings.BinaryDir, kBase64Description,
                                settings.Base64Dir))
-    StartEncodeJob(*this, files->Input.c_str(), files->Output.c_str());
+    Jobs().StartEncode(files->Input.c_str(), files->Output.c_str());
 }

@@ -2,12 +2,13 @@
 #include "jobs/job_slots.h"
 #include "platform/widgets/application.h"
 #include "shell/b64app.h"
+#include "shell/b64frame.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 int OwlMain(int, char*[]) {
-  B64APP app("Kestravo Decoder");
+  B64APP app(kProgramCaption);
   return app.Run();
 }
 

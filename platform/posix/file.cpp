@@ -115,6 +115,53 @@ std::string TemporaryNameFor(const std::string& target) {
 
 constexpr int kNameAttempts = 100;
 
+// The hidden temporary files that may exist now, for RemoveTemporaryFiles. A slot is free, being
+// filled or emptied, or in use; its directory and name are written before it is marked in use, so
+// a signal handler that sees it in use finds them whole. A handler that meets a slot just being
+// reused may at worst try a name that does not exist.
+enum SlotState : int { kFree, kChanging, kInUse };
+struct NamedTemporary {
+  std::atomic<int> State{kFree};
+  int DirectoryFd = -1;
+  char Name[NAME_MAX + 1] = {};
+};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler reads the slots");
+constexpr int kTemporarySlots = 64;
+NamedTemporary gTemporaries[kTemporarySlots];
+
+// The slot that now names the file, -1 when every slot is taken (the file is then not removed
+// on a signal, as before there were slots) or the name is too long for one.
+int RememberTemporary(int directoryFd, const std::string& name) {
+  if (name.size() > NAME_MAX) return -1;
+  for (int index = 0; index < kTemporarySlots; ++index) {
+    NamedTemporary& slot = gTemporaries[index];
+    int expected = kFree;
+    if (!slot.State.compare_exchange_strong(expected, kChanging, std::memory_order_acquire))
+      continue;
+    slot.DirectoryFd = directoryFd;
+    name.copy(slot.Name, name.size());
+    slot.Name[name.size()] = '\0';
+    slot.State.store(kInUse, std::memory_order_release);
+    return index;
+  }
+  return -1;
+}
+
+void ForgetSlot(int index) {
+  if (index >= 0) gTemporaries[index].State.store(kFree, std::memory_order_release);
+}
+
+// Whether the system would let this user follow a link owned by linkOwner in the directory: in a
+// sticky directory that everyone may write, another user may have planted the link, so only the
+// user's own links and those of the directory's owner are followed there. The system applies the
+// same rule only when it is configured to; this holds either way.
+bool MayFollowLink(int directoryFd, uid_t linkOwner) {
+  struct stat directory;
+  if (sys::Fstat(directoryFd, &directory) != 0) return false;
+  const bool shared = (directory.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+  return !shared || linkOwner == geteuid() || linkOwner == directory.st_uid;
+}
+
 // The links followed from an output path before giving up with ELOOP, as the system does.
 constexpr int kMostLinks = 40;
 
@@ -138,6 +185,14 @@ bool OnProcFileSystem(int directoryFd) {
 }
 
 } // namespace
+
+void RemoveTemporaryFiles() noexcept {
+  const int savedErrno = errno;
+  for (NamedTemporary& slot : gTemporaries)
+    if (slot.State.load(std::memory_order_acquire) == kInUse)
+      ::unlinkat(slot.DirectoryFd, slot.Name, 0);
+  errno = savedErrno;
+}
 
 TOutputFile::~TOutputFile() {
   if (Descriptor >= 0 || DirectoryFd >= 0) Abandon();
@@ -184,6 +239,8 @@ bool TOutputFile::Open(const char* path) {
     if (sys::AccessAt(DirectoryFd, TargetName.c_str(), W_OK, AT_EACCESS) != 0) return Refuse();
     KeepMode = true;
     TargetMode = target.st_mode & 07777;
+    TargetOwner = target.st_uid;
+    TargetGroup = target.st_gid;
   } else if (errno != ENOENT) {
     return Refuse();
   }
@@ -191,8 +248,24 @@ bool TOutputFile::Open(const char* path) {
   if (!OpenTemporary()) return Refuse();
   Replacing = true;
   OwnsDescriptor = true;
-  if (KeepMode && sys::Fchmod(Descriptor, TargetMode) != 0) return Refuse();
+  if (KeepMode && !KeepOwner()) return Refuse();
   return true;
+}
+
+// Gives the new file the old one's owner, group and permission bits. A user who may not give the
+// file away keeps it as their own; set-user-ID and set-group-ID bits then go, since they would
+// lend the new owner's rights to whoever runs the file. Those bits come only at Close, once the
+// file is whole: the system takes them away again on every write of a user who is not root.
+bool TOutputFile::KeepOwner() {
+  struct stat made;
+  if (sys::Fstat(Descriptor, &made) != 0) return false;
+  const bool ownerKept = made.st_uid == TargetOwner ||
+                         sys::Fchown(Descriptor, TargetOwner, static_cast<gid_t>(-1)) == 0;
+  const bool groupKept = made.st_gid == TargetGroup ||
+                         sys::Fchown(Descriptor, static_cast<uid_t>(-1), TargetGroup) == 0;
+  if (!ownerKept) TargetMode &= ~unsigned{S_ISUID | S_ISGID};
+  if (!groupKept) TargetMode &= ~unsigned{S_ISGID};
+  return sys::Fchmod(Descriptor, TargetMode & ~unsigned{S_ISUID | S_ISGID}) == 0;
 }
 
 // A symbolic link names the file to write, as it does for a shell's redirection: the file it
@@ -206,6 +279,10 @@ bool TOutputFile::FollowLinks() {
     if (sys::FstatAt(DirectoryFd, TargetName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
       return errno == ENOENT;
     if (!S_ISLNK(info.st_mode)) return true;
+    if (!MayFollowLink(DirectoryFd, info.st_uid)) {
+      errno = EACCES;
+      return false;
+    }
     if (links == kMostLinks) {
       errno = ELOOP;
       return false;
@@ -250,12 +327,16 @@ bool TOutputFile::OpenTemporary() {
 bool TOutputFile::CreateNamedTemporary() {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string name = TemporaryNameFor(TargetName);
+    // Known before it exists, so that no signal finds the file made and not yet known. The name
+    // holds the process id: one that exists already is a leftover of this process.
+    TemporarySlot = RememberTemporary(DirectoryFd, name);
     Descriptor =
         sys::OpenAt(DirectoryFd, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
     if (Descriptor >= 0) {
       TemporaryName = std::move(name);
       return true;
     }
+    ForgetTemporary();
     if (errno != EEXIST) return false;
   }
   return false;
@@ -266,6 +347,7 @@ bool TOutputFile::LinkTemporary() {
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", Descriptor);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string name = TemporaryNameFor(TargetName);
+    TemporarySlot = RememberTemporary(DirectoryFd, name);
     int linked = sys::LinkAt(AT_FDCWD, self, DirectoryFd, name.c_str(), AT_SYMLINK_FOLLOW);
     // Without /proc the descriptor itself can be linked, by a process allowed to.
     if (linked != 0 && errno == ENOENT)
@@ -275,6 +357,7 @@ bool TOutputFile::LinkTemporary() {
       Unnamed = false;
       return true;
     }
+    ForgetTemporary();
     if (errno != EEXIST) return false;
   }
   return false;
@@ -294,6 +377,8 @@ int TOutputFile::Close() {
     if (OwnsDescriptor && sys::Close(fd) != 0) return Fail();
     return 1;
   }
+  if ((TargetMode & (S_ISUID | S_ISGID)) != 0 && sys::Fchmod(Descriptor, TargetMode) != 0)
+    return Fail();
   if (sys::Fsync(Descriptor) != 0) return Fail();
   if (Unnamed && !LinkTemporary()) return Fail();
   const int fd = Descriptor;
@@ -338,7 +423,15 @@ void TOutputFile::Release() {
   if (!TemporaryName.empty() && DirectoryFd >= 0)
     sys::UnlinkAt(DirectoryFd, TemporaryName.c_str(), 0);
   TemporaryName.clear();
+  ForgetTemporary();
   if (DirectoryFd >= 0) sys::Close(DirectoryFd);
   DirectoryFd = -1;
   Unnamed = false;
+}
+
+void TOutputFile::ForgetTemporary() {
+  const int savedErrno = errno;
+  ForgetSlot(TemporarySlot);
+  TemporarySlot = -1;
+  errno = savedErrno;
 }

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 
 class TFile {
 public:
@@ -70,6 +71,13 @@ private:
   std::atomic<uint64_t> ConsumedBytes{0};
 };
 
+// Removes every hidden temporary file that an output file has made and not yet put in place or
+// taken back, for a program that ends at once: from a signal handler (it only calls unlinkat on
+// names prepared beforehand, which is safe there) or at an exit that does not wait for its jobs.
+// An output file whose temporary is gone fails its Close. Files made without a name need nothing:
+// they vanish with the process.
+void RemoveTemporaryFiles() noexcept;
+
 class TOutputFile {
 public:
   TOutputFile() = default;
@@ -112,12 +120,14 @@ public:
 
 private:
   bool FollowLinks();
+  bool KeepOwner();
   bool OpenTemporary();
   bool CreateNamedTemporary();
   bool LinkTemporary();
   int Fail();
   bool Refuse();
   void Release();
+  void ForgetTemporary();
 
   int Descriptor = -1;
   int DirectoryFd = -1;
@@ -126,7 +136,10 @@ private:
   bool Unnamed = false; // an O_TMPFILE file, not yet linked into the directory
   bool KeepMode = false;
   unsigned TargetMode = 0;
+  uid_t TargetOwner = 0;
+  gid_t TargetGroup = 0;
   std::string TargetName;    // the last part of the path, inside DirectoryFd
   std::string TemporaryName; // the file's name in the directory while it has one
+  int TemporarySlot = -1;    // where RemoveTemporaryFiles finds that name, -1 when it does not
   int LastError = 0;
 };

@@ -34,6 +34,7 @@ constexpr Calls kSystemCalls = {
     .renameat = ::renameat,
     .unlinkat = ::unlinkat,
     .fchmod = ::fchmod,
+    .fchown = ::fchown,
     .posix_fadvise = ::posix_fadvise,
     .readlinkat = ::readlinkat,
     .fcntl = SystemFcntl,
@@ -107,6 +108,10 @@ int UnlinkAt(int dirFd, const char* path, int flags) {
 
 int Fchmod(int fd, mode_t mode) {
   return Retry([&] { return gCalls.fchmod(fd, mode); });
+}
+
+int Fchown(int fd, uid_t owner, gid_t group) {
+  return Retry([&] { return gCalls.fchown(fd, owner, group); });
 }
 
 ssize_t ReadLinkAt(int dirFd, const char* path, char* buffer, size_t size) {

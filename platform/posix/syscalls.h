@@ -30,6 +30,7 @@ struct Calls {
   int (*renameat)(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath);
   int (*unlinkat)(int dirFd, const char* path, int flags);
   int (*fchmod)(int fd, mode_t mode);
+  int (*fchown)(int fd, uid_t owner, gid_t group);
   int (*posix_fadvise)(int fd, off_t offset, off_t length, int advice);
   ssize_t (*readlinkat)(int dirFd, const char* path, char* buffer, size_t size);
   int (*fcntl)(int fd, int command, int argument);
@@ -57,6 +58,7 @@ int LinkAt(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath,
 int RenameAt(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath);
 int UnlinkAt(int dirFd, const char* path, int flags);
 int Fchmod(int fd, mode_t mode);
+int Fchown(int fd, uid_t owner, gid_t group);
 ssize_t ReadLinkAt(int dirFd, const char* path, char* buffer, size_t size);
 int Fstatfs(int fd, struct statfs* info);
 

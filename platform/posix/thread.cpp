@@ -1,12 +1,16 @@
 #include "platform/posix/thread.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <linux/futex.h>
 #include <pthread.h>
 #include <string>
+#include <sys/syscall.h>
 #include <type_traits>
+#include <unistd.h>
 
 static_assert(std::is_same_v<pthread_t, TThread::THandle>);
 
@@ -90,8 +94,10 @@ void* TThread::Execute(void* argument) {
   return nullptr;
 }
 
-void DosSleep(std::uint32_t milliseconds) {
-  // An absolute deadline, so that sleeps cut short by signals add up to the time asked for.
+namespace {
+
+// The monotonic clock's time `milliseconds` from now.
+timespec DeadlineAfter(std::uint32_t milliseconds) {
   timespec deadline{};
   clock_gettime(CLOCK_MONOTONIC, &deadline);
   deadline.tv_sec += static_cast<time_t>(milliseconds / 1000);
@@ -100,6 +106,41 @@ void DosSleep(std::uint32_t milliseconds) {
     deadline.tv_sec += 1;
     deadline.tv_nsec -= 1000000000L;
   }
+  return deadline;
+}
+
+// The word of a flag as the kernel's futex calls take it.
+std::uint32_t* FlagWord(const std::atomic<std::int32_t>& flag) {
+  static_assert(sizeof(std::atomic<std::int32_t>) == sizeof(std::uint32_t) &&
+                std::atomic<std::int32_t>::is_always_lock_free);
+  return reinterpret_cast<std::uint32_t*>(const_cast<std::atomic<std::int32_t>*>(&flag));
+}
+
+} // namespace
+
+void DosSleep(std::uint32_t milliseconds) {
+  // An absolute deadline, so that sleeps cut short by signals add up to the time asked for.
+  const timespec deadline = DeadlineAfter(milliseconds);
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
   }
+}
+
+void RaiseFlag(std::atomic<std::int32_t>& flag) {
+  std::uint32_t* const word = FlagWord(flag);
+  flag.store(1, std::memory_order_release);
+  // From here on the flag may be gone; a wake names an address and reads nothing there.
+  syscall(SYS_futex, word, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
+bool WaitForFlag(const std::atomic<std::int32_t>& flag, std::uint32_t milliseconds) {
+  // FUTEX_WAIT_BITSET takes an absolute time on the monotonic clock, so waits cut short by a
+  // signal or woken early by another flag's wake add up to the time asked for.
+  const timespec deadline = DeadlineAfter(milliseconds);
+  while (flag.load(std::memory_order_acquire) == 0) {
+    if (syscall(SYS_futex, FlagWord(flag), FUTEX_WAIT_BITSET_PRIVATE, 0u, &deadline, nullptr,
+                FUTEX_BITSET_MATCH_ANY) != 0 &&
+        errno == ETIMEDOUT)
+      return flag.load(std::memory_order_acquire) != 0;
+  }
+  return true;
 }

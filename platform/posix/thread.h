@@ -64,3 +64,12 @@ private:
 
 // Suspends the calling thread for at least the given time; a signal does not cut it short.
 void DosSleep(std::uint32_t milliseconds);
+
+// A done flag that goes once from 0 to 1, with a wait for it that gives up after a time.
+// RaiseFlag stores 1 (release) and wakes every thread in WaitForFlag on it; its wake touches no
+// memory of the flag's, so the flag's owner may free it as soon as a waiter has seen the 1.
+// WaitForFlag returns true once it has seen the flag set (acquire), false when `milliseconds`
+// passed first; a signal does not cut it short. A flag stored without RaiseFlag is still seen,
+// at the end of the wait.
+void RaiseFlag(std::atomic<std::int32_t>& flag);
+bool WaitForFlag(const std::atomic<std::int32_t>& flag, std::uint32_t milliseconds);

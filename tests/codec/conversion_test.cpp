@@ -2,7 +2,9 @@
 // output file: it appears only when complete, it replaces the old one with its permission bits,
 // a failure leaves the old one as it was and nothing else behind, and the result says why.
 #include "codec/b64file.h"
+#include "platform/posix/thread.h"
 #include "support/conversion.h"
+#include "support/old_output.h"
 #include "support/reference_codec.h"
 #include "support/syscall_fault.h"
 #include "trace/debug_trace.h"
@@ -16,18 +18,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <thread>
 
 namespace kestravo::test {
 namespace {
 
-constexpr char kOldContents[] = "the file that was there before";
-
-class ConversionTest : public testing::TestWithParam<Way> {
+class ConversionTest : public OldOutputTest {
 protected:
-  Way Direction() const { return GetParam(); }
-
   // An input worth converting in either direction, big enough to need several writes.
   std::string Input() const {
     std::mt19937 random(21);
@@ -48,16 +48,6 @@ protected:
     if (keep) *keep = File.get();
     return RunConversion(*File, Direction(), Out);
   }
-
-  void ExpectOldFileKept() {
-    EXPECT_EQ(ReadFile(Out), kOldContents);
-    EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"input", "output"}));
-  }
-
-  TempDir Dir;
-  const std::string In = Dir.Path("input");
-  const std::string Out = Dir.Path("output");
-  std::unique_ptr<B64File> File;
 };
 
 TEST_P(ConversionTest, MissingInputMakesNoOutput) {
@@ -197,6 +187,18 @@ TEST_P(ConversionTest, SucceedsAndReplacesALongerFileWhole) {
   EXPECT_TRUE(SameBytes(ReadFile(Out), Expected()));
   EXPECT_EQ(file.Percent(), 100);
   EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"input", "output"}));
+}
+
+// A thread waiting for the done flag wakes when the conversion ends, not at the end of its wait.
+TEST_P(ConversionTest, TheDoneFlagWakesAThreadWaitingForIt) {
+  WriteFile(In, Input());
+  B64File file(In.c_str());
+  auto seen = std::async(std::launch::async, [&] {
+    return WaitForFlag(Direction() == Way::Encode ? file.EncodeDone : file.DecodeDone, 60000);
+  });
+  EXPECT_EQ(RunConversion(file, Direction(), Out), B64File::kDone);
+  ASSERT_EQ(seen.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_TRUE(seen.get());
 }
 
 TEST_P(ConversionTest, InputAndOutputMayBeTheSameFile) {

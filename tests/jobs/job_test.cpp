@@ -1,9 +1,9 @@
 // Whole jobs on the main frame, with real codec objects on real files: each runs to its end and
-// is released once, by the window thread; a failed job says why; jobs side by side keep apart;
-// a closed dialog does not stop its job; a thread that cannot start reaches the application's
-// error box; a run that ends leaves its jobs running.
+// is released once, by the window thread; a failed job says why; jobs side by side keep apart
+// and are listed while held; a closed dialog does not stop its job; a thread that cannot start
+// reaches the application's error box; a run that ends leaves its jobs running.
 #include "codec/b64file.h"
-#include "jobs/job.h"
+#include "jobs/job_list.h"
 #include "jobs/job_support.h"
 #include "jobs/percent_dialog.h"
 #include "platform/posix/thread.h"
@@ -47,8 +47,8 @@ struct Frame {
 
 std::uint32_t StartJob(bool encode, B64Frame& frame, const std::string& input,
                        const std::string& output) {
-  return encode ? StartEncodeJob(frame, input.c_str(), output.c_str())
-                : StartDecodeJob(frame, input.c_str(), output.c_str());
+  return encode ? frame.Jobs().StartEncode(input.c_str(), output.c_str())
+                : frame.Jobs().StartDecode(input.c_str(), output.c_str());
 }
 
 const std::atomic<std::int32_t>& DoneFlag(bool encode, const B64File& codec) {
@@ -160,24 +160,24 @@ private slots:
     QVERIFY(trace.IsOpen());
 
     StartJob(encode, frame.Window, input, output);
-    QCOMPARE(frame.Window.Jobs.Count(), std::size_t{1});
-    QVERIFY(frame.Window.CodecFile && frame.Window.PercentDlg);
+    QCOMPARE(frame.Window.Jobs().Count(), std::size_t{1});
+    QVERIFY(frame.Window.CodecFile() && frame.Window.PercentDlg());
     QVERIFY(DialogShows(input));
 
     // However far the job has come, nothing is released before the window thread's loop turns.
     QVERIFY(trace.WaitFor("Posting the Message"));
-    QCOMPARE(frame.Window.Jobs.Count(), std::size_t{1});
+    QCOMPARE(frame.Window.Jobs().Count(), std::size_t{1});
     QVERIFY(QTest::qWaitFor(
         [&] {
           trace.Gather();
-          return frame.Window.Jobs.Count() == 0;
+          return frame.Window.Jobs().Count() == 0;
         },
         kWait));
     QTest::qWait(100); // room for a second message, were one posted
     trace.Gather();
 
     QCOMPARE(ReadFile(output), conversion.Output);
-    QVERIFY(frame.Window.CodecFile == nullptr && frame.Window.PercentDlg == nullptr);
+    QVERIFY(frame.Window.CodecFile() == nullptr && frame.Window.PercentDlg() == nullptr);
     QVERIFY(!DialogShows(input));
 
     const std::string handle = QString::number(frame.Window.GetHandle(), 16).toStdString();
@@ -236,11 +236,11 @@ private slots:
     QString text;
     CloseMessageBox(caption, text);
     StartJob(encode, frame.Window, input, outputPath);
-    QVERIFY(
-        QTest::qWaitFor([&] { return frame.Window.Jobs.Count() == 0 && !text.isEmpty(); }, kWait));
+    QVERIFY(QTest::qWaitFor([&] { return frame.Window.Jobs().Count() == 0 && !text.isEmpty(); },
+                            kWait));
     QCOMPARE(caption, QString("Kestravo Decoder"));
     QCOMPARE(text, message);
-    QVERIFY(frame.Window.CodecFile == nullptr && frame.Window.PercentDlg == nullptr);
+    QVERIFY(frame.Window.CodecFile() == nullptr && frame.Window.PercentDlg() == nullptr);
     QVERIFY(!DialogShows(input));
     if (!output.startsWith('/')) QVERIFY(!std::filesystem::exists(outputPath));
   }
@@ -257,29 +257,45 @@ private slots:
     QCOMPARE(firstOutput.MakeError() + secondOutput.MakeError(), 0);
 
     const std::uint32_t firstJob =
-        StartDecodeJob(frame.Window, firstInput.c_str(), firstOutput.Path().c_str());
+        frame.Window.Jobs().StartDecode(firstInput.c_str(), firstOutput.Path().c_str());
     const std::uint32_t secondJob =
-        StartDecodeJob(frame.Window, secondInput.c_str(), secondOutput.Path().c_str());
+        frame.Window.Jobs().StartDecode(secondInput.c_str(), secondOutput.Path().c_str());
     QVERIFY(firstJob != secondJob);
-    QCOMPARE(frame.Window.Jobs.Count(), std::size_t{2});
-    B64File* secondCodec = frame.Window.CodecFile;
-    PERCENT* secondDialog = frame.Window.PercentDlg;
-    QCOMPARE(secondCodec, frame.Window.Jobs.Find(secondJob)->CodecFile.get());
+    QCOMPARE(frame.Window.Jobs().Count(), std::size_t{2});
+    B64File* secondCodec = frame.Window.CodecFile();
+    PERCENT* secondDialog = frame.Window.PercentDlg();
+    QCOMPARE(secondCodec, frame.Window.Jobs().Find(secondJob).CodecFile);
+    // The list shows both, oldest first, with their files.
+    std::vector<JobList::Running> running = frame.Window.Jobs().RunningJobs();
+    QCOMPARE(running.size(), std::size_t{2});
+    QCOMPARE(running[0].Number, firstJob);
+    QCOMPARE(running[0].InputPath, firstInput);
+    QCOMPARE(running[0].OutputPath, firstOutput.Path());
+    QCOMPARE(running[1].Number, secondJob);
+    QCOMPARE(running[1].InputPath, secondInput);
+    QCOMPARE(running[1].OutputPath, secondOutput.Path());
+    for (const JobList::Running& job : running)
+      QVERIFY(job.Percent >= 0 && job.Percent <= 100);
+    QVERIFY(!frame.Window.Jobs().Stop(secondJob + 1000));
 
     // The older job ends first: only its objects go, and the frame still names the latest job.
     QCOMPARE(firstOutput.Received(), first.Output);
-    QVERIFY(QTest::qWaitFor([&] { return frame.Window.Jobs.Count() == 1; }, kWait));
-    QVERIFY(frame.Window.Jobs.Find(firstJob) == nullptr);
-    QVERIFY(frame.Window.Jobs.Find(secondJob) != nullptr);
-    QCOMPARE(frame.Window.CodecFile, secondCodec);
-    QCOMPARE(frame.Window.PercentDlg, secondDialog);
+    QVERIFY(QTest::qWaitFor([&] { return frame.Window.Jobs().Count() == 1; }, kWait));
+    QVERIFY(frame.Window.Jobs().Find(firstJob).CodecFile == nullptr);
+    QVERIFY(frame.Window.Jobs().Find(secondJob).CodecFile != nullptr);
+    QCOMPARE(frame.Window.CodecFile(), secondCodec);
+    QCOMPARE(frame.Window.PercentDlg(), secondDialog);
     QCOMPARE(secondCodec->DecodeDone.load(), 0);
     QVERIFY(!DialogShows(firstInput));
     QVERIFY(DialogShows(secondInput));
+    running = frame.Window.Jobs().RunningJobs();
+    QCOMPARE(running.size(), std::size_t{1});
+    QCOMPARE(running[0].Number, secondJob);
 
     QCOMPARE(secondOutput.Received(), second.Output);
-    QVERIFY(QTest::qWaitFor([&] { return frame.Window.Jobs.Count() == 0; }, kWait));
-    QVERIFY(frame.Window.CodecFile == nullptr && frame.Window.PercentDlg == nullptr);
+    QVERIFY(QTest::qWaitFor([&] { return frame.Window.Jobs().Count() == 0; }, kWait));
+    QVERIFY(frame.Window.CodecFile() == nullptr && frame.Window.PercentDlg() == nullptr);
+    QVERIFY(frame.Window.Jobs().RunningJobs().empty());
     QVERIFY(!DialogShows(secondInput));
   }
 
@@ -289,21 +305,21 @@ private slots:
     const Conversion conversion(true, 50000, 5);
     const std::string input = files.Write("in", conversion.Input);
     HeldOutput output(files.Path("out"));
-    StartEncodeJob(frame.Window, input.c_str(), output.Path().c_str());
-    PERCENT* dialog = frame.Window.PercentDlg;
-    B64File* codec = frame.Window.CodecFile;
+    frame.Window.Jobs().StartEncode(input.c_str(), output.Path().c_str());
+    PERCENT* dialog = frame.Window.PercentDlg();
+    B64File* codec = frame.Window.CodecFile();
     QVERIFY(QTest::qWaitForWindowExposed(dialog->GetWidget()));
 
     QTest::keyClick(dialog->GetWidget(), Qt::Key_Escape);
     QVERIFY(QTest::qWaitFor([&] { return dialog->GetHandle() == 0; }, kWait));
     QVERIFY(!DialogShows(input));
-    QCOMPARE(frame.Window.Jobs.Count(), std::size_t{1});
-    QCOMPARE(frame.Window.PercentDlg, dialog);
+    QCOMPARE(frame.Window.Jobs().Count(), std::size_t{1});
+    QCOMPARE(frame.Window.PercentDlg(), dialog);
     QCOMPARE(codec->EncodeDone.load(), 0);
 
     QCOMPARE(output.Received(), conversion.Output);
-    QVERIFY(QTest::qWaitFor([&] { return frame.Window.Jobs.Count() == 0; }, kWait));
-    QVERIFY(frame.Window.PercentDlg == nullptr);
+    QVERIFY(QTest::qWaitFor([&] { return frame.Window.Jobs().Count() == 0; }, kWait));
+    QVERIFY(frame.Window.PercentDlg() == nullptr);
   }
 
   void ThreadThatCannotStartIsReportedByTheApplication_data() {
@@ -341,13 +357,13 @@ private slots:
 
     if (failing == 1) {
       // Nothing ran, so nothing of the job is left.
-      QCOMPARE(frame.Jobs.Count(), std::size_t{0});
-      QVERIFY(frame.CodecFile == nullptr && frame.PercentDlg == nullptr);
+      QCOMPARE(frame.Jobs().Count(), std::size_t{0});
+      QVERIFY(frame.CodecFile() == nullptr && frame.PercentDlg() == nullptr);
       QVERIFY(!std::filesystem::exists(frame.Output));
     } else {
       // The worker runs to its end; with no monitor to report it, the job keeps its slot.
-      QCOMPARE(frame.Jobs.Count(), std::size_t{1});
-      const B64File* codec = frame.CodecFile;
+      QCOMPARE(frame.Jobs().Count(), std::size_t{1});
+      const B64File* codec = frame.CodecFile();
       QVERIFY(QTest::qWaitFor([&] { return DoneFlag(encode, *codec).load() == 1; }, kWait));
       QCOMPARE(ReadFile(frame.Output), conversion.Output);
     }
@@ -367,8 +383,8 @@ private slots:
       B64APP application("Kestravo Decoder");
       QTimer::singleShot(0, [&] {
         auto& frame = *static_cast<B64Frame*>(application.GetMainWindow());
-        StartEncodeJob(frame, input.c_str(), output.Path().c_str());
-        codec = frame.CodecFile;
+        frame.Jobs().StartEncode(input.c_str(), output.Path().c_str());
+        codec = frame.CodecFile();
         frame.CloseWindow(0);
       });
       status = application.Run();
@@ -403,7 +419,7 @@ private slots:
       StartJob(encode, frame.Window, files.Write(name, conversions.back().Input),
                files.Path(name + ".out"));
     }
-    QVERIFY(QTest::qWaitFor([&] { return frame.Window.Jobs.Count() == 0; }, kWait));
+    QVERIFY(QTest::qWaitFor([&] { return frame.Window.Jobs().Count() == 0; }, kWait));
     for (unsigned i = 0; i < conversions.size(); ++i)
       QCOMPARE(ReadFile(files.Path(std::to_string(i) + ".out")), conversions[i].Output);
   }

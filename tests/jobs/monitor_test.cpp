@@ -4,7 +4,9 @@
 #include "jobs/job_support.h"
 #include "jobs/monitor_threads.h"
 #include "jobs/percent_dialog.h"
+#include "platform/posix/thread.h"
 #include "platform/widgets/frame_window.h"
+#include "resources/ids.h"
 #include "support/qtest_registry.h"
 
 #include <QTest>
@@ -31,7 +33,7 @@ public:
     std::lock_guard lock(Lock);
     Shown.push_back(QString::fromStdString(Gauge.GetLabel()));
     const int answer = Answers[std::min(Shown.size(), Answers.size()) - 1];
-    if (int(Shown.size()) == DoneAfter) Done.store(1, std::memory_order_release);
+    if (int(Shown.size()) == DoneAfter) RaiseFlag(Done);
     return answer;
   }
 
@@ -108,7 +110,7 @@ private slots:
 
     MessageSink frame;
     frame.Create();
-    PERCENT dialog(nullptr, 15000, "/home/a/in.b64");
+    PERCENT dialog(nullptr, kPercentDialog, "/home/a/in.b64");
     dialog.Create();
     TraceLog trace;
     QVERIFY(trace.IsOpen());
@@ -134,6 +136,30 @@ private slots:
     QCOMPARE(trace.Lines,
              std::vector<std::string>{"Posting the Message to Destroy the Dialog to " +
                                       QString::number(frame.GetHandle(), 16).toStdString()});
+  }
+
+  // The monitor waits for the flag, not for the interval: with an interval far longer than the
+  // test may take, the message still comes once the flag is raised, and the value read before
+  // is never shown.
+  void MessageGoesAsSoonAsTheFlagIsRaised() {
+    MessageSink frame;
+    frame.Create();
+    PERCENT dialog(nullptr, 15000, "/home/a/in.b64");
+    dialog.Create();
+    ScriptedCodec codec({42}, -1, *dialog.Gauge);
+
+    std::thread monitor(
+        [&] { MonitorJob(codec, codec.Done, *dialog.Gauge, frame.GetHandle(), 78, 60000); });
+    const bool read = QTest::qWaitFor([&] { return codec.ShownAtReads().size() == 1; }, 10000);
+    RaiseFlag(codec.Done);
+    const bool posted = QTest::qWaitFor([&] { return frame.Messages > 0; }, 20000);
+    monitor.join();
+    QVERIFY(read);
+    QVERIFY(posted);
+    QCOMPARE(codec.ShownAtReads(), QStringList{"0%"});
+    QCOMPARE(dialog.Gauge->GetValue(), 100);
+    QCOMPARE(frame.Messages, 1);
+    QCOMPARE(frame.Param1, 78u);
   }
 };
 

@@ -4,6 +4,7 @@
 #include "jobs/job_support.h"
 #include "jobs/percent_dialog.h"
 #include "platform/widgets/dialog_builder.h"
+#include "resources/ids.h"
 #include "support/qtest_registry.h"
 
 #include <QApplication>
@@ -22,7 +23,7 @@ class PercentDialogTest : public QObject {
 
 private slots:
   void StandsOnItsOwnWithATitleBarOnly() {
-    PERCENT dialog(nullptr, 15000, "/home/a/in.b64");
+    PERCENT dialog(nullptr, kPercentDialog, "/home/a/in.b64");
     dialog.Create();
     QWidget* window = dialog.GetWidget();
     QVERIFY(window->isWindow());
@@ -37,7 +38,7 @@ private slots:
                                   Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
       QVERIFY(!(flags & absent));
 
-    auto* text = qobject_cast<QLabel*>(dialog.GetItem(102));
+    auto* text = qobject_cast<QLabel*>(dialog.GetItem(kPercentText));
     QVERIFY(text);
     QCOMPARE(text->text(), QString("Percent Complete"));
 
@@ -49,7 +50,7 @@ private slots:
   }
 
   void GaugeStandsAtItsPlaceFromTheOuterCorner() {
-    PERCENT dialog(nullptr, 15000, "/home/a/in.b64");
+    PERCENT dialog(nullptr, kPercentDialog, "/home/a/in.b64");
     dialog.Create();
     QWidget* window = dialog.GetWidget();
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -63,10 +64,10 @@ private slots:
     QCOMPARE(gauge->size(), QSize(200, 20));
     // The whole gauge shows, and it leaves the "Percent Complete" line visible.
     QVERIFY(window->rect().contains(gauge->geometry()));
-    QWidget* text = FindDialogItem(*window, 102);
+    QWidget* text = FindDialogItem(*window, kPercentText);
     QVERIFY(text);
     QVERIFY(!text->geometry().intersects(gauge->geometry()));
-    QCOMPARE(dialog.Gauge->GetId(), 1000);
+    QCOMPARE(dialog.Gauge->GetId(), kPercentGauge);
     QCOMPARE(dialog.Gauge->GetColor(), TColor(255, 0, 0));
     int minimum = -1;
     int maximum = -1;
@@ -91,7 +92,7 @@ private slots:
     const std::string fileName = path.toStdString();
     TraceLog trace;
     QVERIFY(trace.IsOpen());
-    PERCENT dialog(nullptr, 15000, fileName.c_str());
+    PERCENT dialog(nullptr, kPercentDialog, fileName.c_str());
     dialog.Create();
     QCOMPARE(dialog.GetWidget()->windowTitle().toStdString(), fileName);
     QCOMPARE(dialog.Caption, fileName);

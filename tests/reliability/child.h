@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -76,6 +77,17 @@ inline ChildResult RunAsOrdinaryUser(const std::function<std::string()>& body) {
   return RunInChild([&]() -> std::string {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
       return Skip(std::string("cannot become nobody: ") + std::strerror(errno));
+    return body();
+  });
+}
+
+// Runs body as the user with that id and a group of the same number, with no other groups, or as
+// root for 0. The id need not be in the user database.
+inline ChildResult RunAsUser(uid_t user, const std::function<std::string()>& body) {
+  return RunInChild([&]() -> std::string {
+    if (user != 0 && (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0 ||
+                      setresuid(user, user, user) != 0))
+      return Skip(std::string("cannot drop to another user: ") + std::strerror(errno));
     return body();
   });
 }

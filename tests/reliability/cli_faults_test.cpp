@@ -2,6 +2,7 @@
 // size limit, a file system that fills up. The program ends with status 1 and one line that names
 // the file and the reason, and the old target stays as it was.
 #include "reliability/child.h"
+#include "support/cli_process.h"
 #include "support/reference_codec.h"
 #include "support/temp_dir.h"
 
@@ -25,11 +26,6 @@ namespace fs = std::filesystem;
 
 constexpr char kOldContents[] = "the file that was there before";
 
-std::string Cli() {
-  const char* path = std::getenv("KESTRAVO_CLI");
-  return path != nullptr ? path : "kestravo-cli";
-}
-
 struct CliRun {
   int status; // the exit status, or -1 when the program did not exit normally
   std::string err;
@@ -40,14 +36,7 @@ CliRun RunCli(
     const TempDir& dir, const std::vector<std::string>& args,
     const std::function<void()>& setup = [] {}) {
   const std::string errPath = dir.Path("stderr");
-  std::vector<std::string> argv{Cli()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  for (std::string& arg : argv)
-    pointers.push_back(arg.data());
-  pointers.push_back(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
+  const int status = WaitStatus(StartCli(args, [&] {
     setup();
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     const int null = open("/dev/null", O_RDWR);
@@ -55,12 +44,7 @@ CliRun RunCli(
     dup2(null, 0);
     dup2(null, 1);
     dup2(err, 2);
-    execv(pointers[0], pointers.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  }));
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(errPath)};
 }
 

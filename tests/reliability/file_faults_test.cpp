@@ -7,6 +7,7 @@
 #include "reliability/child.h"
 #include "reliability/first_read.h"
 #include "support/conversion.h"
+#include "support/old_output.h"
 #include "support/reference_codec.h"
 #include "support/syscall_fault.h"
 
@@ -24,8 +25,6 @@ namespace kestravo::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr char kOldContents[] = "the file that was there before";
 
 // An input worth converting in either direction, larger than one read and one write.
 std::string InputFor(Way way) {
@@ -50,10 +49,8 @@ std::set<std::string> EntriesOf(const std::string& directory) {
   return names;
 }
 
-class FileFaultTest : public testing::TestWithParam<Way> {
+class FileFaultTest : public OldOutputTest {
 protected:
-  Way Direction() const { return GetParam(); }
-
   void SetUp() override {
     WriteFile(In, InputFor(Direction()));
     WriteFile(Out, kOldContents);
@@ -63,16 +60,6 @@ protected:
     File = std::make_unique<B64File>(In.c_str());
     return RunConversion(*File, Direction(), Out);
   }
-
-  void ExpectOldFileKept() {
-    EXPECT_EQ(ReadFile(Out), kOldContents);
-    EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"input", "output"}));
-  }
-
-  TempDir Dir;
-  const std::string In = Dir.Path("input");
-  const std::string Out = Dir.Path("output");
-  std::unique_ptr<B64File> File;
 };
 
 // The number of fsync calls in a test, and of those that failed.

@@ -1,6 +1,8 @@
 // An output path that is a symbolic link names the file the link points to, as it does for cp and
-// a shell's redirection: that file is replaced, whole and only when complete, and the link stays.
+// a shell's redirection: that file is replaced, whole and only when complete, and the link stays;
+// but a link that another user may have planted in a shared directory is not followed.
 #include "codec/b64file.h"
+#include "reliability/child.h"
 #include "support/conversion.h"
 #include "support/reference_codec.h"
 
@@ -69,6 +71,14 @@ const LinkCase kLinkCases[] = {
      }},
 };
 
+// A test's name from a row's description.
+std::string TestName(const char* description) {
+  std::string name;
+  for (const char* c = description; *c != '\0'; ++c)
+    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name;
+}
+
 class OutputLinkTest : public testing::TestWithParam<size_t> {};
 
 TEST_P(OutputLinkTest, ReplacesTheFileTheLinkPointsToAndKeepsTheLink) {
@@ -96,12 +106,8 @@ TEST_P(OutputLinkTest, ReplacesTheFileTheLinkPointsToAndKeepsTheLink) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLink, OutputLinkTest,
-                         testing::Range<size_t>(0, std::size(kLinkCases)), [](const auto& info) {
-                           std::string name;
-                           for (const char* c = kLinkCases[info.param].name; *c != '\0'; ++c)
-                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                           return name;
-                         });
+                         testing::Range<size_t>(0, std::size(kLinkCases)),
+                         [](const auto& info) { return TestName(kLinkCases[info.param].name); });
 
 // The input is the file itself and the output its link: the file is converted in place.
 TEST(OutputLinks, InputConvertedInPlaceThroughItsLink) {
@@ -163,6 +169,81 @@ TEST(OutputLinks, StandardOutputByNameIsWrittenInto) {
   EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"input", "output"}));
 }
+
+// Users that exist for no one: a test that needs other users drops to these in a child.
+constexpr uid_t kOtherUser = 61001;
+constexpr uid_t kThirdUser = 61002;
+
+// Another user may plant a link in a sticky directory that everyone may write (/tmp) and wait for
+// someone to write through it. Such a link is followed only when the system's own rule for these
+// directories would follow it, whether or not the system is configured to apply that rule:
+// the link is the writer's own, or the directory owner's, or the directory is not of that kind.
+struct PlantedLink {
+  const char* name;
+  mode_t directoryMode;
+  uid_t directoryOwner;
+  uid_t linkOwner;
+  uid_t writer;
+  bool followed;
+};
+
+const PlantedLink kPlantedLinks[] = {
+    {"another user's link, root writes", 01777, 0, kOtherUser, 0, false},
+    {"another user's link, a third user writes", 01777, 0, kOtherUser, kThirdUser, false},
+    {"the writer's own link", 01777, 0, kOtherUser, kOtherUser, true},
+    {"root's link in root's directory", 01777, 0, 0, 0, true},
+    {"the directory owner's link", 01777, kOtherUser, kOtherUser, 0, true},
+    {"directory not sticky", 00777, 0, kOtherUser, 0, true},
+    {"sticky directory not everyone may write", 01775, 0, kOtherUser, 0, true},
+};
+
+void PrintTo(const PlantedLink& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class PlantedLinkTest : public testing::TestWithParam<PlantedLink> {};
+
+TEST_P(PlantedLinkTest, FollowedOnlyWhereTheStickyRuleAllows) {
+  const PlantedLink& row = GetParam();
+  TempDir dir;
+  chmod(dir.Path("").c_str(), 0755);
+  const std::string shared = dir.Path("shared");
+  // The file the link points to, in a directory where every writer of the table may replace it.
+  const std::string home = dir.Path("home");
+  const std::string victim = home + "/victim";
+  const std::string link = shared + "/x.bin";
+  const std::string input = dir.Path("input");
+  fs::create_directory(shared);
+  fs::create_directory(home);
+  chmod(home.c_str(), 0777);
+  ASSERT_EQ(chown(shared.c_str(), row.directoryOwner, row.directoryOwner), 0);
+  ASSERT_EQ(chmod(shared.c_str(), row.directoryMode), 0);
+  WriteFile(victim, "precious");
+  chmod(victim.c_str(), 0666);
+  WriteFile(input, kInput);
+  chmod(input.c_str(), 0644);
+  fs::create_symlink(victim, link);
+  ASSERT_EQ(lchown(link.c_str(), row.linkOwner, row.linkOwner), 0);
+
+  KESTRAVO_EXPECT_CHILD(RunAsUser(row.writer, [&]() -> std::string {
+    B64File file(input.c_str());
+    const int code = file.Decode(link.c_str());
+    if (row.followed) return code == B64File::kDone ? "" : "refused: " + file.FailureText();
+    if (code != B64File::kOutputNotOpened) return "followed";
+    if (file.FailureText() != "Cannot open " + link + ": Permission denied")
+      return "message " + file.FailureText();
+    return {};
+  }));
+  EXPECT_EQ(ReadFile(victim), row.followed ? kDecoded : "precious");
+  EXPECT_TRUE(fs::is_symlink(link));
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(shared))
+    left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, std::set<std::string>{"x.bin"});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOwner, PlantedLinkTest, testing::ValuesIn(kPlantedLinks),
+                         [](const auto& info) { return TestName(info.param.name); });
 
 } // namespace
 } // namespace kestravo::test

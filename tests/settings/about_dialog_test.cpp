@@ -1,6 +1,7 @@
 // The About box as the user meets it from the main window: its lines, the build date in red on
 // white, the ways it closes, and that the main window waits while it is open.
 #include "platform/widgets/dialog_builder.h"
+#include "resources/ids.h"
 #include "settings/about_dialog.h"
 #include "settings/build_date.h"
 #include "support/qtest_registry.h"
@@ -37,14 +38,14 @@ private slots:
     bool centred = true;
     WhenModalShows([&](QWidget* dialog) {
       title = dialog->windowTitle();
-      for (int id : {101, 102, 16001}) {
+      for (int id : {kAboutName, kAboutPurpose, kAboutDate}) {
         QLabel* line = Line(dialog, id);
         lines << (line ? line->text() : QString("no line %1").arg(id));
         centred = centred && line && (line->alignment() & Qt::AlignHCenter);
       }
       PostKey(dialog, Qt::Key_Escape);
     });
-    Frame->Command(200);
+    Frame->Command(kCmAbout);
     QCOMPARE(title, QString("Kestravo"));
     QCOMPARE(lines, QStringList({"Kestravo", "Encoder - Decoder", BuildDate()}));
     QVERIFY(centred);
@@ -55,7 +56,7 @@ private slots:
     QColor text;
     QString date;
     WhenModalShows([&](QWidget* dialog) {
-      QLabel* line = Line(dialog, 16001);
+      QLabel* line = Line(dialog, kAboutDate);
       date = line->text();
       // What the label paints its text in, and what shows behind it: the dialog's own colour,
       // since a label fills no background of its own.
@@ -64,7 +65,7 @@ private slots:
       QVERIFY(dialog->autoFillBackground() && !line->autoFillBackground());
       PostKey(dialog, Qt::Key_Escape);
     });
-    Frame->Command(200);
+    Frame->Command(kCmAbout);
     QVERIFY(!date.contains("DATE") && !date.contains('_'));
     QCOMPARE(date.size(), 11);
     QCOMPARE(text, QColor(255, 0, 0));
@@ -83,7 +84,7 @@ private slots:
     QFETCH(QString, how);
     QFETCH(int, result);
     WhenModalShows([&](QWidget* dialog) {
-      auto* ok = qobject_cast<QPushButton*>(FindDialogItem(*dialog, 1));
+      auto* ok = qobject_cast<QPushButton*>(FindDialogItem(*dialog, IDOK));
       if (how == "escape")
         PostKey(dialog, Qt::Key_Escape);
       else
@@ -95,15 +96,17 @@ private slots:
 
   // OK is an ordinary button: Enter presses it only while it has the focus, as with any button.
   void OkIsNotMarkedDefault() {
-    const DialogItem* ok = FindDialogTemplate(16000)->FindItem(1);
+    const DialogItem* ok = FindDialogTemplate(kAboutDialog)->FindItem(1);
     QVERIFY(ok && ok->Class == DialogClass::Button);
     QCOMPARE(ok->Style & (kButtonDefault | kButtonHelp), 0u);
   }
 
-  void OpensFromTheMenu() { QCOMPARE(TitleOpenedFromMenuBar(*Frame, 200), QString("Kestravo")); }
+  void OpensFromTheMenu() {
+    QCOMPARE(TitleOpenedFromMenuBar(*Frame, kCmAbout), QString("Kestravo"));
+  }
 
   void DialogIsModalToTheFrame() {
-    ModalState state = OpenAndLookAtModal(*Frame, 200);
+    ModalState state = OpenAndLookAtModal(*Frame, kCmAbout);
     QVERIFY(state.ActiveModal);
     QVERIFY(state.OwnedByFrame);
     QVERIFY(state.FrameBlocked);

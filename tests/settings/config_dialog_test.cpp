@@ -2,6 +2,7 @@
 // it opens, what OK and Cancel store, how much can be typed, the trace line before each write,
 // and that the main window waits while it is open.
 #include "platform/widgets/dialog_builder.h"
+#include "resources/ids.h"
 #include "settings/settings_profile.h"
 #include "support/qtest_registry.h"
 #include "support/trace_reader.h"
@@ -23,9 +24,6 @@ using namespace kestravo::test;
 
 namespace {
 
-constexpr int kExtension = 17001;
-constexpr int kBase64Dir = 17002;
-constexpr int kBinaryDir = 17003;
 // The channel sends a line without its line end.
 constexpr char kTraceLine[] = "In CONFIGDLG CmOk()";
 
@@ -35,7 +33,7 @@ QLineEdit* Field(QWidget* dialog, int id) {
 
 QStringList FieldTexts(QWidget* dialog) {
   QStringList texts;
-  for (int id : {kExtension, kBase64Dir, kBinaryDir}) {
+  for (int id : {kExtensionField, kBase64DirField, kBinaryDirField}) {
     QLineEdit* field = Field(dialog, id);
     texts << (field ? field->text() : QString("no field %1").arg(id));
   }
@@ -81,7 +79,7 @@ class ConfigDialogTest : public QObject {
       shown = FieldTexts(dialog);
       whileOpen(dialog);
     });
-    Frame->Command(800);
+    Frame->Command(kCmConfiguration);
     return shown;
   }
 
@@ -93,11 +91,11 @@ class ConfigDialogTest : public QObject {
   QStringList OpenTypeAndPressEnter(const QStringList& typed) {
     return OpenConfiguration([typed](QWidget* dialog) {
       int index = 0;
-      for (int id : {kExtension, kBase64Dir, kBinaryDir}) {
+      for (int id : {kExtensionField, kBase64DirField, kBinaryDirField}) {
         PostClear(Field(dialog, id));
         PostText(Field(dialog, id), typed[index++]);
       }
-      PostKey(Field(dialog, kBinaryDir), Qt::Key_Return);
+      PostKey(Field(dialog, kBinaryDirField), Qt::Key_Return);
     });
   }
 
@@ -193,17 +191,17 @@ private slots:
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("extension of 20") << kExtension << "*.abcdefghijklmnopqr"
+    QTest::newRow("extension of 20") << kExtensionField << "*.abcdefghijklmnopqr"
                                      << "*.abcdefghijkl";
-    QTest::newRow("extension of 14") << kExtension << "*.abcdefghijkl"
+    QTest::newRow("extension of 14") << kExtensionField << "*.abcdefghijkl"
                                      << "*.abcdefghijkl";
     QTest::newRow("Base64 directory of 150")
-        << kBase64Dir << "/" + QString(149, 'x') << "/" + QString(98, 'x');
+        << kBase64DirField << "/" + QString(149, 'x') << "/" + QString(98, 'x');
     QTest::newRow("binary directory of 150")
-        << kBinaryDir << "/" + QString(149, 'y') << "/" + QString(98, 'y');
+        << kBinaryDirField << "/" + QString(149, 'y') << "/" + QString(98, 'y');
     // Two bytes would not fit after 98, so the character is refused whole.
     QTest::newRow("no room for a two-byte character")
-        << kBinaryDir << "/" + QString(97, 'z') + "\u00e9\u00e9"
+        << kBinaryDirField << "/" + QString(97, 'z') + "\u00e9\u00e9"
         << "/" + QString(97, 'z');
   }
 
@@ -224,7 +222,7 @@ private slots:
     QCOMPARE(shownBeforeOk, kept);
     std::optional<QStringList> stored = Stored();
     QVERIFY(stored);
-    QCOMPARE((*stored)[field - kExtension], kept);
+    QCOMPARE((*stored)[field - kExtensionField], kept);
   }
 
   void CancelStoresNothing_data() {
@@ -246,16 +244,16 @@ private slots:
     const QByteArray bytesBefore = FileBytes(Home->ProfilePath());
     bool stayedOpenAfterHelp = false;
     OpenConfiguration([&](QWidget* dialog) {
-      for (int id : {kExtension, kBase64Dir, kBinaryDir}) {
+      for (int id : {kExtensionField, kBase64DirField, kBinaryDirField}) {
         PostClear(Field(dialog, id));
         PostText(Field(dialog, id), "edited");
       }
       if (how == "escape") {
-        PostKey(Field(dialog, kBinaryDir), Qt::Key_Escape);
+        PostKey(Field(dialog, kBinaryDirField), Qt::Key_Escape);
       } else if (how == "cancel") {
-        PostKey(FindDialogItem(*dialog, 2), Qt::Key_Space);
+        PostKey(FindDialogItem(*dialog, IDCANCEL), Qt::Key_Space);
       } else {
-        PostKey(FindDialogItem(*dialog, 998), Qt::Key_Space);
+        PostKey(FindDialogItem(*dialog, kConfigurationHelp), Qt::Key_Space);
         QTimer::singleShot(0, dialog, [dialog, &stayedOpenAfterHelp] {
           // Let the press of Help run its course before looking.
           QTimer::singleShot(0, dialog, [dialog, &stayedOpenAfterHelp] {
@@ -273,8 +271,8 @@ private slots:
 
   void HelpButtonIsTheHelpKindAndOkTheDefault() {
     OpenConfiguration([](QWidget* dialog) {
-      auto* ok = qobject_cast<QPushButton*>(FindDialogItem(*dialog, 1));
-      auto* help = qobject_cast<QPushButton*>(FindDialogItem(*dialog, 998));
+      auto* ok = qobject_cast<QPushButton*>(FindDialogItem(*dialog, IDOK));
+      auto* help = qobject_cast<QPushButton*>(FindDialogItem(*dialog, kConfigurationHelp));
       QVERIFY(ok && ok->isDefault());
       QVERIFY(help && !help->isDefault());
       QCOMPARE(dialog->windowTitle(), QString("Configuration"));
@@ -308,11 +306,11 @@ private slots:
         lock.unlock();
       });
       int index = 0;
-      for (int id : {kExtension, kBase64Dir, kBinaryDir}) {
+      for (int id : {kExtensionField, kBase64DirField, kBinaryDirField}) {
         PostClear(Field(dialog, id));
         PostText(Field(dialog, id), typed[index++]);
       }
-      PostKey(Field(dialog, kExtension), Qt::Key_Return);
+      PostKey(Field(dialog, kExtensionField), Qt::Key_Return);
     });
     if (watcher.joinable()) watcher.join();
     QVERIFY2(locked, "cannot take the profile's lock");
@@ -338,11 +336,11 @@ private slots:
   }
 
   void OpensFromTheMenu() {
-    QCOMPARE(TitleOpenedFromMenuBar(*Frame, 800), QString("Configuration"));
+    QCOMPARE(TitleOpenedFromMenuBar(*Frame, kCmConfiguration), QString("Configuration"));
   }
 
   void DialogIsModalToTheFrame() {
-    ModalState state = OpenAndLookAtModal(*Frame, 800);
+    ModalState state = OpenAndLookAtModal(*Frame, kCmConfiguration);
     QVERIFY(state.ActiveModal);
     QVERIFY(state.OwnedByFrame);
     QVERIFY(state.FrameBlocked);

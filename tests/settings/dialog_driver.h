@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/widgets/event_table.h"
+#include "resources/ids.h"
 #include "shell/b64frame.h"
 #include "tests/support/modal.h"
 
@@ -70,7 +71,7 @@ inline void PostClear(QWidget* field) {
 class ShownFrame {
 public:
   ShownFrame() : Frame(nullptr, "Kestravo Decoder") {
-    Frame.AssignMenu(1);
+    Frame.AssignMenu(kMainMenu);
     Frame.Create();
     Frame.Show();
   }
@@ -130,7 +131,7 @@ inline ModalState OpenAndLookAtModal(ShownFrame& frame, std::uint32_t id) {
     state.OwnedByFrame =
         dialog->parentWidget() == frame.Widget() && dialog->windowModality() == Qt::WindowModal;
     state.FrameBlocked = blocked.Count > 0;
-    for (int menuId : {800, 200}) {
+    for (int menuId : {kCmConfiguration, kCmAbout}) {
       // A command that got through would open its dialog within the click; this closes it.
       bool looked = false;
       QTimer::singleShot(0, [&state, &looked, dialog] {

@@ -3,6 +3,7 @@
 // from the input's base name, Cancel in either dialog, and whole conversions that write the
 // right output files.
 #include "jobs/percent_dialog.h"
+#include "resources/ids.h"
 #include "settings/settings_profile.h"
 #include "shell/b64frame.h"
 #include "support/qtest_registry.h"
@@ -21,9 +22,6 @@
 using namespace kestravo::test;
 
 namespace {
-
-constexpr std::uint32_t kDecode = 500;
-constexpr std::uint32_t kEncode = 501;
 
 // The files both settings directories hold, in the order the tests list them.
 const QStringList kFiles{"PHOTO",     "PHOTO.B64", "PHOTO.JPG", "PIC.2",
@@ -78,7 +76,8 @@ class CommandsTest : public QObject {
   void Command(std::uint32_t id) { QVERIFY(Frame->Dispatch(WM_COMMAND, id, 0)); }
 
   bool NoJob() const {
-    return Frame->CodecFile == nullptr && Frame->PercentDlg == nullptr && Frame->Jobs.Count() == 0;
+    return Frame->CodecFile() == nullptr && Frame->PercentDlg() == nullptr &&
+           Frame->Jobs().Count() == 0;
   }
 
   // Answers the open and the save dialog of one command with the names given.
@@ -117,27 +116,27 @@ private slots:
   }
 
   void OpenDialogFollowsTheSettings_data() {
-    QTest::addColumn<std::uint32_t>("command");
+    QTest::addColumn<int>("command");
     QTest::addColumn<std::optional<QString>>("extension"); // nothing: no settings stored
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("start"); // "base64", "binary" or "default"
     QTest::addColumn<QStringList>("listed");
     using Stored = std::optional<QString>;
-    QTest::newRow("Decode, stored") << kDecode << Stored("*.b64") << "Base 64 Files (*.b64)"
+    QTest::newRow("Decode, stored") << kCmDecode << Stored("*.b64") << "Base 64 Files (*.b64)"
                                     << "base64" << QStringList{"PHOTO.B64"};
-    QTest::newRow("Decode, none stored") << kDecode << Stored() << "Base 64 Files (*.*)"
+    QTest::newRow("Decode, none stored") << kCmDecode << Stored() << "Base 64 Files (*.*)"
                                          << "default" << QStringList();
-    QTest::newRow("Decode, empty extension") << kDecode << Stored("") << "Base 64 Files ()"
+    QTest::newRow("Decode, empty extension") << kCmDecode << Stored("") << "Base 64 Files ()"
                                              << "base64" << kFiles;
-    QTest::newRow("Encode, stored") << kEncode << Stored("*.b64") << "Binary Output Files (*.*)"
+    QTest::newRow("Encode, stored") << kCmEncode << Stored("*.b64") << "Binary Output Files (*.*)"
                                     << "binary" << kFiles;
-    QTest::newRow("Encode, none stored") << kEncode << Stored() << "Binary Output Files (*.*)"
+    QTest::newRow("Encode, none stored") << kCmEncode << Stored() << "Binary Output Files (*.*)"
                                          << "default" << QStringList();
   }
 
   // Cancel in the open dialog: no save dialog follows and no job starts.
   void OpenDialogFollowsTheSettings() {
-    QFETCH(std::uint32_t, command);
+    QFETCH(int, command);
     QFETCH(std::optional<QString>, extension);
     QFETCH(QString, type);
     QFETCH(QString, start);
@@ -161,11 +160,11 @@ private slots:
   }
 
   void SaveDialogListsTheInputsBaseName_data() {
-    QTest::addColumn<std::uint32_t>("command");
+    QTest::addColumn<int>("command");
     QTest::addColumn<QString>("input");
     QTest::addColumn<QStringList>("listed");
-    for (std::uint32_t command : {kDecode, kEncode}) {
-      const char* name = command == kDecode ? "Decode" : "Encode";
+    for (int command : {kCmDecode, kCmEncode}) {
+      const char* name = command == kCmDecode ? "Decode" : "Encode";
       QTest::addRow("%s PHOTO.B64", name)
           << command << "PHOTO.B64" << QStringList{"PHOTO", "PHOTO.B64", "PHOTO.JPG"};
       QTest::addRow("%s README", name)
@@ -177,12 +176,12 @@ private slots:
 
   // Cancel in the save dialog: no job starts and nothing is written.
   void SaveDialogListsTheInputsBaseName() {
-    QFETCH(std::uint32_t, command);
+    QFETCH(int, command);
     QFETCH(QString, input);
     QFETCH(QStringList, listed);
     StoreSettings("*.b64");
-    const QString inputDir = command == kDecode ? Base64Dir : BinaryDir;
-    const QString outputDir = command == kDecode ? BinaryDir : Base64Dir;
+    const QString inputDir = command == kCmDecode ? Base64Dir : BinaryDir;
+    const QString outputDir = command == kCmDecode ? BinaryDir : Base64Dir;
     Seen save;
     ModalScript script;
     script
@@ -195,8 +194,8 @@ private slots:
         });
     Command(command);
     QVERIFY(script.Done());
-    QCOMPARE(save.Types,
-             QStringList{command == kDecode ? "Binary Output Files (*.*)" : "Base 64 Files (*.*)"});
+    QCOMPARE(save.Types, QStringList{command == kCmDecode ? "Binary Output Files (*.*)"
+                                                          : "Base 64 Files (*.*)"});
     QCOMPARE(save.Directory, outputDir);
     QCOMPARE(save.Listed, listed);
     QVERIFY(NoJob());
@@ -213,14 +212,14 @@ private slots:
           start = DialogDirectory(dialog);
           PressKey(dialog, Qt::Key_Escape);
         });
-    Command(kDecode);
+    Command(kCmDecode);
     QVERIFY(script.Done());
     // The open dialog was left in the Base64 directory, which Qt's dialogs then start in.
     QCOMPARE(start, DefaultStart());
   }
 
   void ConversionsWriteTheChosenOutput_data() {
-    QTest::addColumn<std::uint32_t>("command");
+    QTest::addColumn<int>("command");
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("typedOutput");
     QTest::addColumn<QString>("output");
@@ -229,31 +228,31 @@ private slots:
     for (int i = 0; i < 1000; ++i)
       bytes += char(i * 7 + i / 256);
     // Typed without a ".", the output name gets the save dialog's default extension.
-    QTest::newRow("Decode") << kDecode << MimeBase64(bytes) << "OUT"
+    QTest::newRow("Decode") << kCmDecode << MimeBase64(bytes) << "OUT"
                             << "OUT.JPG" << bytes;
-    QTest::newRow("Encode") << kEncode << bytes << "OUT.B64"
+    QTest::newRow("Encode") << kCmEncode << bytes << "OUT.B64"
                             << "OUT.B64" << MimeBase64(bytes);
   }
 
   void ConversionsWriteTheChosenOutput() {
-    QFETCH(std::uint32_t, command);
+    QFETCH(int, command);
     QFETCH(QByteArray, input);
     QFETCH(QString, typedOutput);
     QFETCH(QString, output);
     QFETCH(QByteArray, expected);
     StoreSettings("*.b64");
-    const QString inputDir = command == kDecode ? Base64Dir : BinaryDir;
-    const QString outputDir = command == kDecode ? BinaryDir : Base64Dir;
+    const QString inputDir = command == kCmDecode ? Base64Dir : BinaryDir;
+    const QString outputDir = command == kCmDecode ? BinaryDir : Base64Dir;
     MakeFile(inputDir + "/IN.DAT", input);
     ModalScript script;
     AnswerDialogs(script, "IN.DAT", typedOutput);
     Command(command);
     QVERIFY(script.Done());
     // The command has returned with the job started, its progress dialog titled with the input.
-    QCOMPARE(Frame->Jobs.Count(), std::size_t{1});
-    QVERIFY(Frame->CodecFile != nullptr && Frame->PercentDlg != nullptr);
-    QVERIFY(Frame->PercentDlg->GetWidget() != nullptr);
-    QCOMPARE(Frame->PercentDlg->GetWidget()->windowTitle(), inputDir + "/IN.DAT");
+    QCOMPARE(Frame->Jobs().Count(), std::size_t{1});
+    QVERIFY(Frame->CodecFile() != nullptr && Frame->PercentDlg() != nullptr);
+    QVERIFY(Frame->PercentDlg()->GetWidget() != nullptr);
+    QCOMPARE(Frame->PercentDlg()->GetWidget()->windowTitle(), inputDir + "/IN.DAT");
     QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 10000);
     QCOMPARE(ReadBytes(outputDir + "/" + output), expected);
   }
@@ -264,11 +263,11 @@ private slots:
     MakeFile(Root->filePath("small.b64"), "S2VzdHJhdm8=\r\n");
     ModalScript first;
     AnswerDialogs(first, Root->filePath("big.bin"), Root->filePath("big.b64"));
-    Command(kEncode);
+    Command(kCmEncode);
     QVERIFY(first.Done());
     ModalScript second;
     AnswerDialogs(second, Root->filePath("small.b64"), Root->filePath("small.bin"));
-    Command(kDecode);
+    Command(kCmDecode);
     QVERIFY(second.Done());
     QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 20000);
     QCOMPARE(ReadBytes(Root->filePath("big.b64")), MimeBase64(bytes));
@@ -287,7 +286,7 @@ private slots:
       text = qobject_cast<QMessageBox*>(box)->text();
       PressKey(box, Qt::Key_Return);
     });
-    Command(kDecode);
+    Command(kCmDecode);
     QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 10000);
     QTRY_VERIFY(NoJob());
     QCOMPARE(caption, QString("Kestravo Decoder"));

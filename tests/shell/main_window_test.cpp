@@ -1,5 +1,7 @@
 // The program's main window as the user meets it: its title, place and size, its menu, the
 // frame's command table, and the ways the run ends.
+#include "platform/widgets/menu_template.h"
+#include "resources/ids.h"
 #include "shell/b64app.h"
 #include "shell/b64frame.h"
 #include "support/qtest_registry.h"
@@ -58,7 +60,7 @@ private slots:
       title = widget->windowTitle();
       place = QRect(widget->frameGeometry().topLeft(), widget->size());
       visible = widget->isVisible();
-      slotEmpty = frame.PercentDlg == nullptr && frame.CodecFile == nullptr;
+      slotEmpty = frame.PercentDlg() == nullptr && frame.CodecFile() == nullptr;
       frame.CloseWindow(0);
     });
     QCOMPARE(status, 0);
@@ -75,35 +77,51 @@ private slots:
       DescribeMenu("bar", window->menuBar()->actions(), lines);
       frame.CloseWindow(0);
     });
+    const auto line = [](const char* place, const char* text, int id, const char* kind) {
+      return QString("%1|%2|%3|%4").arg(place, text).arg(id).arg(kind);
+    };
     QCOMPARE(lines, QStringList({
-                        "bar|&File|100|submenu",
-                        "&File|&Decode|500|command",
-                        "&File|&Encode|501|command",
-                        "&File||65535|separator disabled",
-                        "&File|E&xit|999|command",
-                        "bar|&Configuration|800|command",
-                        "bar|&About|200|command",
+                        line("bar", "&File", kFileSubmenu, "submenu"),
+                        line("&File", "&Decode", kCmDecode, "command"),
+                        line("&File", "&Encode", kCmEncode, "command"),
+                        line("&File", "", kMenuSeparator, "separator disabled"),
+                        line("&File", "E&xit", kCmExit, "command"),
+                        line("bar", "&Configuration", kCmConfiguration, "command"),
+                        line("bar", "&About", kCmAbout, "command"),
                     }));
   }
 
+  // Every command of the menu template has a row in the frame's table, and an item that issues
+  // nothing has none: an id that drifted on either side shows here.
   void CommandTableRoutesEveryCommand() {
     B64Frame frame(nullptr, "Kestravo Decoder");
-    for (std::uint32_t id : {999u, 500u, 501u, 200u, 800u}) {
-      const TEventEntry* entry = frame.Find(0, id);
-      QVERIFY(entry);
-      QCOMPARE(entry->Kind, THandlerKind::Command);
-    }
+    const MenuTemplate* menu = FindMenuTemplate(kMainMenu);
+    QVERIFY(menu);
+    int commands = 0;
+    const std::function<void(std::span<const MenuItem>)> walk =
+        [&](std::span<const MenuItem> items) {
+          for (const MenuItem& item : items) {
+            const TEventEntry* entry = frame.Find(0, item.Id);
+            if (item.Style == MenuStyle::Text) {
+              ++commands;
+              QVERIFY2(entry, item.Text);
+              QCOMPARE(entry->Kind, THandlerKind::Command);
+            } else {
+              QVERIFY2(entry == nullptr, item.Text ? item.Text : "separator");
+            }
+            walk(item.Submenu);
+          }
+        };
+    walk(menu->Items);
+    QCOMPARE(commands, 5);
     const TEventEntry* finished = frame.Find(WM_USER, 0);
     QVERIFY(finished);
     QCOMPARE(finished->Kind, THandlerKind::Message);
-    // The submenu and the separator have no entry.
-    QVERIFY(frame.Find(0, 100) == nullptr);
-    QVERIFY(frame.Find(0, 0xFFFF) == nullptr);
   }
 
   void ExitChosenFromTheMenuEndsTheRun() {
-    int status =
-        RunApplication([](B64Frame& frame) { ActionWithId(frame.GetWidget(), 999)->trigger(); });
+    int status = RunApplication(
+        [](B64Frame& frame) { ActionWithId(frame.GetWidget(), kCmExit)->trigger(); });
     QCOMPARE(status, 0);
   }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <future>
 #include <pthread.h>
 #include <thread>
@@ -14,12 +15,13 @@ namespace {
 
 // Waits until a thread of the caller's has returned from Run, so the object may be destroyed.
 bool WaitUntilFinished(const TThread& thread) {
-  for (int i = 0; i < 5000 && thread.GetState() != TThread::State::Finished; ++i) DosSleep(1);
+  for (int i = 0; i < 5000 && thread.GetState() != TThread::State::Finished; ++i)
+    DosSleep(1);
   return thread.GetState() == TThread::State::Finished;
 }
 
 class Recorder : public TThread {
- public:
+public:
   int Run() override {
     Id = std::this_thread::get_id();
     Self = pthread_self();
@@ -52,18 +54,18 @@ TEST(TThread, RunsOnADetachedThreadWithTheStackAsked) {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   EXPECT_EQ(thread.Stack, 51200u);
 #endif
-  EXPECT_THROW(thread.Start(), TThread::ThreadError);  // an object runs one thread only
+  EXPECT_THROW(thread.Start(), TThread::ThreadError); // an object runs one thread only
 }
 
 // Tells through a promise that it was deleted; LeakSanitizer reports the object otherwise.
 class SelfDeleting : public TThread {
- public:
+public:
   explicit SelfDeleting(std::promise<void>& deleted)
       : TThread(Ownership::DeleteOnExit), Deleted(deleted) {}
   ~SelfDeleting() override { Deleted.set_value(); }
   int Run() override { return 7; }
 
- private:
+private:
   std::promise<void>& Deleted;
 };
 
@@ -84,7 +86,7 @@ struct FailingCreation {
 };
 
 class NeverRuns : public TThread {
- public:
+public:
   using TThread::TThread;
   int Run() override {
     Ran = true;
@@ -117,29 +119,75 @@ TEST(TThread, CreationWorksAgainOnceTheSeamIsRestored) {
 
 void IgnoreSignal(int) {}
 
-TEST(DosSleep, SignalsDoNotCutItShort) {
+// How long `wait` takes on a thread of its own while signals (a handler, no SA_RESTART, so
+// the calls are interrupted for real) keep coming.
+std::chrono::steady_clock::duration TimeUnderSignals(const std::function<void()>& wait) {
   struct sigaction action {};
   struct sigaction previous {};
-  action.sa_handler = &IgnoreSignal;  // no SA_RESTART: the sleep is interrupted for real
+  action.sa_handler = &IgnoreSignal;
   sigemptyset(&action.sa_mask);
-  ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
+  EXPECT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
 
-  std::atomic<bool> sleeping{false};
-  std::chrono::steady_clock::duration slept{};
-  std::thread sleeper([&] {
+  std::atomic<bool> started{false};
+  std::chrono::steady_clock::duration took{};
+  std::thread waiter([&] {
     const auto start = std::chrono::steady_clock::now();
-    sleeping = true;
-    DosSleep(150);
-    slept = std::chrono::steady_clock::now() - start;
+    started = true;
+    wait();
+    took = std::chrono::steady_clock::now() - start;
   });
-  while (!sleeping) std::this_thread::yield();
+  while (!started)
+    std::this_thread::yield();
   for (int i = 0; i < 5; ++i) {
     DosSleep(10);
-    pthread_kill(sleeper.native_handle(), SIGUSR1);
+    pthread_kill(waiter.native_handle(), SIGUSR1);
   }
-  sleeper.join();
+  waiter.join();
   sigaction(SIGUSR1, &previous, nullptr);
-  EXPECT_GE(slept, std::chrono::milliseconds(150));
+  return took;
 }
 
-}  // namespace
+TEST(DosSleep, SignalsDoNotCutItShort) {
+  EXPECT_GE(TimeUnderSignals([] { DosSleep(150); }), std::chrono::milliseconds(150));
+}
+
+// Long enough that a wait that missed its wake could not pass for a quick one.
+constexpr std::uint32_t kLongWait = 60000;
+constexpr auto kQuick = std::chrono::seconds(20);
+
+TEST(WaitForFlag, ReturnsOnceTheFlagIsRaisedNotAtTheEndOfTheWait) {
+  std::atomic<std::int32_t> flag{0};
+  std::atomic<bool> waiting{false};
+  auto waited = std::async(std::launch::async, [&] {
+    waiting = true;
+    return WaitForFlag(flag, kLongWait);
+  });
+  while (!waiting)
+    std::this_thread::yield();
+  DosSleep(20); // most likely inside the wait by now; a raise before it must work as well
+  RaiseFlag(flag);
+  ASSERT_EQ(waited.wait_for(kQuick), std::future_status::ready);
+  EXPECT_TRUE(waited.get());
+  EXPECT_EQ(flag.load(), 1);
+}
+
+TEST(WaitForFlag, AFlagAlreadySetNeedsNoWait) {
+  for (const bool raised : {true, false}) {
+    std::atomic<std::int32_t> flag{0};
+    // A plain store has no wake: it counts as well when the flag is set before the wait.
+    raised ? RaiseFlag(flag) : flag.store(1);
+    auto waited = std::async(std::launch::async, [&] { return WaitForFlag(flag, kLongWait); });
+    ASSERT_EQ(waited.wait_for(kQuick), std::future_status::ready) << raised;
+    EXPECT_TRUE(waited.get());
+  }
+}
+
+TEST(WaitForFlag, GivesUpAfterItsTimeAndSignalsDoNotCutItShort) {
+  std::atomic<std::int32_t> flag{0};
+  bool seen = true;
+  EXPECT_GE(TimeUnderSignals([&] { seen = WaitForFlag(flag, 150); }),
+            std::chrono::milliseconds(150));
+  EXPECT_FALSE(seen);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "platform/widgets/edit.h"
 #include "platform/widgets/frame_window.h"
 #include "platform/widgets/static.h"
+#include "resources/ids.h"
 #include "support/qtest_registry.h"
 #include "tests/support/modal.h"
 
@@ -334,9 +335,9 @@ private slots:
 
   void ProgramTemplatesBuild_data() {
     QTest::addColumn<int>("id");
-    QTest::newRow("progress") << 15000;
-    QTest::newRow("About") << 16000;
-    QTest::newRow("configuration") << 17000;
+    QTest::newRow("progress") << kPercentDialog;
+    QTest::newRow("About") << kAboutDialog;
+    QTest::newRow("configuration") << kConfigurationDialog;
   }
 
   void ProgramTemplatesBuild() {

@@ -4,7 +4,6 @@
 // build checks the memory), and an exit in the middle of jobs is a clean one that leaves no
 // partial output.
 #include "codec/b64file.h"
-#include "jobs/job.h"
 #include "jobs/job_support.h"
 #include "shell/b64frame.h"
 #include "support/qtest_registry.h"
@@ -74,8 +73,8 @@ Job StartJob(B64Frame& frame, const JobFiles& files, unsigned index, std::size_t
   job.Input = files.Write("in" + std::to_string(index), encode ? bytes : ReferenceEncode(bytes));
   job.Output = files.Path("out" + std::to_string(index));
   job.Expected = encode ? ReferenceEncode(bytes) : bytes;
-  job.Number = encode ? StartEncodeJob(frame, job.Input.c_str(), job.Output.c_str())
-                      : StartDecodeJob(frame, job.Input.c_str(), job.Output.c_str());
+  job.Number = encode ? frame.Jobs().StartEncode(job.Input.c_str(), job.Output.c_str())
+                      : frame.Jobs().StartDecode(job.Input.c_str(), job.Output.c_str());
   return job;
 }
 
@@ -117,7 +116,9 @@ private slots:
         const std::size_t size = started % 100 == 0 ? 1500000 : started % 7 * 999;
         running.push_back(StartJob(frame.Window, files, started++, size));
       }
-      auto isReleased = [&](const Job& job) { return !frame.Window.Jobs.Find(job.Number); };
+      auto isReleased = [&](const Job& job) {
+        return !frame.Window.Jobs().Find(job.Number).CodecFile;
+      };
       QVERIFY2(QTest::qWaitFor(
                    [&] { return std::any_of(running.begin(), running.end(), isReleased); }, kWait),
                "a job never ended");
@@ -133,8 +134,8 @@ private slots:
         ++ended;
       }
     }
-    QCOMPARE(frame.Window.Jobs.Count(), std::size_t{0});
-    QVERIFY(frame.Window.CodecFile == nullptr && frame.Window.PercentDlg == nullptr);
+    QCOMPARE(frame.Window.Jobs().Count(), std::size_t{0});
+    QVERIFY(frame.Window.CodecFile() == nullptr && frame.Window.PercentDlg() == nullptr);
     QCOMPARE(TopLevelWindows(), windowsBefore);
   }
 
@@ -146,12 +147,12 @@ private slots:
     for (unsigned i = 0; i < 20; ++i)
       jobs.push_back(StartJob(frame.Window, files, i, 1000000 + 100000 * i));
     // Nothing is released before the loop turns: all twenty run, each with its dialog.
-    QCOMPARE(frame.Window.Jobs.Count(), std::size_t{20});
+    QCOMPARE(frame.Window.Jobs().Count(), std::size_t{20});
     const std::set<std::string> showingAtStart = ShowingTitles();
     for (const Job& job : jobs)
       QVERIFY2(showingAtStart.count(job.Input) == 1, job.Input.c_str());
 
-    QVERIFY(QTest::qWaitFor([&] { return frame.Window.Jobs.Count() == 0; }, kWait));
+    QVERIFY(QTest::qWaitFor([&] { return frame.Window.Jobs().Count() == 0; }, kWait));
     const std::set<std::string> showing = ShowingTitles();
     for (const Job& job : jobs)
       CheckEnded(job, showing);

@@ -5,10 +5,10 @@
 //
 //   exit_while_jobs encode|decode INPUT OUTPUT [encode|decode INPUT OUTPUT ...]
 #include "codec/b64file.h"
-#include "jobs/job.h"
 #include "jobs/job_slots.h"
 #include "platform/widgets/event_table.h"
 #include "platform/widgets/post_message.h"
+#include "resources/ids.h"
 #include "shell/b64app.h"
 #include "shell/b64frame.h"
 
@@ -20,8 +20,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::uint32_t kCmExit = 999;
 
 struct Request {
   bool encode;
@@ -48,15 +46,15 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(0, [&] {
       auto& frame = *static_cast<B64Frame*>(application.GetMainWindow());
       for (const Request& request : requests)
-        jobs.push_back(request.encode ? StartEncodeJob(frame, request.input, request.output)
-                                      : StartDecodeJob(frame, request.input, request.output));
+        jobs.push_back(request.encode ? frame.Jobs().StartEncode(request.input, request.output)
+                                      : frame.Jobs().StartDecode(request.input, request.output));
       QObject::connect(&watch, &QTimer::timeout, [&] {
         int running = 0;
         for (const std::uint32_t job : jobs) {
           // A job that has ended is no longer held by the frame.
-          const JobSlots::Slot* slot = frame.Jobs.Find(job);
-          if (slot == nullptr) continue;
-          if (slot->CodecFile->Position() == 0) return; // not under way yet
+          const B64File* codec = frame.Jobs().Find(job).CodecFile;
+          if (codec == nullptr) continue;
+          if (codec->Position() == 0) return; // not under way yet
           ++running;
         }
         watch.stop();

@@ -5,6 +5,7 @@
 // 4 GiB, the end), so it takes little room; its Base64 text takes about 7 GiB, in /dev/shm when
 // there is room there, else in the temporary directory.
 #include "codec/b64file.h"
+#include "support/cli_process.h"
 #include "support/reference_codec.h"
 
 #include <gtest/gtest.h>
@@ -44,11 +45,6 @@ constexpr uint64_t kDataAt[] = {0, (uint64_t{1} << 31) - kBlock / 2,
 constexpr uint64_t EncodedSize(uint64_t n) {
   const uint64_t symbols = (n + 2) / 3 * 4;
   return symbols + (symbols + 75) / 76 * 2;
-}
-
-std::string Cli() {
-  const char* path = std::getenv("KESTRAVO_CLI");
-  return path != nullptr ? path : "kestravo-cli";
 }
 
 uint64_t FreeSpace(const std::string& directory) {
@@ -93,21 +89,11 @@ struct Child {
 
 // Starts kestravo-cli with args; its standard output goes to outFd (or /dev/null when -1).
 pid_t StartCli(const std::vector<std::string>& args, int outFd = -1) {
-  std::vector<std::string> argv{Cli()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  for (std::string& arg : argv)
-    pointers.push_back(arg.data());
-  pointers.push_back(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
+  return kestravo::test::StartCli(args, [outFd] {
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(outFd >= 0 ? outFd : null, 1);
-    execv(pointers[0], pointers.data());
-    _exit(127);
-  }
-  return child;
+  });
 }
 
 Child Wait(pid_t child) {

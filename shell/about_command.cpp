@@ -4,6 +4,5 @@
 
 // The box is modal to the frame, which takes no input until it closes.
 void B64Frame::CmAbout() {
-  ABOUTDLG dialog(this);
-  dialog.Execute();
+  ABOUTDLG(this).Execute();
 }

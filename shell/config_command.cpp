@@ -5,6 +5,5 @@
 // The dialog is modal to the frame, which takes no input until it closes. Whether it closed with
 // OK or Cancel does not matter here: OK has stored the settings itself.
 void B64Frame::CmConfiguration() {
-  CONFIGDLG dialog(this);
-  dialog.Execute();
+  CONFIGDLG(this).Execute();
 }

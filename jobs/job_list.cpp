@@ -1,0 +1,146 @@
+#include "jobs/job_list.h"
+
+#include "codec/b64file.h"
+#include "jobs/monitor_threads.h"
+#include "jobs/percent_dialog.h"
+#include "jobs/worker_threads.h"
+#include "resources/ids.h"
+
+#include <memory>
+
+// One job on its way to running. Should a step fail, its destructor undoes what no thread uses
+// yet.
+class JobList::JobStart {
+public:
+  // The codec object on the input, in a new slot of the list's.
+  JobStart(JobList& list, const char* inputPath, const char* outputPath)
+      : List(list), Job(AddSlot(list, std::make_unique<B64File>(inputPath))) {
+    Job.InputPath = inputPath;
+    Job.OutputPath = outputPath;
+    List.LatestCodecFile = Job.CodecFile.get();
+  }
+
+  ~JobStart() {
+    if (Started) return;
+    if (!ThreadRunning) {
+      Release();
+    } else if (Job.PercentDlg) {
+      // FIXME: without a monitor nothing reports the job, so its objects stay in the slot.
+      Job.PercentDlg->Destroy(IDCANCEL);
+    }
+  }
+
+  JobStart(const JobStart&) = delete;
+  JobStart& operator=(const JobStart&) = delete;
+
+  B64File& Codec() const { return *Job.CodecFile; }
+  std::uint32_t Number() const { return Job.Number; }
+  HWND FinishedTo() const { return List.FinishedTo; }
+
+  // The progress dialog, titled with the input path; its window is not made yet.
+  PERCENT& NewDialog(const char* inputPath) {
+    Job.PercentDlg = std::make_unique<PERCENT>(nullptr, kPercentDialog, inputPath);
+    List.LatestPercentDlg = Job.PercentDlg.get();
+    return *Job.PercentDlg;
+  }
+
+  // The dialog's window, modeless.
+  void CreateDialog() { Job.PercentDlg->Create(); }
+
+  // A thread object that could not start is still ours and goes here; one that started owns
+  // itself from then on.
+  void Start(std::unique_ptr<TThread> thread) {
+    thread->Start();
+    thread.release();
+    ThreadRunning = true;
+  }
+
+  std::uint32_t Finish() {
+    Started = true;
+    return Job.Number;
+  }
+
+private:
+  static JobSlots::Slot& AddSlot(JobList& list, std::unique_ptr<B64File> codecFile) {
+    JobSlots::Slot& slot = list.Slots.Add();
+    slot.CodecFile = std::move(codecFile);
+    return slot;
+  }
+
+  void Release() {
+    std::unique_ptr<JobSlots::Slot> slot = List.Slots.Take(Job.Number);
+    if (!slot) return;
+    if (List.LatestCodecFile == slot->CodecFile.get()) List.LatestCodecFile = nullptr;
+    if (slot->PercentDlg) {
+      slot->PercentDlg->Destroy(IDCANCEL);
+      if (List.LatestPercentDlg == slot->PercentDlg.get()) List.LatestPercentDlg = nullptr;
+    }
+  }
+
+  JobList& List;
+  JobSlots::Slot& Job;
+  bool ThreadRunning = false;
+  bool Started = false;
+};
+
+JobList::JobList(HWND finishedTo) : FinishedTo(finishedTo) {}
+
+JobList::~JobList() = default;
+
+std::uint32_t JobList::StartDecode(const char* inputPath, const char* outputPath) {
+  JobStart job(*this, inputPath, outputPath);
+  job.Start(std::make_unique<DecodeThread>(job.Codec(), outputPath));
+  PERCENT& dialog = job.NewDialog(inputPath);
+  job.CreateDialog();
+  job.Start(std::make_unique<DecodeMonitor>(job.Codec(), dialog, job.FinishedTo(), job.Number()));
+  return job.Finish();
+}
+
+std::uint32_t JobList::StartEncode(const char* inputPath, const char* outputPath) {
+  JobStart job(*this, inputPath, outputPath);
+  auto worker = std::make_unique<EncodeThread>(outputPath, job.Codec());
+  PERCENT& dialog = job.NewDialog(inputPath);
+  auto monitor =
+      std::make_unique<EncodeMonitor>(job.Codec(), dialog, job.FinishedTo(), job.Number());
+  job.CreateDialog();
+  job.Start(std::move(worker));
+  job.Start(std::move(monitor));
+  return job.Finish();
+}
+
+std::string JobList::Finish(std::uint32_t number) {
+  std::unique_ptr<JobSlots::Slot> job = Slots.Take(number);
+  if (!job) return {};
+  if (job->PercentDlg && job->PercentDlg->GetHandle() != 0) job->PercentDlg->Destroy(IDCANCEL);
+  // The monitor saw the done flag before it posted, so the outcome is complete.
+  std::string failure = job->CodecFile->ResultCode() == B64File::kDone
+                            ? std::string()
+                            : job->CodecFile->FailureText();
+  if (LatestCodecFile == job->CodecFile.get()) LatestCodecFile = nullptr;
+  job->CodecFile.reset();
+  if (LatestPercentDlg == job->PercentDlg.get()) LatestPercentDlg = nullptr;
+  job->PercentDlg.reset();
+  return failure;
+}
+
+JobList::Objects JobList::Find(std::uint32_t number) const {
+  const JobSlots::Slot* slot = Slots.Find(number);
+  if (!slot) return {};
+  return {slot->CodecFile.get(), slot->PercentDlg.get()};
+}
+
+// The percentage is the one the monitor reads: an atomic count, safe while the worker runs.
+std::vector<JobList::Running> JobList::RunningJobs() const {
+  std::vector<Running> jobs;
+  for (const std::unique_ptr<JobSlots::Slot>& slot : Slots.All())
+    jobs.push_back({slot->Number, slot->InputPath, slot->OutputPath, slot->CodecFile->Percent()});
+  return jobs;
+}
+
+bool JobList::Stop(std::uint32_t number) {
+  const JobSlots::Slot* slot = Slots.Find(number);
+  if (!slot) return false;
+  // FIXME: the codec object cannot be asked to stop yet; the job runs to its end.
+  // slot->CodecFile->Stop();
+  return true;
+}

@@ -1,0 +1,82 @@
+// JobList: the conversion jobs of one window, each from the command that starts it until the
+// job-finished message releases it. Starting a job builds its objects in the order that keeps
+// every borrowed object alive until its last use, starts the job's worker and monitor threads and
+// returns; the job then ends on its own, and its monitor posts WM_USER with the job's number and
+// 0 to the window the list was made with, whose handler calls Finish. Runs on the window thread,
+// except where a member says otherwise. Knows nothing of the window beyond its handle.
+//
+// Decode: the codec object on the input, the worker started at once, the progress dialog made
+// and its window created, the monitor started. Encode: the codec object, the worker (not yet
+// started), the progress dialog, the monitor, the dialog's window; then the worker and last the
+// monitor are started.
+//
+// A thread that cannot be started raises TThread::ThreadError ("Error[thread]: creation
+// failure"), a dialog whose window cannot be created TXWindow; neither is caught here. What no
+// thread uses yet is released first; a job whose worker runs without a monitor keeps its
+// objects, and its dialog's window is destroyed.
+#pragma once
+
+#include "jobs/job_slots.h"
+#include "platform/widgets/window.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class B64File;
+class PERCENT;
+
+class JobList {
+public:
+  // The codec object and the progress dialog of one job; both nullptr when there is no such job.
+  struct Objects {
+    B64File* CodecFile = nullptr;
+    PERCENT* PercentDlg = nullptr;
+  };
+
+  // A job that runs, as the window shows it.
+  struct Running {
+    std::uint32_t Number;
+    std::string InputPath;
+    std::string OutputPath;
+    int Percent; // the share of the input consumed so far, 0 to 100
+  };
+
+  // `finishedTo` receives the job-finished message of every job started here.
+  explicit JobList(HWND finishedTo);
+  // Jobs still held may still be running; they are left to end with the process.
+  ~JobList();
+  JobList(const JobList&) = delete;
+  JobList& operator=(const JobList&) = delete;
+
+  // Each returns the new job's number, the first parameter of its job-finished message.
+  std::uint32_t StartDecode(const char* inputPath, const char* outputPath);
+  std::uint32_t StartEncode(const char* inputPath, const char* outputPath);
+
+  // Releases job `number` on its job-finished message: destroys its dialog's window and deletes
+  // its objects. Returns why the conversion failed, empty when it succeeded or when there is no
+  // such job. The monitor posts the message once, after its last look at the job, so its
+  // objects are free to go.
+  std::string Finish(std::uint32_t number);
+
+  // The objects of the latest job started, while it runs.
+  Objects Latest() const { return {LatestCodecFile, LatestPercentDlg}; }
+  // The objects of job `number`, while it runs.
+  Objects Find(std::uint32_t number) const;
+  // Every job held, oldest first.
+  std::vector<Running> RunningJobs() const;
+  std::size_t Count() const { return Slots.Count(); }
+
+  // Asks job `number` to stop: its conversion ends at its next block, and its job-finished
+  // message follows as for any job. False when there is no such job.
+  bool Stop(std::uint32_t number);
+
+private:
+  class JobStart; // one job on its way to running
+
+  HWND FinishedTo;
+  JobSlots Slots;
+  B64File* LatestCodecFile = nullptr;
+  PERCENT* LatestPercentDlg = nullptr;
+};

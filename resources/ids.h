@@ -1,0 +1,39 @@
+// The ids that the menu and dialog templates, the command tables, the dialogs and the tests must
+// agree on. A number typed twice can drift, and a menu item whose id has no row in a command
+// table silently does nothing; every place names the id from here instead.
+#pragma once
+
+// The main window's menu bar.
+inline constexpr int kMainMenu = 1;
+inline constexpr int kFileSubmenu = 100;      // opens the File items; issues nothing
+inline constexpr int kMenuSeparator = 0xFFFF; // a separator's id; issues nothing
+
+// Menu commands.
+inline constexpr int kCmDecode = 500;
+inline constexpr int kCmEncode = 501;
+inline constexpr int kCmExit = 999;
+inline constexpr int kCmConfiguration = 800;
+inline constexpr int kCmAbout = 200;
+
+// The progress dialog of a job and its controls.
+inline constexpr int kPercentDialog = 15000;
+inline constexpr int kPercentText = 102;   // "Percent Complete"
+inline constexpr int kPercentGauge = 1000; // made in code, not in the template
+
+// The About box and its controls.
+inline constexpr int kAboutDialog = 16000;
+inline constexpr int kAboutName = 101;
+inline constexpr int kAboutPurpose = 102;
+inline constexpr int kAboutDate = 16001; // the build date replaces the template's text
+inline constexpr int kAboutAuthors = 104;
+inline constexpr int kAboutContact = 105;
+
+// The configuration dialog and its controls. OK and Cancel are the layer's IDOK and IDCANCEL.
+inline constexpr int kConfigurationDialog = 17000;
+inline constexpr int kConfigurationHelp = 998;
+inline constexpr int kExtensionLabel = 101;
+inline constexpr int kBase64DirLabel = 102;
+inline constexpr int kBinaryDirLabel = 103;
+inline constexpr int kExtensionField = 17001;
+inline constexpr int kBase64DirField = 17002;
+inline constexpr int kBinaryDirField = 17003;

@@ -1,0 +1,16 @@
+// The job-finished message: the frame's job list releases the job that it names.
+#include "platform/widgets/message_box.h"
+#include "shell/b64frame.h"
+#include "trace/debug_trace.h"
+
+#include <string>
+
+// A message for no job of this frame changes nothing. The box waits for the user, and other
+// jobs' messages arrive meanwhile: this job is gone by then.
+std::uint32_t B64Frame::PercentDestroy(std::uint32_t jobNumber, std::uint32_t) {
+  DebugTrace("In B64Frame::PercentDestroy()\n");
+  const std::string failure = Jobs().Finish(jobNumber);
+  if (!failure.empty())
+    WinMessageBox(GetHandle(), failure.c_str(), kProgramCaption, TMessageIcon::Error);
+  return 0;
+}
