@@ -1,6 +1,7 @@
 #include "cli/signals.h"
 
 #include "cli/progress_line.h"
+#include "platform/posix/file.h"
 
 #include <csignal>
 
@@ -9,6 +10,7 @@ namespace {
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void EndBySignal(int signal) {
+  RemoveTemporaryFiles();
   ProgressLine::EraseForExit();
   // The default action, now that the handler is done, ends the program with the signal's status.
   struct sigaction action {};

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -13,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -72,13 +74,23 @@ protected:
       _exit(127);
     }
     EXPECT_GT(child, 0) << "cannot start " << argv[0];
+    Running.push_back(child);
     return child;
+  }
+
+  // A program that a failed test left running is ended.
+  void TearDown() override {
+    for (const pid_t child : Running) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    }
   }
 
   Outcome Finish(pid_t child) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    std::erase(Running, child);
     Outcome outcome;
     if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
@@ -111,6 +123,7 @@ protected:
   }
 
   TempDir Dir;
+  std::vector<pid_t> Running;
 };
 
 // A pseudo-terminal of a given width. A thread gathers all that the program shows on it.
@@ -126,17 +139,23 @@ public:
     Resize(columns);
     Reader = std::thread([this] {
       char buffer[4096];
-      ssize_t size;
-      // The reads end when every descriptor of the program's side is closed.
-      while ((size = read(Master, buffer, sizeof buffer)) > 0 || (size < 0 && errno == EINTR)) {
+      // The reads end when every descriptor of the program's side is closed, or when the test
+      // gives up on the program.
+      while (!Stopping.load()) {
+        pollfd ready{Master, POLLIN, 0};
+        if (poll(&ready, 1, 50) <= 0) continue;
+        const ssize_t size = read(Master, buffer, sizeof buffer);
+        if (size < 0 && errno == EINTR) continue;
+        if (size <= 0) break;
         std::lock_guard<std::mutex> lock(Lock);
-        if (size > 0) Text.append(buffer, static_cast<size_t>(size));
+        Text.append(buffer, static_cast<size_t>(size));
       }
     });
   }
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
   ~Terminal() {
+    Stopping.store(true);
     CloseOurSide();
     if (Reader.joinable()) Reader.join();
     close(Master);
@@ -189,6 +208,7 @@ public:
 private:
   int Master = -1;
   int Slave = -1;
+  std::atomic<bool> Stopping{false};
   std::mutex Lock;
   std::string Text;
   std::thread Reader;

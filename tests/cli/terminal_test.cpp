@@ -2,6 +2,7 @@
 // line for a file and for a pipe, on a narrow terminal and one that is resized, what an
 // interruption leaves, and what it refuses to write to a terminal.
 #include "cli/cli_fixture.h"
+#include "support/no_tmpfile_shim.h"
 #include "support/reference_codec.h"
 
 #include <csignal>
@@ -169,36 +170,69 @@ TEST_F(TerminalTest, ResizedTerminalAndRedrawRate) {
 }
 
 // Ctrl-C, SIGTERM or SIGHUP in the middle of a job: the line is erased, so the shell's prompt comes
-// on a clean line; the program ends by the signal; the old file stays and nothing is left beside.
-TEST_F(TerminalTest, InterruptionErasesTheLineAndKeepsTheOldFile) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(strsignal(signal));
-    const std::string output = Write("output", kOld);
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    Terminal terminal(80);
-    const int readEnd = pipeFds[0];
-    const int writeEnd = pipeFds[1];
-    const pid_t child = StartOn(terminal, {"decode", "-", output}, [readEnd, writeEnd] {
-      dup2(readEnd, 0);
+// on a clean line; the program ends by the signal; the old file stays and nothing is left beside,
+// also where the file system has no unnamed files and the new file has a hidden name meanwhile.
+TEST_F(TerminalTest, InterruptionErasesTheLineAndLeavesNothing) {
+  for (const bool unnamedFiles : {true, false}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(strsignal(signal)) + (unnamedFiles ? "" : ", no unnamed files"));
+      const std::string output = Write("output", kOld);
+      int pipeFds[2];
+      ASSERT_EQ(pipe(pipeFds), 0);
+      Terminal terminal(80);
+      const int readEnd = pipeFds[0];
+      const int writeEnd = pipeFds[1];
+      const pid_t child =
+          StartOn(terminal, {"decode", "-", output}, [readEnd, writeEnd, unnamedFiles] {
+            dup2(readEnd, 0);
+            close(writeEnd);
+            if (!unnamedFiles) PreloadNoTmpfileShim();
+          });
+      close(readEnd);
+      const std::string text = ReferenceEncode(RandomBytes(30000, 14));
+      ASSERT_EQ(write(writeEnd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+      ASSERT_TRUE(terminal.WaitFor(" KiB ")) << testing::PrintToString(terminal.Shown());
+      if (!unnamedFiles) {
+        EXPECT_EQ(Dir.Entries().size(), 4u) << "the new file has a name while it is written";
+      }
+      if (signal == SIGINT)
+        ASSERT_EQ(write(terminal.Keyboard(), "\003", 1), 1); // Ctrl-C, as typed
+      else
+        kill(child, signal);
+      const Outcome outcome = Finish(child);
       close(writeEnd);
-    });
-    close(readEnd);
-    const std::string text = ReferenceEncode(RandomBytes(30000, 14));
-    ASSERT_EQ(write(writeEnd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    ASSERT_TRUE(terminal.WaitFor(" KiB "));
-    if (signal == SIGINT)
-      ASSERT_EQ(write(terminal.Keyboard(), "\003", 1), 1); // Ctrl-C, as typed
-    else
-      kill(child, signal);
-    const Outcome outcome = Finish(child);
-    close(writeEnd);
-    const std::string shown = terminal.All();
-    EXPECT_EQ(outcome.signal, signal) << "status " << outcome.status;
-    EXPECT_EQ(shown.substr(shown.size() - 4), "\r\033[K") << testing::PrintToString(shown);
-    EXPECT_EQ(ReadFile(output), kOld);
-    EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"output", "stderr", "stdout"}));
+      const std::string shown = terminal.All();
+      EXPECT_EQ(outcome.signal, signal) << "status " << outcome.status;
+      EXPECT_EQ(shown.substr(shown.size() - 4), "\r\033[K") << testing::PrintToString(shown);
+      EXPECT_EQ(ReadFile(output), kOld);
+      EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"output", "stderr", "stdout"}));
+    }
   }
+}
+
+// A signal that was ignored when the program started stays ignored, as nohup wants.
+TEST_F(TerminalTest, IgnoredHangupStaysIgnored) {
+  const std::string output = Write("output", kOld);
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  Terminal terminal(80);
+  const int readEnd = pipeFds[0];
+  const int writeEnd = pipeFds[1];
+  const pid_t child = StartOn(terminal, {"encode", "-", output}, [readEnd, writeEnd] {
+    dup2(readEnd, 0);
+    close(writeEnd);
+    signal(SIGHUP, SIG_IGN);
+  });
+  close(readEnd);
+  ASSERT_TRUE(terminal.WaitFor("0 B "));
+  kill(child, SIGHUP);
+  std::this_thread::sleep_for(milliseconds(100));
+  EXPECT_EQ(write(writeEnd, "abc", 3), 3);
+  close(writeEnd);
+  const Outcome outcome = Finish(child);
+  EXPECT_EQ(outcome.status, 0) << "signal " << outcome.signal;
+  EXPECT_EQ(Frames(terminal.All()).back().rfind("3 B ", 0), 0u);
+  EXPECT_EQ(ReadFile(output), "YWJj\r\n");
 }
 
 TEST_F(TerminalTest, AFailureErasesTheLineAndSaysWhy) {
