@@ -5,6 +5,7 @@
 #include "cli/signals.h"
 #include "codec/b64file.h"
 
+#include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -46,7 +47,7 @@ constexpr char kHelp[] =
 constexpr char kStandardInput[] = "standard input";
 constexpr char kStandardOutput[] = "standard output";
 
-enum class Direction { Encode, Decode };
+using Direction = B64File::Direction;
 
 enum ExitStatus { kSuccess = 0, kFailed = 1, kBadUsage = 2 };
 
@@ -137,25 +138,10 @@ std::optional<int> ParseArguments(int argc, char** argv, Request& request) {
   return std::nullopt;
 }
 
-std::string Reason(int error) {
-  char text[256];
-  return strerror_r(error, text, sizeof text);
-}
-
-// The one line that tells what failed, "cannot write /home/a/out.jpg: No space left on device".
-std::string FailureLine(const B64File& file, const std::string& input, const std::string& output) {
-  switch (file.ResultCode()) {
-  case B64File::kOutputNotOpened:
-    return "cannot open " + output + ": " + Reason(file.ErrorNumber());
-  case B64File::kInputNotOpen:
-    return "cannot open " + input + ": " + Reason(file.ErrorNumber());
-  case B64File::kOutputNotWritten:
-    return "cannot write " + output + ": " + Reason(file.ErrorNumber());
-  case B64File::kInputNotRead:
-    return "cannot read " + input + ": " + Reason(file.ErrorNumber());
-  default:
-    return QuoteName(file.FailureText());
-  }
+// "Cannot open x: reason" reads, after the program's name, as "cannot open x: reason".
+std::string AfterProgramName(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
 }
 
 int Convert(const Request& request) {
@@ -174,6 +160,7 @@ int Convert(const Request& request) {
 
   auto file = inputIsStream ? std::make_unique<B64File>(STDIN_FILENO, kStandardInput)
                             : std::make_unique<B64File>(request.input.c_str());
+  if (request.strict) file->SetStrictness(B64File::Strictness::Strict);
   // The line would mix with what is typed in or written out on the same terminal.
   const bool showProgress = !request.quiet && isatty(STDERR_FILENO) &&
                             !(inputIsStream && isatty(STDIN_FILENO)) &&
@@ -182,20 +169,20 @@ int Convert(const Request& request) {
   {
     std::optional<ProgressLine> progress;
     if (showProgress) progress.emplace(*file);
-    if (outputIsStream) {
-      result = request.direction == Direction::Encode
-                   ? file->Encode(STDOUT_FILENO, kStandardOutput)
-                   : file->Decode(STDOUT_FILENO, kStandardOutput);
-    } else {
-      result = request.direction == Direction::Encode ? file->Encode(request.output.c_str())
-                                                      : file->Decode(request.output.c_str());
-    }
+    result = outputIsStream ? file->Convert(request.direction, STDOUT_FILENO, kStandardOutput)
+                            : file->Convert(request.direction, request.output.c_str());
     if (progress)
       progress->Finish(result == B64File::kDone ? ProgressLine::Outcome::Succeeded
                                                 : ProgressLine::Outcome::Failed);
   }
-  if (result == B64File::kDone) return kSuccess;
-  std::fprintf(stderr, "%s: %s\n", kProgram, FailureLine(*file, inputName, outputName).c_str());
+  if (result == B64File::kDone) {
+    const std::string skipped = file->SkipText();
+    if (!skipped.empty() && !request.quiet)
+      std::fprintf(stderr, "%s: warning: %s: %s\n", kProgram, inputName.c_str(), skipped.c_str());
+    return kSuccess;
+  }
+  std::fprintf(stderr, "%s: %s\n", kProgram,
+               AfterProgramName(file->FailureText(inputName, outputName)).c_str());
   return kFailed;
 }
 

@@ -1,10 +1,58 @@
 #include "codec/b64file.h"
 
+#include "platform/posix/syscalls.h"
 #include "platform/posix/thread.h"
 #include "trace/debug_trace.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+
+namespace {
+
+// The most characters that one trace call takes in; a longer line loses its end.
+constexpr size_t kTracePiece = 256;
+
+// How long a wait for input lasts before the stop flag is looked at again.
+constexpr int kStopPollMs = 50;
+
+// Traces one line that names a file: before, the name, after (which ends the line). A name too
+// long for one trace call goes in pieces, so the line still ends.
+void TraceNamed(const char* before, const std::string& name, const char* after) {
+  if (std::strlen(before) + name.size() + std::strlen(after) <= kTracePiece) {
+    DebugTrace("%s%s%s", before, name.c_str(), after);
+    return;
+  }
+  DebugTrace("%s", before);
+  for (size_t at = 0; at < name.size(); at += kTracePiece) {
+    const size_t piece = std::min(kTracePiece, name.size() - at);
+    DebugTrace("%.*s", static_cast<int>(piece), name.data() + at);
+  }
+  DebugTrace("%s", after);
+}
+
+// "1234 bytes are not Base64 and were skipped, the first at byte 17"; `skipped` false leaves out
+// "and were skipped", for a decode that failed on them.
+std::string DescribeSkips(const B64File::SkipReport& skips, bool skipped) {
+  std::string text;
+  if (skips.Count == 1) {
+    text = "1 byte is not Base64";
+    if (skipped) text += " and was skipped";
+    text += ", at byte " + std::to_string(skips.FirstOffset);
+  } else if (skips.Count > 1) {
+    text = std::to_string(skips.Count) + " bytes are not Base64";
+    if (skipped) text += " and were skipped";
+    text += ", the first at byte " + std::to_string(skips.FirstOffset);
+  }
+  if (skips.LoneSymbol) {
+    if (!text.empty()) text += "; ";
+    text += "a group held a single symbol, whose 6 bits were lost";
+  }
+  return text;
+}
+
+} // namespace
 
 B64File::B64File(const char* inputPath) : InputName(inputPath) {
   if (Open(inputPath)) {
@@ -33,8 +81,11 @@ void B64File::BuildTables() {
 
 int B64File::Percent() const {
   const int64_t length = Length();
-  if (length == 0) return 100;
-  if (length < 0) return 0;
+  if (length <= 0) {
+    const bool ended = EncodeDone.load(std::memory_order_relaxed) != 0 ||
+                       DecodeDone.load(std::memory_order_relaxed) != 0;
+    return ended ? 100 : 0;
+  }
   const float position = static_cast<float>(Position());
   const double size = static_cast<double>(length);
   const float share = static_cast<float>(((position - size) / size + 1.0) * 100.0);
@@ -43,35 +94,67 @@ int B64File::Percent() const {
   return static_cast<int>(share);
 }
 
-std::string B64File::FailureText() const {
+std::string B64File::FailureText(const std::string& inputName,
+                                 const std::string& outputName) const {
   const char* action = nullptr;
-  const std::string* name = &OutputName;
+  const std::string* name = &outputName;
   switch (Result) {
   case kOutputNotOpened:
     action = "Cannot open ";
     break;
   case kInputNotOpen:
     action = "Cannot open ";
-    name = &InputName;
+    name = &inputName;
     break;
   case kOutputNotWritten:
     action = "Cannot write ";
     break;
   case kInputNotRead:
     action = "Cannot read ";
-    name = &InputName;
+    name = &inputName;
     break;
+  case kNotBase64:
+    return "Cannot decode " + inputName + ": " + DescribeSkips(Skips, false);
   default:
     return {};
   }
   char reason[256];
-  return action + *name + ": " + strerror_r(Errno, reason, sizeof reason);
+  return action + *name + ": " +
+         (Errno == TOutputFile::kSameFileAsInput ? "input and output are the same file"
+                                                 : strerror_r(Errno, reason, sizeof reason));
+}
+
+std::string B64File::SkipText() const {
+  return DescribeSkips(Skips, true);
+}
+
+int B64File::Convert(Direction direction, const char* outputPath) {
+  return Run(direction, outputPath, -1);
+}
+
+int B64File::Convert(Direction direction, int outputFd, const char* outputName) {
+  return Run(direction, outputName, outputFd);
+}
+
+int64_t B64File::ReadBlock(uint8_t* buffer, size_t count, bool& stopped) {
+  stopped = StopWanted.load(std::memory_order_relaxed);
+  if (stopped) return -1;
+  // A file is always readable; a pipe or a device may wait for its writer for ever, so the wait
+  // is cut into short ones that look for a stop in between. A failed wait is left to the read.
+  if (InputSize == ~uint64_t{0}) {
+    while (kestravo::sys::WaitReadable(Handle(), kStopPollMs) == 0) {
+      stopped = StopWanted.load(std::memory_order_relaxed);
+      if (stopped) return -1;
+    }
+  }
+  return Read(buffer, count);
 }
 
 // The frame that both directions share: the trace lines, the output file, the result and the
 // done flag.
-int B64File::Convert(Direction direction, const char* outputName, int outputFd) {
-  DebugTrace("Opening %s\n", outputName);
+int B64File::Run(Direction direction, const char* outputName, int outputFd) {
+  const std::string name = outputName;
+  TraceNamed("Opening ", name, "\n");
   int code = kDone;
   int error = 0;
   if (!IsOpen()) {
@@ -82,7 +165,7 @@ int B64File::Convert(Direction direction, const char* outputName, int outputFd) 
     TOutputFile output;
     if (outputFd >= 0) {
       output.Attach(outputFd);
-    } else if (!output.Open(outputName)) {
+    } else if (!output.Open(outputName, Handle())) {
       code = kOutputNotOpened;
       error = output.Error();
     }
@@ -91,7 +174,9 @@ int B64File::Convert(Direction direction, const char* outputName, int outputFd) 
           direction == Direction::Encode ? EncodeLoop(output) : DecodeLoop(output);
       // Only a complete output is put in place; after a failure the new file is dropped.
       const int rc = loop.code == kDone ? output.Close() : output.Abandon();
-      DebugTrace("Closing %s : rc = %d\n", outputName, rc);
+      char after[32];
+      std::snprintf(after, sizeof after, " : rc = %d\n", loop.code == kStopped ? kStopped : rc);
+      TraceNamed("Closing ", name, after);
       code = loop.code;
       error = loop.error;
       if (code == kDone && rc == 0) {
@@ -104,6 +189,6 @@ int B64File::Convert(Direction direction, const char* outputName, int outputFd) 
   Result = code;
   Errno = error;
   // The last access to the object: whoever sees the flag may delete it.
-  RaiseFlag(direction == Direction::Encode ? EncodeDone : DecodeDone);
+  RaiseFlag(DoneFlag(direction));
   return code;
 }

@@ -3,11 +3,14 @@
 // the direction's done flag. Knows nothing of windows and starts no thread.
 //
 // Encode writes MIME Base64 text: lines of 76 characters, each (the last, shorter one too) ended by
-// CR LF. Decode reads any Base64 text: a line ends at CR LF, CR or LF; every byte that is not one
-// of the 64 symbols ("=" included) is skipped; symbols are taken in groups of four across lines.
+// CR LF. Decode reads any Base64 text: a line ends at CR LF, CR or LF; symbols are taken in groups
+// of four across lines; an "=" ends the group in progress as the text's end would, so texts joined
+// one after another decode whole; every other byte is skipped. What it skips apart from line ends,
+// blanks, tabs and "=" is counted (Skipped, SkipText), and a strict decode fails on it instead.
 //
 // Output goes to a new file that replaces the target only when it is complete, so input and output
-// may be the same file and a failed conversion leaves the target as it was.
+// may be the same file and a failed or stopped conversion leaves the target as it was. Written
+// straight through to a descriptor, a device or a pipe, what was written stays.
 #pragma once
 
 #include "codec/kernels/kernel.h"
@@ -25,6 +28,28 @@ public:
   static constexpr int kInputNotOpen = -2;     // the input file failed to open
   static constexpr int kOutputNotWritten = -3; // a write, flush, sync, close or rename failed
   static constexpr int kInputNotRead = -4;     // a read of the input failed
+  static constexpr int kStopped = -5;   // Stop() ended the conversion; FailureText() is empty
+  static constexpr int kNotBase64 = -6; // a strict decode met bytes that are not Base64
+  // The trace line "Closing <output> : rc = N" gives 1 when the output was closed (and put in
+  // place, on success), 0 when that failed, and kStopped for a stopped conversion.
+
+  enum class Direction { Encode, Decode };
+
+  // Lenient decoding skips what is not Base64 and reports it in Skipped(); Strict fails with
+  // kNotBase64 instead, making no output file, and FailureText() says e.g. "Cannot decode
+  // photo.b64: 1234 bytes are not Base64, the first at byte 17".
+  enum class Strictness { Lenient, Strict };
+
+  // What a decode skipped apart from line ends, blanks, tabs and "=": how many bytes, the offset
+  // of the first one in the input (counted from 0, where reading started), and whether a group
+  // ended holding a single symbol, whose 6 bits give no byte.
+  struct SkipReport {
+    uint64_t Count = 0;
+    uint64_t FirstOffset = 0;
+    bool LoneSymbol = false;
+
+    bool operator==(const SkipReport&) const = default;
+  };
 
   // Opens the input file. A failure shows later, as the result of the conversion.
   explicit B64File(const char* inputPath);
@@ -36,28 +61,52 @@ public:
   B64File(const B64File&) = delete;
   B64File& operator=(const B64File&) = delete;
 
-  // Convert the whole input into a file that then replaces outputPath. Each returns its result
-  // code, stores it with the system's reason, and sets its done flag as its last access to the
-  // object, whatever the outcome.
-  int Encode(const char* outputPath);
-  int Decode(const char* outputPath);
+  // Converts the whole input into a file that then replaces outputPath. Returns the result code,
+  // stores it with the system's reason, and sets the direction's done flag as its last access to
+  // the object, whatever the outcome.
+  int Convert(Direction direction, const char* outputPath);
 
   // The same, writing straight through to an open descriptor such as standard output, which stays
   // open. `outputName` names it in trace lines and messages.
-  int Encode(int outputFd, const char* outputName);
-  int Decode(int outputFd, const char* outputName);
+  int Convert(Direction direction, int outputFd, const char* outputName);
+
+  int Encode(const char* outputPath) { return Convert(Direction::Encode, outputPath); }
+  int Decode(const char* outputPath) { return Convert(Direction::Decode, outputPath); }
+  int Encode(int outputFd, const char* outputName) {
+    return Convert(Direction::Encode, outputFd, outputName);
+  }
+  int Decode(int outputFd, const char* outputName) {
+    return Convert(Direction::Decode, outputFd, outputName);
+  }
+
+  // Asks the conversion to end; safe from any thread, before or while it runs. It ends at its next
+  // block, or within a tenth of a second while it waits for input that does not come, with
+  // kStopped. Whatever it has written is dropped, as after a failure.
+  void Stop() { StopWanted.store(true, std::memory_order_relaxed); }
+
+  // Set before the conversion starts; Lenient unless set.
+  void SetStrictness(Strictness strictness) { Strict = strictness; }
 
   // The percentage of the input consumed: 100 × position / length, from the length as it is now;
-  // 100 for an empty input, 0 for an input without a length (a pipe). Safe from any thread while a
-  // conversion runs.
+  // for an input without a length (a pipe) or one whose length is 0 (empty, or a file of /proc
+  // that reports no size), 0 until the conversion has ended and 100 then. Safe from any thread
+  // while a conversion runs.
   int Percent() const;
 
   // The outcome of the conversion: read only after seeing its done flag set.
   int ResultCode() const { return Result; }
   int ErrorNumber() const { return Errno; }
   // What to tell the user, e.g. "Cannot write /home/a/out.jpg: No space left on device"; empty on
-  // success.
-  std::string FailureText() const;
+  // success and for a stopped conversion, which is no failure to report.
+  std::string FailureText() const { return FailureText(InputName, OutputName); }
+  // The same with the files named as the caller shows them, such as quoted.
+  std::string FailureText(const std::string& inputName, const std::string& outputName) const;
+
+  // What the decode skipped; read only after seeing its done flag set. All zero after an encode.
+  SkipReport Skipped() const { return Skips; }
+  // The same for the user, e.g. "1234 bytes are not Base64 and were skipped, the first at byte
+  // 17"; empty when nothing was skipped.
+  std::string SkipText() const;
 
   // Runs the conversion with another kernel than the one chosen for this processor.
   void UseKernel(const kestravo::kernels::Kernel& kernel) { ChosenKernel = &kernel; }
@@ -67,10 +116,17 @@ public:
   // thread in WaitForFlag on it.
   std::atomic<int32_t> DecodeDone{0};
   std::atomic<int32_t> EncodeDone{0};
+  std::atomic<int32_t>& DoneFlag(Direction direction) {
+    return direction == Direction::Encode ? EncodeDone : DecodeDone;
+  }
+  const std::atomic<int32_t>& DoneFlag(Direction direction) const {
+    return direction == Direction::Encode ? EncodeDone : DecodeDone;
+  }
 
   // The input's length when the object was built; all bits set when the input has no length or did
   // not open. Bytes that the file gains later are not converted: encoding stops at this length,
-  // decoding at the first line end at or past it.
+  // decoding at the first line end at or past it. A length of 0 sets no end: many files of /proc
+  // and /sys report 0 and have content, so such a file is read to its end, like a pipe.
   uint64_t InputSize = ~uint64_t{0};
 
   // DecodeTable[c] is the value of the symbol with code c, -1 for every other code below 127.
@@ -88,7 +144,6 @@ public:
 
 private:
   struct DecodeState;
-  enum class Direction { Encode, Decode };
   // How a conversion loop ended, with the errno of a failure.
   struct LoopResult {
     int code;
@@ -96,7 +151,12 @@ private:
   };
 
   void BuildTables();
-  int Convert(Direction direction, const char* outputName, int outputFd);
+  int Run(Direction direction, const char* outputName, int outputFd);
+  // Where reading ends as measured: InputSize, or no end for a length of 0.
+  uint64_t ReadLimit() const { return InputSize == 0 ? ~uint64_t{0} : InputSize; }
+  // Reads the next block, first waiting for the input to become readable while no stop comes;
+  // -1 with stopped set when a stop came first.
+  int64_t ReadBlock(uint8_t* buffer, size_t count, bool& stopped);
   LoopResult EncodeLoop(TOutputFile& output);
   LoopResult DecodeLoop(TOutputFile& output);
   size_t DecodeBlock(const uint8_t* in, size_t size, uint8_t* out, size_t& written,
@@ -109,4 +169,7 @@ private:
   std::string OutputName;
   int Result = kDone;
   int Errno = 0;
+  std::atomic<bool> StopWanted{false};
+  Strictness Strict = Strictness::Lenient;
+  SkipReport Skips;
 };

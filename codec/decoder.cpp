@@ -1,9 +1,12 @@
 // Decode: the text in blocks, line by line. A line ends at CR LF, at a CR alone or at an LF alone;
 // the byte after a CR is skipped only when it is an LF, so text with any of these line ends loses
-// nothing. Every byte that is not a symbol is skipped, "=" and zero bytes included, and symbols
-// are taken in groups of four across lines. Runs of symbols go to the kernel, which may skip stray
-// bytes inside a line as well; everything else takes the exact path here, one byte at a time,
-// which carries a group begun and a CR whose LF may follow from one block to the next.
+// nothing. Symbols are taken in groups of four across lines. An "=" ends the group in progress as
+// the text's last group would end, so texts joined one after another decode whole; an "=" where
+// no group is in progress is skipped. Every other byte that is not a symbol is skipped; those that
+// are no blank or tab are counted, with the offset of the first. Runs of symbols go to the kernel,
+// which may skip blanks and tabs inside a line as well; everything else takes the exact path here,
+// one byte at a time, which carries a group begun and a CR whose LF may follow from one block to
+// the next.
 #include "codec/b64file.h"
 #include "codec/write_behind.h"
 
@@ -19,15 +22,27 @@ struct B64File::DecodeState {
   bool lineStart = true;   // no line has begun since the last line end (or the start)
   bool afterCr = false;    // the last line ended at a CR: an LF next belongs to it
   bool ended = false;      // the end of the input was reached between lines
+  SkipReport skips;        // what was skipped so far
+
+  // Writes the bytes of the group begun, as a last group: 3, 2 or 1 symbols give 2, 1 or no
+  // bytes; a single symbol is reported, its 6 bits make no byte.
+  void EndGroup(uint8_t* out, size_t& written) {
+    if (symbols == 1) skips.LoneSymbol = true;
+    if (symbols == 2) {
+      out[written++] = static_cast<uint8_t>(bits >> 4);
+    } else if (symbols == 3) {
+      out[written++] = static_cast<uint8_t>(bits >> 10);
+      out[written++] = static_cast<uint8_t>(bits >> 2);
+    }
+    bits = 0;
+    symbols = 0;
+  }
+
+  // Counts a skipped byte at this input position.
+  void Skip(uint64_t offset) {
+    if (skips.Count++ == 0) skips.FirstOffset = offset;
+  }
 };
-
-int B64File::Decode(const char* outputPath) {
-  return Convert(Direction::Decode, outputPath, -1);
-}
-
-int B64File::Decode(int outputFd, const char* outputName) {
-  return Convert(Direction::Decode, outputName, outputFd);
-}
 
 B64File::LoopResult B64File::DecodeLoop(TOutputFile& output) {
   // Four symbols give three bytes; a group begun in an earlier block may add three more.
@@ -38,7 +53,9 @@ B64File::LoopResult B64File::DecodeLoop(TOutputFile& output) {
 
   DecodeState state;
   while (!state.ended) {
-    const int64_t got = Read(in.get(), kDecodeBlock);
+    bool stopped;
+    const int64_t got = ReadBlock(in.get(), kDecodeBlock, stopped);
+    if (stopped) return {kStopped, 0};
     if (got < 0) return {kInputNotRead, Error()};
     if (got == 0) break;
     state.blockStart = Position();
@@ -51,15 +68,11 @@ B64File::LoopResult B64File::DecodeLoop(TOutputFile& output) {
   }
   if (!writer.Finish()) return {kOutputNotWritten, writer.Error()};
 
-  // A last group of 3, 2 or 1 symbols gives 2, 1 or no bytes.
   uint8_t last[2];
   size_t count = 0;
-  if (state.symbols == 2) {
-    last[count++] = static_cast<uint8_t>(state.bits >> 4);
-  } else if (state.symbols == 3) {
-    last[count++] = static_cast<uint8_t>(state.bits >> 10);
-    last[count++] = static_cast<uint8_t>(state.bits >> 2);
-  }
+  state.EndGroup(last, count);
+  Skips = state.skips;
+  if (Strict == Strictness::Strict && (Skips.Count > 0 || Skips.LoneSymbol)) return {kNotBase64, 0};
   if (count > 0 && !output.Write(last, count)) return {kOutputNotWritten, output.Error()};
   return {kDone, 0};
 }
@@ -80,7 +93,7 @@ size_t B64File::DecodeBlock(const uint8_t* in, size_t size, uint8_t* out, size_t
     if (state.lineStart) {
       // The end of the input is tested only between lines, so the line that holds the last byte
       // measured is decoded to its end even if the file has grown since.
-      if (state.blockStart + next >= InputSize) {
+      if (state.blockStart + next >= ReadLimit()) {
         state.ended = true;
         break;
       }
@@ -106,7 +119,8 @@ size_t B64File::ReadLine(const uint8_t* in, size_t from, size_t size, uint8_t* o
       // every line it begins then begins before that end.
       const uint64_t at = state.blockStart + next;
       size_t window = size - next;
-      const uint64_t measured = at < InputSize ? InputSize - at : 0;
+      const uint64_t limit = ReadLimit();
+      const uint64_t measured = at < limit ? limit - at : 0;
       if (measured < window) window = static_cast<size_t>(measured);
       if (window >= 4) {
         const kernels::DecodeStep step =
@@ -130,7 +144,17 @@ size_t B64File::ReadLine(const uint8_t* in, size_t from, size_t size, uint8_t* o
       state.lineStart = true;
       return next;
     }
-    if (c >= 127 || DecodeTable[c] < 0) continue;
+    if (c >= 127 || DecodeTable[c] < 0) {
+      if (c == static_cast<uint8_t>(PadChar)) {
+        if (state.symbols > 0) {
+          state.EndGroup(out, written);
+          kernelMayRun = true;
+        }
+      } else if (c != ' ' && c != '\t') {
+        state.Skip(state.blockStart + next - 1);
+      }
+      continue;
+    }
     state.bits = state.bits << 6 | static_cast<uint32_t>(DecodeTable[c]);
     if (++state.symbols == 4) {
       out[written++] = static_cast<uint8_t>(state.bits >> 16);

@@ -9,30 +9,22 @@
 
 namespace kernels = kestravo::kernels;
 
-int B64File::Encode(const char* outputPath) {
-  return Convert(Direction::Encode, outputPath, -1);
-}
-
-int B64File::Encode(int outputFd, const char* outputName) {
-  return Convert(Direction::Encode, outputName, outputFd);
-}
-
 B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
   constexpr size_t kOutputBlock = kEncodeBlock / kernels::kBlockBytes * kernels::kLineBytes;
   const std::unique_ptr<uint8_t[]> in(new (std::nothrow) uint8_t[kEncodeBlock]);
   WriteBehind writer(output, kOutputBlock);
   if (!in) return {kOutputNotWritten, ENOMEM};
 
-  // The end of the input is tested after each byte taken, so the first byte is always tried: an
-  // input that was empty when it was measured and has grown since gives its first byte.
-  const uint64_t limit = InputSize == 0 ? 1 : InputSize;
+  const uint64_t limit = ReadLimit();
   uint64_t taken = 0; // bytes read from the input
   size_t held = 0;    // bytes read but not yet encoded: less than a line
   for (;;) {
     size_t room = kEncodeBlock - held;
     if (limit - taken < room) room = static_cast<size_t>(limit - taken);
     if (room == 0) break;
-    const int64_t got = Read(in.get() + held, room);
+    bool stopped;
+    const int64_t got = ReadBlock(in.get() + held, room, stopped);
+    if (stopped) return {kStopped, 0};
     if (got < 0) return {kInputNotRead, Error()};
     if (got == 0) break;
     taken += static_cast<uint64_t>(got);

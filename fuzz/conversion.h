@@ -21,13 +21,14 @@
 
 namespace kestravo::fuzz {
 
-enum class Way { Encode, Decode };
+using Way = B64File::Direction;
 enum class Reads { Whole, Pieces };
 
 struct Outcome {
   int code;
   std::string output;
   uint64_t position;
+  B64File::SkipReport skipped;
 
   bool operator==(const Outcome&) const = default;
 };
@@ -86,9 +87,10 @@ inline Outcome Convert(Way way, std::string_view input, const kernels::Kernel& k
       PieceSizes().seed(seed);
       sys::Table().read = ReadInPieces;
     }
-    outcome.code = way == Way::Encode ? file.Encode(out, "output") : file.Decode(out, "output");
+    outcome.code = file.Convert(way, out, "output");
     sys::Table() = saved;
     outcome.position = file.Position();
+    outcome.skipped = file.Skipped();
   }
   outcome.output = Contents(out);
   close(in);

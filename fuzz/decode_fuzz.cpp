@@ -1,6 +1,6 @@
-// Decoding any text gives the reference model's bytes and position, whether the text is read
-// whole or in pieces of any size, through every kernel this processor has. The input's last eight
-// bytes seed the sizes of the pieces; the rest is the text.
+// Decoding any text gives the reference model's bytes, position and skip report, whether the text
+// is read whole or in pieces of any size, through every kernel this processor has. The input's last
+// eight bytes seed the sizes of the pieces; the rest is the text.
 #include "fuzz/conversion.h"
 #include "support/reference_codec.h"
 
@@ -10,7 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto [seed, text] = fuzz::Split(data, size);
 
   const test::ReferenceDecoded reference = test::ReferenceDecode(text);
-  const fuzz::Outcome expected{0, reference.bytes, reference.position};
+  const fuzz::Outcome expected{0,
+                               reference.bytes,
+                               reference.position,
+                               {reference.skipped, reference.firstSkipped, reference.loneSymbol}};
   for (const kernels::Kernel* kernel : kernels::SupportedKernels()) {
     if (fuzz::Convert(fuzz::Way::Decode, text, *kernel, fuzz::Reads::Whole, seed) != expected)
       fuzz::Fail("decoding the whole text differs from the reference");

@@ -1,6 +1,7 @@
 // The program's dialog templates. Places and sizes are in dialog units from the lower-left
 // corner of the parent: of the screen for a frame, of the frame for its items.
-#include "platform/widgets/dialog_template.h"
+#include "resources/templates.h"
+
 #include "platform/widgets/event_table.h"
 #include "resources/ids.h"
 
@@ -51,9 +52,6 @@ constexpr DialogTemplate kDialogs[] = {
 
 } // namespace
 
-const DialogTemplate* FindDialogTemplate(int id) {
-  for (const DialogTemplate& dialog : kDialogs) {
-    if (dialog.Id == id) return &dialog;
-  }
-  return nullptr;
+std::span<const DialogTemplate> ProgramDialogs() {
+  return kDialogs;
 }

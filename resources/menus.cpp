@@ -1,5 +1,6 @@
 // The program's menus.
-#include "platform/widgets/menu_template.h"
+#include "resources/templates.h"
+
 #include "resources/ids.h"
 
 namespace {
@@ -24,9 +25,6 @@ constexpr MenuTemplate kMenus[] = {
 
 } // namespace
 
-const MenuTemplate* FindMenuTemplate(int id) {
-  for (const MenuTemplate& menu : kMenus) {
-    if (menu.Id == id) return &menu;
-  }
-  return nullptr;
+std::span<const MenuTemplate> ProgramMenus() {
+  return kMenus;
 }

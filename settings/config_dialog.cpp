@@ -23,28 +23,24 @@ template <std::size_t N> void ShowField(TEdit& edit, const char (&field)[N]) {
 
 } // namespace
 
-const TEventEntry CONFIGDLG::kEventTable[] = {
-    CommandEntry<&CONFIGDLG::CmOk>(IDOK),
-};
+std::span<const TEventEntry> CONFIGDLG::EventTable() {
+  static constexpr TEventEntry kRows[] = {
+      CommandEntry<&CONFIGDLG::CmOk>(IDOK),
+  };
+  return kRows;
+}
 
-CONFIGDLG::CONFIGDLG(TWindow* parent) : TDialog(parent, kConfigurationDialog) {
-  // The dialog deletes the controls in its destructor; should one of these raise, TWindow
-  // deletes those already made.
+CONFIGDLG::CONFIGDLG(TWindow* parent) : TEventTable(parent, kConfigurationDialog) {
+  // The controls are the dialog's, deleted with it, also when one of these raises.
   ExtensionEdit = new TEdit(this, kExtensionField, kExtensionLimit);
   Base64DirEdit = new TEdit(this, kBase64DirField, kBase64DirLimit);
   BinaryDirEdit = new TEdit(this, kBinaryDirField, kBinaryDirLimit);
+  ExtensionEdit->SetLabel(kExtensionLabel);
+  Base64DirEdit->SetLabel(kBase64DirLabel);
+  BinaryDirEdit->SetLabel(kBinaryDirLabel);
 }
 
-CONFIGDLG::~CONFIGDLG() {
-  delete ExtensionEdit;
-  delete Base64DirEdit;
-  delete BinaryDirEdit;
-}
-
-const TEventEntry* CONFIGDLG::Find(std::uint32_t message, std::uint32_t id) const {
-  if (const TEventEntry* entry = SearchTable(kEventTable, message, id)) return entry;
-  return TDialog::Find(message, id);
-}
+CONFIGDLG::~CONFIGDLG() = default;
 
 // The template's texts are examples from another system; the user sees the stored values, or
 // nothing at all when there are none.

@@ -1,9 +1,15 @@
 #include "shell/b64app.h"
 
 #include "resources/ids.h"
+#include "resources/templates.h"
 #include "shell/b64frame.h"
 
-B64APP::B64APP(const char* name) : TApplication(name) {}
+// The layer builds the menus and dialogs from the program's templates, handed over before any
+// window is made.
+B64APP::B64APP(const char* name, std::vector<std::string> files)
+    : TApplication(name), Files(std::move(files)) {
+  SetTemplates(ProgramTemplates());
+}
 
 B64APP::~B64APP() = default;
 
@@ -14,4 +20,5 @@ void B64APP::InitMainWindow() {
   // The window does not exist yet, so this only records where it is created; the flags that
   // keep position and Z-order matter only for a window that exists.
   frame->SetWindowPos(0, 0, 0, 300, 150, kSwpNoMove | kSwpNoZOrder);
+  frame->OpenFiles(std::move(Files));
 }

@@ -8,7 +8,11 @@
 #include "platform/widgets/frame_window.h"
 
 #include <cstdint>
+#include <span>
+#include <deque>
 #include <memory>
+#include <string>
+#include <vector>
 
 class B64File;
 class PERCENT;
@@ -16,12 +20,20 @@ class PERCENT;
 // The program's caption: the main window's title, the caption of its failure boxes.
 inline constexpr char kProgramCaption[] = "Kestravo Decoder";
 
-class B64Frame : public TFrameWindow {
+class B64Frame : public TEventTable<B64Frame, TFrameWindow> {
 public:
   B64Frame(TWindow* parent, const char* title);
   ~B64Frame() override;
 
-  const TEventEntry* Find(std::uint32_t message, std::uint32_t id) const override;
+  // The class's own rows of its command table.
+  static std::span<const TEventEntry> EventTable();
+
+  // The message that takes the next file given to the program or dropped on the window.
+  static constexpr std::uint32_t kOpenNextFile = WM_USER + 1;
+
+  // Converts each file as if it were dropped on the window: one after another, each through
+  // the save dialog of its direction, once the window is up.
+  void OpenFiles(std::vector<std::string> paths);
 
   // The jobs that run, by job number. The list is made with the window, which receives their
   // job-finished messages; it must exist before these are called.
@@ -43,8 +55,12 @@ private:
   void CmAbout();
   void CmConfiguration();
   std::uint32_t PercentDestroy(std::uint32_t param1, std::uint32_t param2);
+  std::uint32_t OpenNextFile(std::uint32_t, std::uint32_t);
+  void ContinueOpening();
+  void ConvertFile(const std::string& path);
+
+  std::deque<std::string> PendingFiles; // given or dropped, not yet asked about
+  bool OpeningFiles = false;            // a file is being asked about, or its turn is posted
 
   std::unique_ptr<JobList> JobsRunning;
-
-  static const TEventEntry kEventTable[];
 };

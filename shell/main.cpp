@@ -3,22 +3,25 @@
 #include "platform/widgets/application.h"
 #include "shell/b64app.h"
 #include "shell/b64frame.h"
+#include "shell/program_arguments.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-int OwlMain(int, char*[]) {
-  B64APP app(kProgramCaption);
-  return app.Run();
-}
-
-int main(int argc, char* argv[]) {
+int OwlMain(int argc, char* argv[]) {
+  const ProgramArguments arguments = ReadProgramArguments(argc, argv);
+  if (arguments.ExitStatus) return *arguments.ExitStatus;
   if (!DisplayAvailable()) {
     std::fputs("kestravo: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not "
                "set)\n",
                stderr);
     return 1;
   }
+  B64APP app(kProgramCaption, arguments.Files);
+  return app.Run();
+}
+
+int main(int argc, char* argv[]) {
   const int status = OwlMain(argc, argv);
   // The threads of jobs still running use the program's static objects; ending here, before
   // those are destroyed, ends the jobs at once and safely.

@@ -1,6 +1,6 @@
 // AVX2 kernels: 24 bytes become 32 symbols with one shuffle, two multiplies and a table of
 // offsets; 32 symbols are checked and turned back into values with nibble tables, then packed
-// with two multiply-adds; a stray byte among them is cut out with a second load one byte on.
+// with two multiply-adds; a blank or tab among them is cut out with a second load one byte on.
 // The instruction set is named on each function, so this file builds and links into a program
 // that runs on any x86-64 processor.
 #include "codec/kernels/kernel.h"
@@ -183,25 +183,27 @@ KESTRAVO_AVX2 void Compact(__m256i values, std::uint32_t chosen, std::uint8_t* t
   }
 }
 
-// Decodes the whole groups of symbols in 32 bytes of text that come before the first line end
-// in them, skipping every other byte that is no symbol; returns how many bytes of text that
-// takes, up to and including the last symbol of the last whole group, with the bytes written
-// (24 at most, which may all be stored) in `written`. Takes nothing when fewer than four symbols
-// come before the line end; then, when no symbol at all does, returns the bytes up to the line
-// end, which can be skipped as well, with `written` 0.
+// Decodes the whole groups of symbols in 32 bytes of text that come before the first byte that
+// is neither a symbol nor a blank or tab (a line end, or a byte for the caller), skipping the
+// blanks and tabs; returns how many bytes of text that takes, up to and including the last symbol
+// of the last whole group, with the bytes written (24 at most, which may all be stored) in
+// `written`. Takes nothing when fewer than four symbols come before that byte; then, when no
+// symbol at all does, returns the blanks and tabs up to it, which can be skipped as well, with
+// `written` 0.
 KESTRAVO_AVX2 std::size_t DecodeStray(__m256i text, __m256i values, __m256i invalid,
                                       std::uint8_t* out, std::size_t& written) {
   written = 0;
-  const __m256i lineEnds = _mm256_or_si256(_mm256_cmpeq_epi8(text, _mm256_set1_epi8('\r')),
-                                           _mm256_cmpeq_epi8(text, _mm256_set1_epi8('\n')));
-  const auto ends = static_cast<std::uint32_t>(_mm256_movemask_epi8(lineEnds));
-  const std::uint32_t before = ends == 0 ? ~std::uint32_t{0} : (ends & -ends) - 1;
-  std::uint32_t symbols = static_cast<std::uint32_t>(_mm256_movemask_epi8(
-                              _mm256_cmpeq_epi8(invalid, _mm256_setzero_si256()))) &
-                          before;
+  const __m256i blanks = _mm256_or_si256(_mm256_cmpeq_epi8(text, _mm256_set1_epi8(' ')),
+                                         _mm256_cmpeq_epi8(text, _mm256_set1_epi8('\t')));
+  const auto allSymbols = static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(invalid, _mm256_setzero_si256())));
+  const std::uint32_t stops =
+      ~(allSymbols | static_cast<std::uint32_t>(_mm256_movemask_epi8(blanks)));
+  const std::uint32_t before = stops == 0 ? ~std::uint32_t{0} : (stops & -stops) - 1;
+  std::uint32_t symbols = allSymbols & before;
   const int count = std::popcount(symbols);
   if (count < 4)
-    return count == 0 && ends != 0 ? static_cast<std::size_t>(std::countr_zero(ends)) : 0;
+    return count == 0 && stops != 0 ? static_cast<std::size_t>(std::countr_zero(stops)) : 0;
   // drop the symbols of a group begun, the last ones
   for (int extra = count % 4; extra > 0; --extra)
     symbols &= ~(0x80000000u >> std::countl_zero(symbols));
@@ -283,15 +285,16 @@ bool Avx2Supported() {
         continue;
       }
       const std::size_t first = SymbolsBefore(invalid);
-      if (p[first] == '\r' || p[first] == '\n') {
-        // the line ends here: the whole groups before it, then the line end below
+      if (p[first] != ' ' && p[first] != '\t') {
+        // A line end, or a byte that the caller counts or that ends a group ("="): the whole
+        // groups before it, then the line end below, or the caller.
         Store24(o, PackValues(values));
         p += first / 4 * 4;
         o += first / 4 * 3;
         break;
       }
-      // Stray bytes inside a line are skipped here, so that they cost little. One in the first
-      // 28 bytes is cut out by taking the bytes after it from the text one byte further on.
+      // Blanks and tabs inside a line are skipped here, so that they cost little. One in the
+      // first 28 bytes is cut out by taking the bytes after it from the text one byte further on.
       if (first >= 28) {
         Store24(o, PackValues(values));
         p += 28;
@@ -313,7 +316,7 @@ bool Avx2Supported() {
           continue;
         }
       }
-      // Several stray bytes, or a line end after one.
+      // Several blanks, or a line end or another byte after one.
       std::size_t written;
       const std::size_t taken = DecodeStray(text, values, invalid, o, written);
       p += taken;

@@ -39,9 +39,10 @@ struct Kernel {
 
   // Decodes from the start of `in`, which must be at a group boundary, for as long as the text is
   // clean: lines of 76 symbols followed by CR LF, or runs of symbols in whole groups of four. A
-  // kernel may also skip other bytes that are no symbol and no line end (blanks, "=", zero bytes)
-  // wherever they stand, inside a group as well. Stops at a group boundary where it can go no
-  // further, so the caller's exact path takes over there. Reads only inside [in, in + size). `out`
+  // kernel may also skip blanks and tabs wherever they stand, inside a group as well, but never
+  // consumes any other byte that is no symbol and no line end: an "=" ends a group and other
+  // bytes are counted, both by the caller. Stops at a group boundary where it can go no further,
+  // so the caller's exact path takes over there. Reads only inside [in, in + size). `out`
   // has room for size / 4 * 3 bytes, which the kernel may use as scratch; only the first `written`
   // bytes are its result, three for each group of four symbols consumed. The line ends it
   // consumes stand between whole groups: CR LF, LF, and a CR that another byte of the text

@@ -179,6 +179,13 @@ bool SplitPath(std::string_view path, std::string& directory, std::string& name)
   return !name.empty() && name != "." && name != "..";
 }
 
+// Whether the descriptor is open on that regular file.
+bool SameFile(int fd, const struct stat& file) {
+  struct stat info;
+  return fd >= 0 && sys::Fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+         info.st_dev == file.st_dev && info.st_ino == file.st_ino;
+}
+
 bool OnProcFileSystem(int directoryFd) {
   struct statfs info;
   return sys::Fstatfs(directoryFd, &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
@@ -198,7 +205,7 @@ TOutputFile::~TOutputFile() {
   if (Descriptor >= 0 || DirectoryFd >= 0) Abandon();
 }
 
-bool TOutputFile::Open(const char* path) {
+bool TOutputFile::Open(const char* path, int inputFd) {
   std::string directory;
   if (!SplitPath(path, directory, TargetName)) {
     LastError = EISDIR;
@@ -219,20 +226,10 @@ bool TOutputFile::Open(const char* path) {
     // has open, perhaps one without a name, such as a pipe: it is written into, as a shell's
     // redirection would, since no new file can be put in its place.
     if (S_ISREG(target.st_mode) && OnProcFileSystem(DirectoryFd)) {
-      Descriptor = sys::OpenAt(DirectoryFd, TargetName.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-      if (Descriptor < 0) return Refuse();
-      OwnsDescriptor = true;
-      sys::Close(DirectoryFd);
-      DirectoryFd = -1;
-      return true;
-    }
-    if (!S_ISREG(target.st_mode)) {
-      Descriptor = sys::OpenAt(DirectoryFd, TargetName.c_str(), O_WRONLY | O_CLOEXEC);
-      if (Descriptor < 0) return Refuse();
-      OwnsDescriptor = true;
-      sys::Close(DirectoryFd);
-      DirectoryFd = -1;
-      return true;
+      if (!SameFile(inputFd, target)) return WriteThrough(O_TRUNC);
+      if (!FindInputsName(inputFd, target)) return Refuse();
+    } else if (!S_ISREG(target.st_mode)) {
+      return WriteThrough(0);
     }
     // Replacing a file needs only the directory's permission, but a file the user may not write
     // is not ours to replace.
@@ -250,6 +247,42 @@ bool TOutputFile::Open(const char* path) {
   OwnsDescriptor = true;
   if (KeepMode && !KeepOwner()) return Refuse();
   return true;
+}
+
+bool TOutputFile::WriteThrough(int flags) {
+  Descriptor = sys::OpenAt(DirectoryFd, TargetName.c_str(), O_WRONLY | O_CLOEXEC | flags);
+  if (Descriptor < 0) return Refuse();
+  OwnsDescriptor = true;
+  sys::Close(DirectoryFd);
+  DirectoryFd = -1;
+  return true;
+}
+
+// The output leads through /proc to the input file itself: moves DirectoryFd and TargetName to the
+// name that file has, and target to what it is there. False with errno when it has no such name
+// any more (removed or moved since it was opened, or out of this process's sight).
+bool TOutputFile::FindInputsName(int inputFd, struct stat& target) {
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", inputFd);
+  char name[PATH_MAX];
+  const ssize_t size = sys::ReadLinkAt(AT_FDCWD, self, name, sizeof name);
+  std::string directory;
+  if (size > 0 && static_cast<size_t>(size) < sizeof name && name[0] == '/' &&
+      SplitPath(std::string_view(name, static_cast<size_t>(size)), directory, TargetName)) {
+    const int found = sys::Open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (found >= 0) {
+      sys::Close(DirectoryFd);
+      DirectoryFd = found;
+      struct stat named;
+      if (sys::FstatAt(DirectoryFd, TargetName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+          SameFile(inputFd, named)) {
+        target = named;
+        return true;
+      }
+    }
+  }
+  errno = kSameFileAsInput;
+  return false;
 }
 
 // Gives the new file the old one's owner, group and permission bits. A user who may not give the

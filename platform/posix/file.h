@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 class TFile {
@@ -87,13 +88,20 @@ public:
   // Abandons a file that was not closed: nothing is put in place.
   ~TOutputFile();
 
-  // Starts a new file that Close will put in place of path. A replaced file keeps its permission
-  // bits; a new one gets 0666 less the umask. Fails (with Error()) when the directory does not
-  // exist or cannot take a new file, or when path names a directory or a file we may not write.
-  // A path that names a device, a pipe or a socket is written straight through instead: putting a
-  // new file in place of /dev/null would destroy it. A path that is a symbolic link stands for the
-  // file the link points to: that file is replaced and the link kept.
-  bool Open(const char* path);
+  // The Error() of an output that is the input file itself under a name in /proc (/dev/stdin)
+  // when that file has no name of its own left to replace it by. It is no errno value.
+  static constexpr int kSameFileAsInput = 0x10000;
+
+  // Starts a new file that Close will put in place of path. A replaced file keeps its owner, group
+  // and permission bits; a new one gets 0666 less the umask. Fails (with Error()) when the
+  // directory does not exist or cannot take a new file, or when path names a directory or a file
+  // we may not write. A path that names a device, a pipe or a socket is written straight through
+  // instead: putting a new file in place of /dev/null would destroy it. A path that is a symbolic
+  // link stands for the file the link points to: that file is replaced and the link kept, unless
+  // another user may have planted the link (EACCES). inputFd, when not -1, is the file being
+  // converted: a name in /proc that leads to that same file stands for the file's own name, which
+  // is replaced as any other, since writing straight into it would destroy the input.
+  bool Open(const char* path, int inputFd = -1);
 
   // Writes straight through to a descriptor that is already open, such as standard output. Close
   // leaves it open.
@@ -120,6 +128,8 @@ public:
 
 private:
   bool FollowLinks();
+  bool WriteThrough(int flags);
+  bool FindInputsName(int inputFd, struct stat& target);
   bool KeepOwner();
   bool OpenTemporary();
   bool CreateNamedTemporary();

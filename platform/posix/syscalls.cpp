@@ -128,9 +128,9 @@ int SetBlocking(int fd) {
   return Retry([&] { return gCalls.fcntl(fd, F_SETFL, flags & ~O_NONBLOCK); });
 }
 
-int WaitReadable(int fd) {
+int WaitReadable(int fd, int timeoutMs) {
   pollfd wanted{fd, POLLIN, 0};
-  return Retry([&] { return gCalls.poll(&wanted, 1, -1); });
+  return Retry([&] { return gCalls.poll(&wanted, 1, timeoutMs); });
 }
 
 int WriteAll(int fd, const void* buffer, size_t count) {

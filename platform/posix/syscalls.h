@@ -65,8 +65,9 @@ int Fstatfs(int fd, struct statfs* info);
 // Makes reads and writes of the descriptor wait again after an open with O_NONBLOCK.
 int SetBlocking(int fd);
 
-// Waits until the descriptor has something to read or its writers have gone.
-int WaitReadable(int fd);
+// Waits until the descriptor has something to read or its writers have gone, or until timeoutMs
+// milliseconds have passed (-1: no limit). Returns what poll returns: 0 when the time ran out.
+int WaitReadable(int fd, int timeoutMs = -1);
 
 // Writes all count bytes, going on after a short write; 0 when all were written, -1 with errno
 // when a write failed (a write that takes nothing counts as ENOSPC).

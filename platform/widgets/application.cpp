@@ -36,11 +36,15 @@ TApplication::TApplication(const char* name) : Name(name ? name : "") {
   // Only the main window's destruction ends a run; a progress dialog closing does not.
   QApplication::setQuitOnLastWindowClosed(false);
   gCurrent = this;
+  TWindow::SetListener(this);
 }
 
 TApplication::~TApplication() {
   MainWindow.reset();
-  if (gCurrent == this) gCurrent = nullptr;
+  if (gCurrent == this) {
+    gCurrent = nullptr;
+    TWindow::SetListener(nullptr);
+  }
 }
 
 int TApplication::Run() {
@@ -90,10 +94,14 @@ void TApplication::ReportError(const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
 }
 
-void TApplication::WindowDestroyed(TWindow* window) {
-  if (!gCurrent || window != gCurrent->MainWindow.get()) return;
-  gCurrent->MainWindowGone = true;
-  if (gCurrent->Loop) gCurrent->Loop->exit(gCurrent->Status);
+void TApplication::HandlerFailed(const std::exception& error) {
+  Error(error);
+}
+
+void TApplication::WindowDestroyed(TWindow& window) {
+  if (&window != MainWindow.get()) return;
+  MainWindowGone = true;
+  if (Loop) Loop->exit(Status);
 }
 
 void TApplication::InitMainWindow() {

@@ -4,6 +4,8 @@
 // are shown in a message box captioned with the application's name.
 #pragma once
 
+#include "platform/widgets/window.h"
+
 #include <exception>
 #include <memory>
 #include <string>
@@ -11,13 +13,12 @@
 class QApplication;
 class QEventLoop;
 class TFrameWindow;
-class TWindow;
 
 // True when a display can be reached: DISPLAY or WAYLAND_DISPLAY is set, or QT_QPA_PLATFORM
 // names a platform of its own.
 bool DisplayAvailable();
 
-class TApplication {
+class TApplication : private TWindowListener {
 public:
   // Starts Qt for the program unless it is already running (as in tests).
   explicit TApplication(const char* name);
@@ -39,8 +40,6 @@ public:
   static TApplication* Current();
   // Hands an error to the current application (stderr when there is none).
   static void ReportError(const std::exception& error);
-  // Told by every window when its window has been destroyed.
-  static void WindowDestroyed(TWindow* window);
 
 protected:
   // Builds the main window; the default is a plain frame titled with the application's name.
@@ -50,6 +49,10 @@ protected:
   int Status = 0;
 
 private:
+  // Every window tells the application what left its handlers and when its window is gone.
+  void HandlerFailed(const std::exception& error) override;
+  void WindowDestroyed(TWindow& window) override;
+
   std::unique_ptr<QApplication> OwnApplication;
   std::string Name;
   std::unique_ptr<TFrameWindow> MainWindow;

@@ -1,7 +1,8 @@
 // Dialog templates as data: the frame and its items with their class, id, text, place and size
 // in dialog units (a quarter of the average character width across, an eighth of the character
 // height up, counted from the lower-left corner of the parent), and the styles that change what
-// the user sees. The templates themselves are in resources/; dialog_builder.h makes widgets.
+// the user sees. The program hands its templates to the layer (templates.h); dialog_builder.h
+// makes widgets.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,3 @@ struct DialogTemplate {
     return nullptr;
   }
 };
-
-// The program's dialog template with this id, or nullptr. Defined with the templates.
-const DialogTemplate* FindDialogTemplate(int id);

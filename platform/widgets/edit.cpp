@@ -1,9 +1,13 @@
 #include "platform/widgets/edit.h"
 
+#include "platform/widgets/dialog_builder.h"
 #include "platform/widgets/text.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QValidator>
+
+#include <string>
 
 namespace {
 
@@ -44,8 +48,26 @@ void TEdit::SetTextLimit(unsigned limit) {
   if (auto* edit = qobject_cast<QLineEdit*>(GetWidget())) LimitText(*edit, TextLimit);
 }
 
+void TEdit::SetLabel(int labelId) {
+  const DialogTemplate* dialogTemplate = GetParent()->GetTemplate();
+  const DialogItem* item = dialogTemplate ? dialogTemplate->FindItem(labelId) : nullptr;
+  if (!item || item->Class != DialogClass::Static)
+    throw TXWindow("Entry field " + std::to_string(GetId()) + " has no static text " +
+                   std::to_string(labelId) + " to be named by");
+  LabelId = labelId;
+  if (QWidget* field = GetWidget()) BindLabel(*field);
+}
+
 QWidget* TEdit::CreateWidget(QWidget* parentWidget) {
   QWidget* widget = TStatic::CreateWidget(parentWidget);
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) LimitText(*edit, TextLimit);
+  BindLabel(*widget);
   return widget;
+}
+
+// Qt names a field after the label whose buddy it is.
+void TEdit::BindLabel(QWidget& field) const {
+  if (LabelId == 0 || !field.parentWidget()) return;
+  if (auto* label = qobject_cast<QLabel*>(FindDialogItem(*field.parentWidget(), LabelId)))
+    label->setBuddy(&field);
 }

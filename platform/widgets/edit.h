@@ -14,6 +14,16 @@ public:
   // the window exists, else when it is created.
   void SetTextLimit(unsigned limit);
 
+  // Names the field by the dialog's text item `labelId`, the way screen readers announce it,
+  // and lets that text's mnemonic, if any, take the user to the field. Raises TXWindow at once
+  // when the template has no such text item.
+  void SetLabel(int labelId);
+
 protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;
+
+private:
+  void BindLabel(QWidget& field) const;
+
+  int LabelId = 0;
 };

@@ -58,14 +58,16 @@ private:
   QStringList Patterns;
 };
 
-// Qt's dialog with the checks made on OK: a directory is entered; in a dialog whose file must
-// exist, a name of no existing file is refused with a message and the dialog stays open;
-// otherwise the path is taken, with the default extension when it holds no ".", and the dialog
-// closes.
+// Qt's dialog with the checks made on OK: a directory is entered; in an open dialog, a name of
+// no existing file is tried with the default extension; in a dialog whose file must exist, a
+// name for which that finds no file is refused with a message and the dialog stays open;
+// otherwise the path is taken (in a save dialog with the default extension when the file name
+// has no ".") and the dialog closes.
 class FileDialog : public QFileDialog {
 public:
-  FileDialog(QWidget* parent, const TOpenSaveDialog::TData& data)
-      : QFileDialog(parent), MustExist(data.Flags & TOpenSaveDialog::TData::FileMustExist),
+  FileDialog(QWidget* parent, const TOpenSaveDialog::TData& data, bool open)
+      : QFileDialog(parent), Open(open),
+        MustExist(data.Flags & TOpenSaveDialog::TData::FileMustExist),
         DefaultExtension(FromPath(data.DefaultExtension)) {}
 
   QString Chosen;
@@ -79,21 +81,38 @@ public:
       if (QLineEdit* field = NameField()) field->clear();
       return;
     }
-    if (MustExist && !info.exists()) {
+    // A name that exists is the file the user means, whatever its extension or lack of one.
+    QString chosen = path;
+    if (!Open || !info.exists()) chosen = WithDefaultExtension(path);
+    if (MustExist && !QFileInfo::exists(chosen)) {
       QMessageBox box(QMessageBox::Warning, QStringLiteral("Open"),
                       QStringLiteral("%1\nCannot find this file.\n\nPlease verify that the "
                                      "correct filename and path are given.")
                           .arg(QDir::toNativeSeparators(path)),
                       QMessageBox::Ok, this);
+      // The name is the user's, and may hold anything: shown as typed, never as markup.
+      box.setTextFormat(Qt::PlainText);
       box.exec();
       return;
     }
-    // Qt's own rule for a default suffix looks at the file name only; here a "." anywhere in
-    // the path, a directory's name included, keeps the path as it is.
-    Chosen = path;
-    if (!DefaultExtension.isEmpty() && !path.contains(u'.')) Chosen += u'.' + DefaultExtension;
+    Chosen = chosen;
     // Qt's own accept would check the name once more by its own rules.
     QDialog::accept();
+  }
+
+protected:
+  void showEvent(QShowEvent* event) override {
+    QFileDialog::showEvent(event);
+    // A name the dialog starts with is selected, so that typing replaces it.
+    if (QLineEdit* field = NameField()) field->selectAll();
+  }
+
+private:
+  // The path with "." and the default extension when its file name has none; a "." in a
+  // directory's name does not count.
+  QString WithDefaultExtension(const QString& path) const {
+    if (DefaultExtension.isEmpty() || QFileInfo(path).fileName().contains(u'.')) return path;
+    return path + u'.' + DefaultExtension;
   }
 
 private:
@@ -111,6 +130,7 @@ private:
     return QDir::cleanPath(directory().absoluteFilePath(text));
   }
 
+  bool Open;
   bool MustExist;
   QString DefaultExtension;
 };
@@ -128,9 +148,10 @@ TOpenSaveDialog::TOpenSaveDialog(TWindow* owner, TData& data, TKind kind)
 TOpenSaveDialog::~TOpenSaveDialog() = default;
 
 int TOpenSaveDialog::Execute() {
+  const QString startName = FromPath(Data.FileName);
   Data.FileName.clear();
   QWidget* parent = Owner ? Owner->GetWidget() : nullptr;
-  FileDialog dialog(parent, Data);
+  FileDialog dialog(parent, Data, Kind == TKind::Open);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(Kind == TKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   // Any name reaches accept(), which makes the checks; Qt would refuse names of missing files
@@ -144,6 +165,7 @@ int TOpenSaveDialog::Execute() {
   dialog.setNameFilters({FromPath(FilterDescription(Data.Filter)) + QStringLiteral(" (*)")});
   dialog.setProxyModel(new PatternFilter(FromPath(FilterPattern(Data.Filter)), &dialog));
   if (!Data.InitialDir.empty()) dialog.setDirectory(FromPath(Data.InitialDir));
+  if (!startName.isEmpty()) dialog.selectFile(startName);
   dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
   if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
   Data.FileName = ToPath(dialog.Chosen);

@@ -1,8 +1,8 @@
 // TFileOpenDialog and TFileSaveDialog: the modal dialogs that ask the user for a file to read or
-// to write, with one file type taken from a filter text, a starting directory, the existence
-// check of the open dialog and the default-extension rule. They are Qt's own file dialog (never
-// the desktop's), so they look and behave the same everywhere. They choose a path and nothing
-// more: they neither open nor create the file.
+// to write, with one file type taken from a filter text, a starting directory, a name to start
+// from, the existence check of the open dialog and the default-extension rule. They are Qt's own
+// file dialog (never the desktop's), so they look and behave the same everywhere. They choose a
+// path and nothing more: they neither open nor create the file.
 #pragma once
 
 #include <cstdint>
@@ -29,9 +29,14 @@ public:
     // names without a dot ("*.*" lists every file); an empty pattern lists every file. A text
     // without "|" is both description and pattern.
     std::string Filter;
-    std::string InitialDir;       // where the dialog starts; empty: where Qt starts by default
-    std::string DefaultExtension; // appended after a "." to a chosen path that holds no "."
-    std::string FileName;         // the chosen full path after OK; empty after Cancel
+    std::string InitialDir; // where the dialog starts; empty: where Qt starts by default
+    // Appended after a "." to a chosen name whose file name has no "." (a "." in a directory's
+    // name does not count). An open dialog appends it only to a name of no existing file, and
+    // then checks and returns the name with it: a name that exists is returned as it is.
+    std::string DefaultExtension;
+    // Before Execute: the name the dialog's name field starts with, selected so that typing
+    // replaces it; empty for none. After OK: the chosen full path. After Cancel: empty.
+    std::string FileName;
   };
 
   virtual ~TOpenSaveDialog();

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/menu_builder.h"
 #include "platform/widgets/post_message.h"
+#include "platform/widgets/templates.h"
 
 #include <QMainWindow>
 #include <QMenuBar>

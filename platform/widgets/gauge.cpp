@@ -3,10 +3,14 @@
 #include "platform/widgets/text.h"
 #include "platform/widgets/window_events.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -33,6 +37,44 @@ protected:
     Gauge->Paint(painter, width(), height());
   }
 };
+
+// What screen readers learn of a gauge: a progress bar, its value and its label ("42%").
+class GaugeAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+  GaugeAccessible(GaugeWidget* widget, const TGauge& gauge)
+      : QAccessibleWidget(widget, QAccessible::ProgressBar), Gauge(gauge) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QString text(QAccessible::Text type) const override {
+    if (type == QAccessible::Value) return FromText(Gauge.GetLabel().c_str());
+    return QAccessibleWidget::text(type);
+  }
+
+  QVariant currentValue() const override { return Gauge.GetValue(); }
+  void setCurrentValue(const QVariant&) override {} // the user cannot move a gauge
+  QVariant maximumValue() const override { return Range().second; }
+  QVariant minimumValue() const override { return Range().first; }
+  QVariant minimumStepSize() const override { return 1; }
+
+private:
+  std::pair<int, int> Range() const {
+    int minimum = 0;
+    int maximum = 0;
+    Gauge.GetRange(minimum, maximum);
+    return {minimum, maximum};
+  }
+
+  const TGauge& Gauge;
+};
+
+QAccessibleInterface* GaugeAccessibleFactory(const QString&, QObject* object) {
+  auto* widget = dynamic_cast<GaugeWidget*>(object);
+  return widget && widget->Gauge ? new GaugeAccessible(widget, *widget->Gauge) : nullptr;
+}
 
 } // namespace
 
@@ -92,18 +134,27 @@ void TGauge::Paint(QPainter& painter, int width, int height) {
   painter.fillRect(done, bar);
   painter.fillRect(rest, face);
 
+  // Each part of the label takes the colour that reads on what lies behind it: black or white
+  // on the bar, the system's button text on the button face. The bar's own colour on the face
+  // would vanish on a dark theme's face, and the face's colour on the bar reads poorly on red.
+  const TColor barInk = InkOn(BarColor);
   const QString label = FromText(GetLabel().c_str());
   painter.save();
   painter.setClipRect(done);
-  painter.setPen(face);
+  painter.setPen(QColor(barInk.R, barInk.G, barInk.B));
   painter.drawText(inner, Qt::AlignCenter, label);
   painter.setClipRect(rest);
-  painter.setPen(bar);
+  painter.setPen(palette.color(QPalette::ButtonText));
   painter.drawText(inner, Qt::AlignCenter, label);
   painter.restore();
 }
 
 QWidget* TGauge::CreateControlWidget(QWidget* parentWidget) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(GaugeAccessibleFactory);
+    return true;
+  }();
+  (void)factoryInstalled;
   RepaintPending.store(false, std::memory_order_relaxed);
   return new GaugeWidget(this, parentWidget);
 }
@@ -113,7 +164,11 @@ bool TGauge::HandleEvent(QEvent* event) {
     // Taking the flag with acquire makes every value stored before a request that found it set
     // visible to the paint that follows.
     RepaintPending.exchange(false, std::memory_order_acq_rel);
-    if (QWidget* widget = GetWidget()) widget->update();
+    if (QWidget* widget = GetWidget()) {
+      widget->update();
+      QAccessibleValueChangeEvent changed(widget, GetValue());
+      QAccessible::updateAccessibility(&changed);
+    }
     return true;
   }
   return TControl::HandleEvent(event);

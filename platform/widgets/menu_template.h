@@ -1,6 +1,6 @@
 // Menu templates as data: a menu bar of items, each a command, a submenu of further items, or a
-// separator. A "~" in a text marks the next character as the item's mnemonic. The templates are
-// in resources/; menu_builder.h makes the Qt menu bar from one.
+// separator. A "~" in a text marks the next character as the item's mnemonic. The program's
+// templates are handed to the layer (templates.h); menu_builder.h makes the Qt menu bar from one.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,3 @@ struct MenuTemplate {
   int Id;
   std::span<const MenuItem> Items; // the menu bar
 };
-
-// The program's menu template with this id, or nullptr. Defined with the templates.
-const MenuTemplate* FindMenuTemplate(int id);

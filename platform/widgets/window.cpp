@@ -1,6 +1,5 @@
 #include "platform/widgets/window.h"
 
-#include "platform/widgets/application.h"
 #include "platform/widgets/control.h"
 #include "platform/widgets/text.h"
 #include "platform/widgets/window_events.h"
@@ -10,6 +9,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 #include <unordered_map>
 
@@ -26,6 +26,12 @@ QEvent::Type RepaintEventType() {
 namespace {
 
 constexpr const char* kHandleProperty = "kestravoHandle";
+
+TWindowListener* gListener = nullptr;
+
+void TellDestroyed(TWindow& window) {
+  if (gListener) gListener->WindowDestroyed(window);
+}
 
 // The live windows by handle. A window is listed from the moment its widget exists until just
 // before the widget goes, and events are posted while the lock is held, so a poster never
@@ -91,9 +97,12 @@ protected:
   }
 };
 
-const TEventEntry TWindow::kEventTable[] = {
-    MessageEntry<&TWindow::EvClose>(WM_CLOSE),
-};
+std::span<const TEventEntry> TWindow::EventTable() {
+  static constexpr TEventEntry kRows[] = {
+      MessageEntry<&TWindow::EvClose>(WM_CLOSE),
+  };
+  return kRows;
+}
 
 TWindow::TWindow(TWindow* parent, const char* title) : Parent(parent), Title(title ? title : "") {}
 
@@ -138,7 +147,7 @@ void TWindow::Destroy(int) {
     child->Destroy();
   Detach();
   WindowGone();
-  TApplication::WindowDestroyed(this);
+  TellDestroyed(*this);
 }
 
 void TWindow::CloseWindow(int result) {
@@ -159,7 +168,10 @@ bool TWindow::Dispatch(std::uint32_t message, std::uint32_t param1, std::uint32_
   try {
     value = entry->Handler(*this, param1, param2);
   } catch (const std::exception& error) {
-    TApplication::ReportError(error);
+    if (gListener)
+      gListener->HandlerFailed(error);
+    else
+      std::fprintf(stderr, "%s\n", error.what());
   }
   --DispatchDepth;
   if (result) *result = value;
@@ -186,6 +198,10 @@ void TWindow::SetWindowPos(HWND, int x, int y, int w, int h, unsigned flags) {
   if (!(flags & kSwpNoSize)) Widget->resize(w, h);
 }
 
+void TWindow::SetListener(TWindowListener* listener) {
+  gListener = listener;
+}
+
 TWindow* TWindow::FromHandle(HWND handle) {
   Registry& registry = Windows();
   std::lock_guard lock(registry.Lock);
@@ -209,11 +225,6 @@ HWND TWindow::HandleOf(const QWidget& widget) {
   return widget.property(kHandleProperty).toUInt();
 }
 
-const TEventEntry* TWindow::Find(std::uint32_t message, std::uint32_t id) const {
-  if (const TEventEntry* entry = SearchTable(kEventTable, message, id)) return entry;
-  return TEventHandler::Find(message, id);
-}
-
 QWidget* TWindow::CreateWidget(QWidget* parentWidget) {
   return new QWidget(parentWidget);
 }
@@ -224,6 +235,10 @@ void TWindow::SetupWindow() {
 }
 
 bool TWindow::HandleEvent(QEvent* event) {
+  if (event->type() == QEvent::Show || event->type() == QEvent::Move) {
+    for (TControl* child : Children)
+      child->FollowOuterCorner();
+  }
   if (event->type() == MessageEventType()) {
     auto* message = static_cast<TMessageEvent*>(event);
     Dispatch(message->Message, message->Param1, message->Param2);
@@ -284,7 +299,7 @@ void TWindow::ForgetWidget() {
   for (TControl* child : Children)
     child->ForgetWidget();
   WindowGone();
-  TApplication::WindowDestroyed(this);
+  TellDestroyed(*this);
 }
 
 void TWindow::DeleteWidget(QWidget* widget) {

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,7 @@
 
 class QEvent;
 class TControl;
+class TWindow;
 class WindowHook;
 struct DialogTemplate;
 
@@ -47,7 +49,19 @@ struct TWindowAttr {
   bool HasPosition = false;
 };
 
-class TWindow : public TEventHandler {
+// What the windows tell the program as a whole: an error that left a command handler, and a
+// window that has gone. The application listens; with no listener an error goes to standard
+// error.
+class TWindowListener {
+public:
+  virtual void HandlerFailed(const std::exception& error) = 0;
+  virtual void WindowDestroyed(TWindow& window) = 0;
+
+protected:
+  ~TWindowListener() = default;
+};
+
+class TWindow : public TEventTable<TWindow, TEventHandler> {
 public:
   TWindow(TWindow* parent, const char* title);
   ~TWindow() override;
@@ -92,6 +106,9 @@ public:
   // The dialog template this window is built from; nullptr for windows that have none.
   virtual const DialogTemplate* GetTemplate() const { return nullptr; }
 
+  // The one listener of all windows, or nullptr for none. Set on the window thread.
+  static void SetListener(TWindowListener* listener);
+
   // The live window object for a handle, or nullptr. Any thread may look up; only the window
   // thread may use the object.
   static TWindow* FromHandle(HWND handle);
@@ -101,7 +118,8 @@ public:
   // The handle of the window whose widget this is, 0 when it has none.
   static HWND HandleOf(const QWidget& widget);
 
-  const TEventEntry* Find(std::uint32_t message, std::uint32_t id) const override;
+  // The class's own rows of its command table.
+  static std::span<const TEventEntry> EventTable();
 
 protected:
   // Makes the native widget; the default is a plain widget. May raise TXWindow.
@@ -124,8 +142,6 @@ private:
   void Detach();
   void ForgetWidget();
   void DeleteWidget(QWidget* widget);
-
-  static const TEventEntry kEventTable[];
 
   TWindow* Parent;
   std::string Title;

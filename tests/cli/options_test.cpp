@@ -12,6 +12,7 @@ namespace {
 
 constexpr char kUsageStart[] = "Usage: kestravo-cli encode [OPTION]... [INPUT [OUTPUT]]\n"
                                "  or:  kestravo-cli decode [OPTION]... [INPUT [OUTPUT]]\n";
+constexpr char kOld[] = "the file that was there before";
 constexpr char kTryHelp[] = "Try 'kestravo-cli --help' for more information.\n";
 
 std::string Version() {
@@ -177,7 +178,7 @@ TEST_F(CliTest, OddOutputNamesAreQuoted) {
 // without a word, and the old file stays.
 TEST_F(CliTest, FileSizeLimitFailsTheWrite) {
   const std::string input = Write("input", RandomBytes(400000, 5));
-  const std::string output = Write("output", "the file that was there before");
+  const std::string output = Write("output", kOld);
   const Outcome outcome = Run({"encode", input, output}, [] {
     const rlimit limit{65536, 65536};
     setrlimit(RLIMIT_FSIZE, &limit);
@@ -186,8 +187,63 @@ TEST_F(CliTest, FileSizeLimitFailsTheWrite) {
   EXPECT_EQ(outcome.signal, 0) << "ended by signal " << outcome.signal;
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "kestravo-cli: cannot write " + output + ": File too large\n");
-  EXPECT_EQ(ReadFile(output), "the file that was there before");
+  EXPECT_EQ(ReadFile(output), kOld);
   EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"input", "output", "stderr", "stdout"}));
+}
+
+// Decode says in one line what it skipped that is not Base64 and still succeeds; --strict makes
+// that a failure that writes nothing; -q keeps the warning quiet.
+TEST_F(CliTest, DecodeWarnsAboutSkippedBytes) {
+  const std::string damaged = Write("damaged.b64", "QUJD\r\nQU-_JD\r\n");
+  const std::string lone = Write("lone.b64", "QUJDQ\r\n");
+  const std::string clean = Write("clean.b64", "QUJD\r\n QUJD\t==\r\n");
+  const std::string kWarning = "kestravo-cli: warning: " + damaged +
+                               ": 2 bytes are not Base64 and were skipped, the first at byte 8\n";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+    std::string written; // what the target holds afterwards
+  } cases[] = {
+      {{"decode", damaged, "out"}, 0, kWarning, "ABCABC"},
+      {{"decode", "-q", damaged, "out"}, 0, "", "ABCABC"},
+      {{"decode", lone, "out"},
+       0,
+       "kestravo-cli: warning: " + lone +
+           ": a group held a single symbol, whose 6 bits were lost\n",
+       "ABC"},
+      {{"decode", "--strict", damaged, "out"},
+       1,
+       "kestravo-cli: cannot decode " + damaged + ": 2 bytes are not Base64, the first at byte 8\n",
+       kOld},
+      {{"decode", "--strict", "--quiet", damaged, "out"},
+       1,
+       "kestravo-cli: cannot decode " + damaged + ": 2 bytes are not Base64, the first at byte 8\n",
+       kOld},
+      {{"decode", "--strict", clean, "out"}, 0, "", "ABCABC"},
+      {{"encode", "--strict", clean, "out"}, 0, "", ReferenceEncode(ReadFile(clean))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const std::string out = Write("out", kOld);
+    std::vector<std::string> args = c.args;
+    args.back() = out;
+    const Outcome outcome = Run(args);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(ReadFile(out), c.written);
+  }
+  EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"clean.b64", "damaged.b64", "lone.b64", "out",
+                                                  "stderr", "stdout"}));
+
+  // Without an old file, a strict failure makes none; standard input is named as such.
+  Outcome outcome = Run({"decode", "--strict", damaged, Dir.Path("new")});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_FALSE(Exists(Dir.Path("new")));
+  outcome = Run({"decode", "-", Dir.Path("new")}, InputFrom(damaged));
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "kestravo-cli: warning: standard input: 2 bytes are not Base64 and were "
+                         "skipped, the first at byte 8\n");
 }
 
 } // namespace

@@ -283,5 +283,17 @@ TEST_F(TerminalTest, WhatGoesToATerminal) {
   EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"binary", "text", "out", "stderr", "stdout"}));
 }
 
+// The warning about skipped bytes comes on its own line, after the finished progress line.
+TEST_F(TerminalTest, WarningAfterTheProgressLine) {
+  const std::string damaged = Write("damaged.b64", "QUJD\r\nQU-_JD\r\n");
+  Terminal terminal(80);
+  EXPECT_EQ(RunOn(terminal, {"decode", damaged, Dir.Path("out")}).status, 0);
+  const std::string shown = terminal.All();
+  const std::string warning = "\033[K\r\nkestravo-cli: warning: " + damaged +
+                              ": 2 bytes are not Base64 and were skipped, the first at byte 8\r\n";
+  ASSERT_GE(shown.size(), warning.size());
+  EXPECT_EQ(shown.substr(shown.size() - warning.size()), warning) << testing::PrintToString(shown);
+}
+
 } // namespace
 } // namespace kestravo::test

@@ -193,9 +193,8 @@ TEST_P(ConversionTest, SucceedsAndReplacesALongerFileWhole) {
 TEST_P(ConversionTest, TheDoneFlagWakesAThreadWaitingForIt) {
   WriteFile(In, Input());
   B64File file(In.c_str());
-  auto seen = std::async(std::launch::async, [&] {
-    return WaitForFlag(Direction() == Way::Encode ? file.EncodeDone : file.DecodeDone, 60000);
-  });
+  auto seen = std::async(std::launch::async,
+                         [&] { return WaitForFlag(file.DoneFlag(Direction()), 60000); });
   EXPECT_EQ(RunConversion(file, Direction(), Out), B64File::kDone);
   ASSERT_EQ(seen.wait_for(std::chrono::seconds(20)), std::future_status::ready);
   EXPECT_TRUE(seen.get());
@@ -254,8 +253,7 @@ TEST_P(ConversionTest, OutputToADescriptorIsWrittenStraightThroughAndLeftOpen) {
   ASSERT_GE(fd, 0);
   WriteFile(In, Input());
   B64File file(In.c_str());
-  const int code = Direction() == Way::Encode ? file.Encode(fd, "standard output")
-                                              : file.Decode(fd, "standard output");
+  const int code = file.Convert(Direction(), fd, "standard output");
   EXPECT_EQ(code, B64File::kDone);
   EXPECT_EQ(write(fd, "!", 1), 1);
   close(fd);
@@ -305,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P(BothWays, ConversionTest, testing::Values(Way::Encode, 
                          [](const auto& info) { return std::string(WayName(info.param)); });
 
 // Bytes that a file gains after it was measured are not converted, except that the line holding
-// the last byte measured is decoded to its end.
+// the last byte measured is decoded to its end. A file measured empty sets no end: it is read to
+// its end, like a file of /proc.
 TEST(GrowingInput, IsConvertedAsFarAsItWasMeasured) {
   TempDir dir;
   const std::string in = dir.Path("input");
@@ -314,11 +313,9 @@ TEST(GrowingInput, IsConvertedAsFarAsItWasMeasured) {
     Way way;
     std::string before, added;
   } rows[] = {
-      {Way::Encode, "", "more"},
-      {Way::Encode, "abcd", "efgh"},
-      {Way::Decode, "QUJDQU", "JD\r\nQUJD"},
-      {Way::Decode, "QUJD\r", "\nQUJD"},
-      {Way::Decode, "QUJD\n", "QUJD"},
+      {Way::Encode, "", "more"},         {Way::Encode, "abcd", "efgh"},
+      {Way::Decode, "", "QUJD\r\nQUJD"}, {Way::Decode, "QUJDQU", "JD\r\nQUJD"},
+      {Way::Decode, "QUJD\r", "\nQUJD"}, {Way::Decode, "QUJD\n", "QUJD"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::PrintToString(row.before + row.added));
@@ -329,7 +326,7 @@ TEST(GrowingInput, IsConvertedAsFarAsItWasMeasured) {
     const std::string whole = row.before + row.added;
     if (row.way == Way::Encode) {
       EXPECT_EQ(ReadFile(out), ReferenceEncode(whole, row.before.size()));
-      EXPECT_EQ(file.Position(), std::max<size_t>(row.before.size(), 1));
+      EXPECT_EQ(file.Position(), row.before.empty() ? whole.size() : row.before.size());
     } else {
       const ReferenceDecoded expected = ReferenceDecode(whole, row.before.size());
       EXPECT_EQ(ReadFile(out), expected.bytes);

@@ -28,6 +28,7 @@ protected:
     ASSERT_EQ(decoded.code, 0);
     ASSERT_TRUE(SameBytes(decoded.output, expected.bytes)) << "text of " << text.size() << " bytes";
     EXPECT_EQ(decoded.position, expected.position);
+    EXPECT_EQ(decoded.skipped, ReferenceSkips(expected));
   }
 
   TempDir Dir;
@@ -65,6 +66,25 @@ TEST_P(DifferentialTest, DecodeRestoresTextOfOtherLayouts) {
       ASSERT_EQ(decoded.code, 0);
       ASSERT_EQ(decoded.output, bytes) << "lines of " << width;
     }
+  }
+}
+
+// Encodings joined one after another, with their line ends or without, decode to the inputs
+// joined: each "=" ends a group.
+TEST_P(DifferentialTest, DecodeRestoresJoinedEncodings) {
+  std::mt19937 random(8);
+  for (int round = 0; round < 40; ++round) {
+    std::string bytes;
+    std::string text;
+    for (int piece = 0; piece < 1 + round % 7; ++piece) {
+      const std::string part = RandomBytes(random, random() % 200);
+      bytes += part;
+      text += random() % 2 ? ReferenceEncode(part) : WrappedText(part, 0, "");
+    }
+    ExpectDecodeMatches(text);
+    const Converted decoded = Convert(Dir, Way::Decode, text, Kernel());
+    ASSERT_TRUE(SameBytes(decoded.output, bytes)) << "round " << round;
+    EXPECT_EQ(decoded.skipped, B64File::SkipReport{});
   }
 }
 

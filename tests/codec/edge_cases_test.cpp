@@ -1,5 +1,6 @@
 // The cases that matter, one a row, through every kernel: known vectors, the line length edges,
-// the decoder's rules for line ends and stray bytes, and the percentage.
+// the decoder's rules for line ends, "=" and stray bytes, what it reports as skipped, and the
+// percentage.
 #include "support/conversion.h"
 #include "support/reference_codec.h"
 
@@ -39,6 +40,11 @@ protected:
       EXPECT_EQ(converted.code, 0);
       EXPECT_EQ(converted.done, 1);
       EXPECT_EQ(converted.output, row.output);
+      // nothing in these rows is worth a word
+      if (way == Way::Decode) {
+        EXPECT_EQ(ReferenceSkips(ReferenceDecode(row.input)), B64File::SkipReport{});
+        EXPECT_EQ(converted.skipped, B64File::SkipReport{});
+      }
     }
   }
 
@@ -67,30 +73,81 @@ TEST_P(EdgeCaseTest, EncodeWritesMimeLines) {
 }
 
 TEST_P(EdgeCaseTest, DecodeFollowsItsRules) {
+  const std::string line = Repeat("QUJD", 19);
+  ExpectRows(Way::Decode,
+             {
+                 {"", ""},
+                 {"QUJD\r\n", "ABC"},
+                 {"QUI=\r\n", "AB"},
+                 {"QQ==\r\n", "A"},
+                 {"QQ", "A"},
+                 {"QUJD", "ABC"},                         // a last line without a line end
+                 {"QU\r\nJD\r\n", "ABC"},                 // groups run across lines
+                 {"QUJD\nQUJD\n", "ABCABC"},              // LF line ends lose nothing
+                 {"QUJD\rQUJD\r", "ABCABC"},              // nor do CR line ends
+                 {"QUJD\r\rQUJD\n\r\nQUJD", "ABCABCABC"}, // empty lines of every kind
+                 {"\r\n\n\r=\r\n", ""},
+                 {Repeat("QUJD", 50) + "\r\n",
+                  Repeat("ABC", 50)}, // a line longer than 81 is decoded whole
+                 {line + "\r\n" + line + "\n" + line + "\r", Repeat("ABC", 57)},
+                 {"Q U\tJD\r\n", "ABC"}, // blanks and tabs are skipped unsaid
+                 {Repeat("QUJD", 9) + "Q U\tJD" + Repeat("QUJD", 9) + "\r\n", Repeat("ABC", 19)},
+             });
+}
+
+// An "=" ends the group in progress, so texts joined one after another decode whole.
+TEST_P(EdgeCaseTest, DecodeEndsAGroupAtEachPad) {
   ExpectRows(Way::Decode, {
-                              {"", ""},
-                              {"QUJD\r\n", "ABC"},
-                              {"QUI=\r\n", "AB"},
-                              {"QQ==\r\n", "A"},
-                              {"QQ", "A"},
-                              {"Q", ""},
-                              {"QUJD", "ABC"},            // a last line without a line end
-                              {"QU\r\nJD\r\n", "ABC"},    // groups run across lines
-                              {"QQ==QUJD", "A\x04\x14$"}, // "=" does not end a group
-                              {"Q U\tJ\x7f\x80\xff"
-                               "D\r\n",
-                               "ABC"},                    // blanks and high bytes are skipped
-                              {"QU\0JD\r\n"s, "ABC"},     // a zero byte does not end its line
-                              {"QUJD\nQUJD\n", "ABCABC"}, // LF line ends lose nothing
-                              {"QUJD\rQUJD\r", "ABCABC"}, // nor do CR line ends
-                              {"QUJD\r\rQUJD\n\r\nQUJD", "ABCABCABC"}, // empty lines of every kind
-                              {"\r\n\n\r=\r\n", ""},
-                              {Repeat("QUJD", 50) + "\r\n",
-                               Repeat("ABC", 50)}, // a line longer than 81 is decoded whole
-                              {Repeat("QUJD", 19) + "\r\n" + Repeat("QUJD", 19) + "\n" +
-                                   Repeat("QUJD", 19) + "\r",
-                               Repeat("ABC", 57)},
+                              {"QQ==QUJD", "AABC"},
+                              {"QUI=QUJD\r\n", "ABABC"},
+                              {"QQ=QUJD", "AABC"}, // one "=" is enough
+                              {"QQ==\r\nQUI=\r\nQUJD\r\n", "AABABC"},
+                              {"QQ\r\n==QUJD", "AABC"}, // the group ends across a line end
+                              {"=QUJD", "ABC"},         // at a group's start it is skipped
+                              {"QUJD====QUJD=", "ABCABC"},
+                              {"QUJDQQ==QUJD", "ABCAABC"},
+                              {Repeat("QUJD", 10) + "QQ==" + Repeat("QUJD", 8) + "\r\n",
+                               Repeat("ABC", 10) + "A" + Repeat("ABC", 8)},
                           });
+}
+
+struct SkipRow {
+  std::string input;
+  std::string output;
+  B64File::SkipReport skipped;
+};
+
+// What is no symbol, line end, blank, tab or "=" is skipped and counted, with the offset of the
+// first; a group ended with a single symbol is reported as well.
+TEST_P(EdgeCaseTest, DecodeCountsWhatItSkips) {
+  const std::string line = Repeat("QUJD", 19);
+  const std::vector<SkipRow> rows = {
+      {"QUJD\r\n", "ABC", {}},
+      {"Q U\tJ\x7f\x80\xff"
+       "D\r\n",
+       "ABC",
+       {3, 5, false}},
+      {"QU\0JD\r\n"s, "ABC", {1, 2, false}}, // a zero byte does not end its line
+      {"QU-J_D\r\n", "ABC", {2, 2, false}},  // base64url symbols are not ours
+      {"Q", "", {0, 0, true}},
+      {"QUJDQ\r\n", "ABC", {0, 0, true}},
+      {"Q=QUJD", "ABC", {0, 0, true}},
+      {"Q*=QUJD", "ABC", {1, 1, true}},
+      {line.substr(0, 37) + "-" + line.substr(37) + "\r\n", Repeat("ABC", 19), {1, 37, false}},
+      {line + "\r\n" + line.substr(0, 70) + "\x01\x02" + line.substr(70) + "\r\n",
+       Repeat("ABC", 38),
+       {2, 78 + 70, false}},
+  };
+  for (const SkipRow& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row.input));
+    const ReferenceDecoded model = ReferenceDecode(row.input);
+    EXPECT_EQ(model.bytes, row.output);
+    EXPECT_EQ(ReferenceSkips(model), row.skipped);
+    const Converted converted = Convert(Dir, Way::Decode, row.input, *GetParam());
+    EXPECT_EQ(converted.code, 0);
+    EXPECT_EQ(converted.output, row.output);
+    EXPECT_EQ(converted.skipped, row.skipped);
+  }
 }
 
 TEST_P(EdgeCaseTest, EveryByteValueRoundTrips) {
@@ -122,12 +179,17 @@ TEST(Percent, FollowsThePositionOfAThreeByteInput) {
   }
 }
 
-TEST(Percent, OfAnEmptyInputIsHundred) {
+// An input measured empty may be a file of /proc that has content: like a pipe, it is at 0 until
+// its conversion has ended.
+TEST(Percent, OfAnInputMeasuredEmptyIsHundredOnceConverted) {
   TempDir dir;
   WriteFile(dir.Path("in"), "");
   B64File file(dir.Path("in").c_str());
   EXPECT_EQ(file.InputSize, 0u);
+  EXPECT_EQ(file.Percent(), 0);
+  ASSERT_EQ(file.Encode(dir.Path("out").c_str()), B64File::kDone);
   EXPECT_EQ(file.Percent(), 100);
+  EXPECT_EQ(ReadFile(dir.Path("out")), "");
 }
 
 TEST(Percent, OfAPipeIsZeroAndItsSizeUnknown) {

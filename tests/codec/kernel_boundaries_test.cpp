@@ -59,8 +59,8 @@ bool IsSymbol(unsigned char c) {
 }
 
 // Whether the kernel kept its word on `text`: it consumed whole groups of symbols, line ends
-// between them and, anywhere, other bytes that are no symbol, and wrote exactly what that prefix
-// decodes to.
+// between them and, anywhere, blanks and tabs, but no "=" and no other byte, which its caller
+// must see; and it wrote exactly what that prefix decodes to.
 void ExpectCleanPrefix(std::string_view text, const DecodeStep& step, const std::string& written) {
   ASSERT_LE(step.consumed, text.size());
   const std::string_view taken = text.substr(0, step.consumed);
@@ -77,6 +77,8 @@ void ExpectCleanPrefix(std::string_view text, const DecodeStep& step, const std:
       ASSERT_EQ(symbols % 4, 0u) << "a line end inside a group at " << at;
     } else if (c == '\n') {
       ASSERT_EQ(symbols % 4, 0u) << "a line end inside a group at " << at;
+    } else {
+      ASSERT_TRUE(c == ' ' || c == '\t') << "took byte " << int{c} << " at " << at;
     }
   }
   EXPECT_EQ(symbols % 4, 0u);
@@ -142,7 +144,7 @@ TEST_P(KernelBoundaryTest, DecodeTakesEveryLengthOfCleanTextAtEveryAlignment) {
 }
 
 // Each byte value in turn at each place of the first line and its line end, and of the run of
-// symbols at the end: the kernel stops at a group boundary, past a stray byte or before it, and
+// symbols at the end: the kernel stops at a group boundary, past a blank or tab or before it, and
 // has decoded exactly what it took.
 TEST_P(KernelBoundaryTest, DecodeStopsCleanlyAtEveryByteValueAnywhere) {
   std::mt19937 random(23);
@@ -200,6 +202,7 @@ TEST_P(BlockBoundaryTest, ABlockMayEndAtAnyOffset) {
       ASSERT_EQ(decoded.code, 0);
       ASSERT_EQ(decoded.output, expected.bytes) << "block ends at " << split;
       ASSERT_EQ(decoded.position, expected.position) << "block ends at " << split;
+      ASSERT_EQ(decoded.skipped, ReferenceSkips(expected)) << "block ends at " << split;
     }
   }
 }
@@ -219,6 +222,7 @@ TEST_P(BlockBoundaryTest, EveryByteValueSprinkledIntoTheText) {
   ASSERT_EQ(decoded.code, 0);
   EXPECT_TRUE(decoded.output == expected.bytes);
   EXPECT_EQ(decoded.position, expected.position);
+  EXPECT_EQ(decoded.skipped, ReferenceSkips(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, BlockBoundaryTest, testing::ValuesIn(KernelsToTest()),

@@ -77,11 +77,12 @@ TEST_P(KernelTest, DecodeCleanTakesCleanTextWhole) {
 }
 
 // Wherever a byte spoils clean text, the kernel stops at a group boundary, before that byte or,
-// when it is no line end and no symbol, perhaps after it, having decoded exactly what it consumed.
+// when it is a blank or a tab, perhaps after it, having decoded exactly what it consumed. It never
+// takes an "=", which ends a group, nor a byte that its caller counts as skipped.
 TEST_P(KernelTest, DecodeCleanStopsAtAGroupBoundaryWhereverTheTextIsSpoiled) {
   std::mt19937 random(14);
   const std::string clean = ReferenceEncode(RandomBytes(random, 4 * 57)) + "QUJDQUJD";
-  for (char spoiler : {'=', '\0', '\n', '\r', ' ', '*', '\x80', '\xff'}) {
+  for (char spoiler : {'=', '\0', '\n', '\r', ' ', '\t', '*', '-', '\x80', '\xff'}) {
     for (size_t at = 0; at < clean.size(); ++at) {
       if (clean[at] == spoiler) continue;
       std::string text = clean;
@@ -94,6 +95,9 @@ TEST_P(KernelTest, DecodeCleanStopsAtAGroupBoundaryWhereverTheTextIsSpoiled) {
       for (char c : taken)
         symbols += ReferenceSymbolValue(static_cast<unsigned char>(c)) >= 0;
       EXPECT_EQ(symbols % 4, 0u) << "spoiled at " << at;
+      if (spoiler != ' ' && spoiler != '\t' && spoiler != '\r' && spoiler != '\n') {
+        EXPECT_LE(step.consumed, at) << "spoiled at " << at;
+      }
     }
   }
 }

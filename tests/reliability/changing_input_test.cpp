@@ -6,6 +6,7 @@
 #include "support/conversion.h"
 #include "support/reference_codec.h"
 #include "support/syscall_fault.h"
+#include "support/test_name.h"
 
 #include <gtest/gtest.h>
 
@@ -95,11 +96,8 @@ INSTANTIATE_TEST_SUITE_P(EveryChange, ChangingInputTest,
                          testing::Combine(testing::Values(Way::Encode, Way::Decode),
                                           testing::Range<size_t>(0, std::size(kChanges))),
                          [](const auto& info) {
-                           std::string name = std::string(WayName(std::get<0>(info.param))) + "_";
-                           for (const char* c = kChanges[std::get<1>(info.param)].name; *c != '\0';
-                                ++c)
-                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                           return name;
+                           return std::string(WayName(std::get<0>(info.param))) + "_" +
+                                  TestNameOf(kChanges[std::get<1>(info.param)].name);
                          });
 
 // A device is read or written as the stream it is, never replaced by a file.

@@ -5,6 +5,7 @@
 #include "reliability/child.h"
 #include "support/conversion.h"
 #include "support/reference_codec.h"
+#include "support/test_name.h"
 
 #include <gtest/gtest.h>
 
@@ -71,14 +72,6 @@ const LinkCase kLinkCases[] = {
      }},
 };
 
-// A test's name from a row's description.
-std::string TestName(const char* description) {
-  std::string name;
-  for (const char* c = description; *c != '\0'; ++c)
-    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-}
-
 class OutputLinkTest : public testing::TestWithParam<size_t> {};
 
 TEST_P(OutputLinkTest, ReplacesTheFileTheLinkPointsToAndKeepsTheLink) {
@@ -107,7 +100,7 @@ TEST_P(OutputLinkTest, ReplacesTheFileTheLinkPointsToAndKeepsTheLink) {
 
 INSTANTIATE_TEST_SUITE_P(EveryLink, OutputLinkTest,
                          testing::Range<size_t>(0, std::size(kLinkCases)),
-                         [](const auto& info) { return TestName(kLinkCases[info.param].name); });
+                         [](const auto& info) { return TestNameOf(kLinkCases[info.param].name); });
 
 // The input is the file itself and the output its link: the file is converted in place.
 TEST(OutputLinks, InputConvertedInPlaceThroughItsLink) {
@@ -243,7 +236,7 @@ TEST_P(PlantedLinkTest, FollowedOnlyWhereTheStickyRuleAllows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOwner, PlantedLinkTest, testing::ValuesIn(kPlantedLinks),
-                         [](const auto& info) { return TestName(info.param.name); });
+                         [](const auto& info) { return TestNameOf(info.param.name); });
 
 } // namespace
 } // namespace kestravo::test

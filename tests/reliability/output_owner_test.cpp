@@ -4,6 +4,7 @@
 #include "platform/posix/file.h"
 #include "reliability/child.h"
 #include "support/temp_dir.h"
+#include "support/test_name.h"
 
 #include <gtest/gtest.h>
 
@@ -76,12 +77,7 @@ TEST_P(OutputOwnerTest, ReplacedFileKeepsWhatTheWriterMayKeep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOwner, OutputOwnerTest, testing::ValuesIn(kOwnerCases),
-                         [](const auto& info) {
-                           std::string name;
-                           for (const char* c = info.param.name; *c != '\0'; ++c)
-                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                           return name;
-                         });
+                         [](const auto& info) { return TestNameOf(info.param.name); });
 
 } // namespace
 } // namespace kestravo::test

@@ -32,15 +32,6 @@ QByteArray ReadBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot read)");
 }
 
-// MIME Base64: lines of 76 characters, each ended by CR LF.
-QByteArray MimeBase64(const QByteArray& bytes) {
-  const QByteArray text = bytes.toBase64();
-  QByteArray lines;
-  for (qsizetype at = 0; at < text.size(); at += 76)
-    lines += text.mid(at, 76) + "\r\n";
-  return lines;
-}
-
 // What one file dialog showed.
 struct Seen {
   QStringList Types;
@@ -91,9 +82,8 @@ class CommandsTest : public QObject {
 
 private slots:
   void init() {
-    // Names typed without a "." get the default extension only in a path without one.
-    Root = DotFreeDir();
-    QVERIFY(Root->isValid() && !Root->path().contains(u'.'));
+    Root = std::make_unique<QTemporaryDir>();
+    QVERIFY(Root->isValid());
     QDir root(Root->path());
     QVERIFY(root.mkdir("config") && root.mkdir("base64") && root.mkdir("binary"));
     Base64Dir = Root->filePath("base64");
@@ -227,9 +217,9 @@ private slots:
     QByteArray bytes;
     for (int i = 0; i < 1000; ++i)
       bytes += char(i * 7 + i / 256);
-    // Typed without a ".", the output name gets the save dialog's default extension.
+    // Decoded, these bytes are of no known kind, so a name typed without a "." stays as it is.
     QTest::newRow("Decode") << kCmDecode << MimeBase64(bytes) << "OUT"
-                            << "OUT.JPG" << bytes;
+                            << "OUT" << bytes;
     QTest::newRow("Encode") << kCmEncode << bytes << "OUT.B64"
                             << "OUT.B64" << MimeBase64(bytes);
   }
@@ -255,6 +245,48 @@ private slots:
     QCOMPARE(Frame->PercentDlg()->GetWidget()->windowTitle(), inputDir + "/IN.DAT");
     QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 10000);
     QCOMPARE(ReadBytes(outputDir + "/" + output), expected);
+  }
+
+  // The save dialog starts with the input's base name and the suffix of what the job writes,
+  // and gives that suffix to a name typed without one.
+  void SaveDialogOffersANameThatFitsTheOutput_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QString>("typedGives");
+    const QByteArray jpeg("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01", 18);
+    QTest::newRow("Decode, a JPEG") << kCmDecode << MimeBase64(jpeg) << "photo.jpg"
+                                    << "OUT.jpg";
+    QTest::newRow("Decode, no known kind") << kCmDecode << MimeBase64("\x01\x02\x03\x04") << "photo"
+                                           << "OUT";
+    QTest::newRow("Encode") << kCmEncode << jpeg << "photo.b64"
+                            << "OUT.b64";
+  }
+
+  void SaveDialogOffersANameThatFitsTheOutput() {
+    QFETCH(int, command);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, offered);
+    QFETCH(QString, typedGives);
+    StoreSettings("*.b64");
+    const QString input = Root->filePath(command == kCmDecode ? "photo.b64" : "photo.jpg");
+    const QString outputDir = command == kCmDecode ? BinaryDir : Base64Dir;
+    MakeFile(input, content);
+    QString shown;
+    ModalScript script;
+    script
+        .Then("open dialog", IsOpenDialog,
+              [&](QWidget* dialog) { TypeNameAndEnter(dialog, input); })
+        .Then("save dialog", IsSaveDialog, [&](QWidget* dialog) {
+          shown = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+          TypeNameAndEnter(dialog, "OUT");
+        });
+    Command(command);
+    QVERIFY(script.Done());
+    QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 10000);
+    QCOMPARE(shown, offered);
+    QVERIFY2(QFile::exists(outputDir + "/" + typedGives),
+             qPrintable(QDir(outputDir).entryList(QDir::Files).join(' ')));
   }
 
   void ASecondCommandWhileAJobRuns() {

@@ -1,6 +1,6 @@
 // The program's main window as the user meets it: its title, place and size, its menu, the
 // frame's command table, and the ways the run ends.
-#include "platform/widgets/menu_template.h"
+#include "platform/widgets/templates.h"
 #include "resources/ids.h"
 #include "shell/b64app.h"
 #include "shell/b64frame.h"

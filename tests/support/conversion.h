@@ -11,6 +11,11 @@
 #include <string_view>
 #include <vector>
 
+// Test names and failure messages show a direction by its name.
+inline void PrintTo(B64File::Direction direction, std::ostream* out) {
+  *out << (direction == B64File::Direction::Encode ? "Encode" : "Decode");
+}
+
 namespace kestravo::kernels {
 
 // Test names and failure messages show a kernel by its name.
@@ -32,7 +37,7 @@ inline testing::AssertionResult SameBytes(std::string_view actual, std::string_v
                                      << actual.size() << " and " << expected.size();
 }
 
-enum class Way { Encode, Decode };
+using Way = B64File::Direction;
 
 inline const char* WayName(Way way) {
   return way == Way::Encode ? "Encode" : "Decode";
@@ -41,16 +46,27 @@ inline const char* WayName(Way way) {
 struct Converted {
   int code;
   std::string output;
-  uint64_t position; // the input position when the conversion had finished
-  int32_t done;      // the direction's done flag
+  uint64_t position;           // the input position when the conversion had finished
+  int32_t done;                // the direction's done flag
+  B64File::SkipReport skipped; // what the conversion skipped
 };
 
 inline int RunConversion(B64File& file, Way way, const std::string& outputPath) {
-  return way == Way::Encode ? file.Encode(outputPath.c_str()) : file.Decode(outputPath.c_str());
+  return file.Convert(way, outputPath.c_str());
 }
 
 inline int32_t DoneFlag(const B64File& file, Way way) {
-  return (way == Way::Encode ? file.EncodeDone : file.DecodeDone).load(std::memory_order_acquire);
+  return file.DoneFlag(way).load(std::memory_order_acquire);
+}
+
+// The skip report that the reference model gives.
+inline B64File::SkipReport ReferenceSkips(const ReferenceDecoded& decoded) {
+  return {decoded.skipped, decoded.firstSkipped, decoded.loneSymbol};
+}
+
+inline void PrintTo(const B64File::SkipReport& skips, std::ostream* out) {
+  *out << "{" << skips.Count << " skipped, the first at " << skips.FirstOffset
+       << (skips.LoneSymbol ? ", a lone symbol}" : "}");
 }
 
 inline Converted Convert(const TempDir& dir, Way way, std::string_view input,
@@ -61,7 +77,8 @@ inline Converted Convert(const TempDir& dir, Way way, std::string_view input,
   B64File file(in.c_str());
   file.UseKernel(kernel);
   const int code = RunConversion(file, way, out);
-  return {code, code == 0 ? ReadFile(out) : std::string(), file.Position(), DoneFlag(file, way)};
+  return {code, code == 0 ? ReadFile(out) : std::string(), file.Position(), DoneFlag(file, way),
+          file.Skipped()};
 }
 
 // The kernels to run every codec test through: all that this processor supports.

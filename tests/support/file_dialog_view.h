@@ -10,26 +10,25 @@
 #include <QFileSystemModel>
 #include <QListView>
 #include <QSortFilterProxyModel>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
 #include <string>
 
 namespace kestravo::test {
-
-// A temporary directory whose path holds no ".", so that the default-extension rule applies
-// to names typed in it.
-inline std::unique_ptr<QTemporaryDir> DotFreeDir() {
-  QString base = QDir::tempPath();
-  if (base.contains(u'.')) base = QStringLiteral("/tmp");
-  return std::make_unique<QTemporaryDir>(base + QStringLiteral("/kestravo-XXXXXX"));
-}
 
 inline void MakeFile(const QString& path, const QByteArray& bytes = "data") {
   QFile file(path);
   QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
   file.write(bytes);
+}
+
+// MIME Base64 of the bytes: lines of 76 characters, each ended by CR LF.
+inline QByteArray MimeBase64(const QByteArray& bytes) {
+  const QByteArray text = bytes.toBase64();
+  QByteArray lines;
+  for (qsizetype at = 0; at < text.size(); at += 76)
+    lines += text.mid(at, 76) + "\r\n";
+  return lines;
 }
 
 // A path as the program's 8-bit texts hold it.

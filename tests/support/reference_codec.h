@@ -20,10 +20,10 @@ inline int ReferenceSymbolValue(unsigned char c) {
 }
 
 // The text that encoding `file` gives when its length was measured as inputSize (the whole of it
-// by default): groups of three bytes, four symbols each, "=" padding, a CR LF after every 76th
-// character and after a last, shorter line.
+// by default, and for a length measured as 0): groups of three bytes, four symbols each, "="
+// padding, a CR LF after every 76th character and after a last, shorter line.
 inline std::string ReferenceEncode(std::string_view file, uint64_t inputSize = UINT64_MAX) {
-  if (inputSize == UINT64_MAX) inputSize = file.size();
+  if (inputSize == UINT64_MAX || inputSize == 0) inputSize = file.size();
   std::string text;
   size_t position = 0;
   bool endOfInput = false;
@@ -70,73 +70,61 @@ inline std::string ReferenceEncode(std::string_view file, uint64_t inputSize = U
 
 struct ReferenceDecoded {
   std::string bytes;
-  uint64_t position; // the input bytes consumed
+  uint64_t position;         // the input bytes consumed
+  uint64_t skipped = 0;      // bytes skipped that are no line end, blank, tab or "="
+  uint64_t firstSkipped = 0; // the offset of the first of them
+  bool loneSymbol = false;   // a group ended holding a single symbol
 };
 
-// Decoding `file` whose length was measured as inputSize (the whole of it by default). Lines end
-// at CR LF, CR or LF and may be of any length; the byte after a CR is taken only when it is an LF.
-// Every byte that is not a symbol is skipped. The end of the input is tested only when a line is
-// used up and more symbols are wanted, and a read that delivers no byte ends the input.
+// Decoding `file` whose length was measured as inputSize (the whole of it by default, and for a
+// length measured as 0). Lines end at CR LF, CR or LF and may be of any length; the byte after a
+// CR is taken only when it is an LF. A line is begun only before the length measured, and once
+// begun is taken to its end. Symbols make groups of four across lines; an "=" ends the group in
+// progress, which then gives the bytes its symbols hold, as the last group does; an "=" with no
+// group in progress, blanks and tabs are skipped; every other byte is skipped and counted.
 inline ReferenceDecoded ReferenceDecode(std::string_view file, uint64_t inputSize = UINT64_MAX) {
-  if (inputSize == UINT64_MAX) inputSize = file.size();
+  if (inputSize == UINT64_MAX || inputSize == 0) inputSize = file.size();
   ReferenceDecoded result{{}, 0};
   uint64_t& position = result.position;
-  bool readFailed = false;
-  std::string line;
-  size_t index = 0;
+  int values[4] = {0, 0, 0, 0};
+  int count = 0;
 
-  auto readLine = [&] {
-    line.clear();
-    for (;;) {
-      if (position >= file.size()) {
-        readFailed = true;
-        return;
-      }
+  // n symbols hold 6 n bits: n - 1 whole bytes.
+  auto endGroup = [&] {
+    if (count == 1) result.loneSymbol = true;
+    for (int k = count; k < 4; ++k)
+      values[k] = 0;
+    const auto [a, b, c, d] = values;
+    const char bytes[3] = {static_cast<char>(a * 4 + b / 16),
+                           static_cast<char>((b % 16) * 16 + c / 4),
+                           static_cast<char>((c % 4) * 64 + d)};
+    for (int k = 0; k + 1 < count; ++k)
+      result.bytes += bytes[k];
+    count = 0;
+  };
+
+  while (position < inputSize && position < file.size()) {
+    // one line
+    while (position < file.size()) {
+      const uint64_t at = position;
       const char c = file[position++];
       if (c == '\r') {
         if (position < file.size() && file[position] == '\n') ++position;
-        return;
+        break;
       }
-      if (c == '\n') return;
-      line += c;
-    }
-  };
-
-  bool endOfInput = false;
-  while (!endOfInput) {
-    int values[4] = {0, 0, 0, 0};
-    int place = 0;
-    int bitCount = 0;
-    while (place < 4) {
-      while (!endOfInput && index >= line.size()) {
-        if (!readFailed && position < inputSize) {
-          readLine();
-          index = 0;
-        } else {
-          endOfInput = true;
-        }
-      }
-      if (endOfInput) {
-        values[place++] = 0;
-      } else {
-        const int value = ReferenceSymbolValue(static_cast<unsigned char>(line[index++]));
-        if (value >= 0) {
-          values[place++] = value;
-          bitCount += 6;
-        }
+      if (c == '\n') break;
+      const int value = ReferenceSymbolValue(static_cast<unsigned char>(c));
+      if (value >= 0) {
+        values[count++] = value;
+        if (count == 4) endGroup();
+      } else if (c == '=') {
+        if (count > 0) endGroup();
+      } else if (c != ' ' && c != '\t') {
+        if (result.skipped++ == 0) result.firstSkipped = at;
       }
     }
-    const auto [a, b, c, d] = values;
-    if (bitCount >= 8) {
-      result.bytes += static_cast<char>(a * 4 + b / 16);
-      bitCount -= 8;
-    }
-    if (bitCount >= 8) {
-      result.bytes += static_cast<char>((b % 16) * 16 + c / 4);
-      bitCount -= 8;
-    }
-    if (bitCount >= 8) result.bytes += static_cast<char>((c % 4) * 64 + d);
   }
+  if (count > 0) endGroup();
   return result;
 }
 

@@ -1,11 +1,10 @@
 // Dialogs from templates: controls at their ids and places, controls bound by id, modal runs and
-// their results, modeless dialogs standing on their own, and the program's own templates.
+// their results, and modeless dialogs standing on their own.
 #include "platform/widgets/dialog.h"
 #include "platform/widgets/dialog_builder.h"
 #include "platform/widgets/edit.h"
 #include "platform/widgets/frame_window.h"
 #include "platform/widgets/static.h"
-#include "resources/ids.h"
 #include "support/qtest_registry.h"
 #include "tests/support/modal.h"
 
@@ -17,7 +16,6 @@
 #include <QTest>
 #include <QWindow>
 
-#include <set>
 #include <string>
 
 using kestravo::test::PressWhenModalShows;
@@ -39,12 +37,12 @@ constexpr DialogItem kItems[] = {
 constexpr DialogTemplate kTemplate{900, kItems};
 
 // A dialog that binds its own handler to OK and reads its field there.
-class NameDialog : public TDialog {
+class NameDialog : public TEventTable<NameDialog, TDialog> {
 public:
-  explicit NameDialog(TWindow* parent) : TDialog(parent, kTemplate), Name(new TEdit(this, 201)) {}
-  ~NameDialog() override { delete Name; }
+  explicit NameDialog(TWindow* parent)
+      : TEventTable(parent, kTemplate), Name(new TEdit(this, 201)) {}
 
-  const TEventEntry* Find(std::uint32_t message, std::uint32_t id) const override;
+  static std::span<const TEventEntry> EventTable();
 
   std::string SetupText;
   std::string OkText;
@@ -69,17 +67,13 @@ private:
   }
 
   TEdit* Name;
-  static const TEventEntry kTable[];
 };
 
-const TEventEntry NameDialog::kTable[] = {
-    CommandEntry<&NameDialog::CmOk>(IDOK),
-};
-
-// The table's size is known only after its definition, so Find follows it.
-const TEventEntry* NameDialog::Find(std::uint32_t message, std::uint32_t id) const {
-  if (const TEventEntry* entry = SearchTable(kTable, message, id)) return entry;
-  return TDialog::Find(message, id);
+std::span<const TEventEntry> NameDialog::EventTable() {
+  static constexpr TEventEntry kRows[] = {
+      CommandEntry<&NameDialog::CmOk>(IDOK),
+  };
+  return kRows;
 }
 
 QPushButton* ButtonWithId(QWidget* dialog, int id) {
@@ -331,34 +325,6 @@ private slots:
     dialog.Create();
     QTest::keyClick(dialog.GetWidget(), Qt::Key_Escape);
     QTRY_COMPARE(dialog.GetHandle(), HWND{0});
-  }
-
-  void ProgramTemplatesBuild_data() {
-    QTest::addColumn<int>("id");
-    QTest::newRow("progress") << kPercentDialog;
-    QTest::newRow("About") << kAboutDialog;
-    QTest::newRow("configuration") << kConfigurationDialog;
-  }
-
-  void ProgramTemplatesBuild() {
-    QFETCH(int, id);
-    const DialogTemplate* dialogTemplate = FindDialogTemplate(id);
-    QVERIFY(dialogTemplate);
-    QCOMPARE(dialogTemplate->Frame().Id, id);
-    TDialog dialog(nullptr, id);
-    dialog.Create();
-    QRect inside = dialog.GetWidget()->rect();
-    std::set<int> ids;
-    for (const DialogItem& item : dialogTemplate->Items.subspan(1)) {
-      QVERIFY2(ids.insert(item.Id).second, "an id stands twice");
-      QWidget* widget = dialog.GetItem(item.Id);
-      QVERIFY(widget);
-      QVERIFY2(inside.contains(widget->geometry()), item.Text);
-      if (auto* label = qobject_cast<QLabel*>(widget)) {
-        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= widget->width(),
-                 item.Text);
-      }
-    }
   }
 };
 

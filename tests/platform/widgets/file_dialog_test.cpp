@@ -1,6 +1,7 @@
 // The open and save dialogs as the user meets them: the one file type and the files it lists,
 // the starting directory, the titles and the owner, the refusal of a missing file, no question
-// in the save dialog, the default-extension rule, Cancel, and paths longer than any buffer.
+// in the save dialog, the default-extension rule, the name to start from, Cancel, and paths
+// longer than any buffer.
 #include "platform/widgets/file_dialog.h"
 #include "platform/widgets/frame_window.h"
 #include "support/qtest_registry.h"
@@ -123,18 +124,21 @@ private slots:
   void RefusesANameOfNoExistingFile_data() {
     QTest::addColumn<QString>("typed");
     QTest::newRow("no such file") << "missing.b64";
-    // The check comes before the default extension: PHOTO.B64 exists, PHOTO does not.
-    QTest::newRow("only with the default extension") << "PHOTO";
+    // Tried with the default extension too: neither MISSING nor MISSING.B64 exists.
+    QTest::newRow("not even with the default extension") << "MISSING";
+    // Shown as typed, as every message is: markup in a name is not obeyed.
+    QTest::newRow("markup in the name") << "<font size=7 color=red>HUGE";
   }
 
   void RefusesANameOfNoExistingFile() {
     QFETCH(QString, typed);
-    auto dir = DotFreeDir();
-    MakeFile(dir->filePath("PHOTO.B64"));
-    MakeFile(dir->filePath("IN.B64"));
+    QTemporaryDir dir;
+    MakeFile(dir.filePath("PHOTO.B64"));
+    MakeFile(dir.filePath("IN.B64"));
     QString caption, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    Qt::TextFormat format = Qt::AutoText;
     bool stayedOpen = false;
     ModalScript script;
     script
@@ -147,6 +151,7 @@ private slots:
                 text = box->text();
                 icon = box->icon();
                 buttons = box->standardButtons();
+                format = box->textFormat();
                 PressKey(box, Qt::Key_Return);
               })
         .Then("the same open dialog", IsOpenDialog, [&](QWidget* dialog) {
@@ -154,63 +159,104 @@ private slots:
           TypeNameAndEnter(dialog, "IN.B64");
         });
     TOpenSaveDialog::TData data(TOpenSaveDialog::TData::FileMustExist, "Base 64 Files|*",
-                                Path(dir->path()), "B64");
+                                Path(dir.path()), "B64");
     QCOMPARE(TFileOpenDialog(nullptr, data).Execute(), 1);
     QVERIFY(script.Done());
     QCOMPARE(caption, QString("Open"));
-    QCOMPARE(text, dir->filePath(typed) +
+    QCOMPARE(text, dir.filePath(typed) +
                        "\nCannot find this file.\n\nPlease verify that the correct filename and "
                        "path are given.");
     QCOMPARE(icon, QMessageBox::Warning);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(format, Qt::PlainText);
     QVERIFY(stayedOpen);
-    QCOMPARE(data.FileName, Path(dir->filePath("IN.B64")));
+    QCOMPARE(data.FileName, Path(dir.filePath("IN.B64")));
   }
 
-  void AppliesTheDefaultExtensionOnlyToPathsWithoutADot_data() {
+  void AppliesTheDefaultExtensionToFileNamesWithoutADot_data() {
     QTest::addColumn<bool>("open");
-    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("chosen");
-    QTest::newRow("save, no dot") << false << "plain"
+    QTest::newRow("save, no dot") << false << "JPG"
                                   << "OUT"
                                   << "plain/OUT.JPG";
-    QTest::newRow("save, dot in a directory") << false << "with.dot"
-                                              << "OUT"
-                                              << "with.dot/OUT";
-    QTest::newRow("save, own extension") << false << "plain"
+    QTest::newRow("save, dot in a directory only") << false << "JPG"
+                                                   << "../with.dot/OUT"
+                                                   << "with.dot/OUT.JPG";
+    QTest::newRow("save, own extension") << false << "JPG"
                                          << "OUT.PNG"
                                          << "plain/OUT.PNG";
-    QTest::newRow("save, trailing dot") << false << "plain"
+    QTest::newRow("save, trailing dot") << false << "JPG"
                                         << "OUT."
                                         << "plain/OUT.";
-    QTest::newRow("open, after the check") << true << "plain"
-                                           << "PHOTO"
-                                           << "plain/PHOTO.B64";
-    QTest::newRow("open, dot in a directory") << true << "with.dot"
-                                              << "PHOTO"
-                                              << "with.dot/PHOTO";
+    QTest::newRow("save, no default extension") << false << ""
+                                                << "OUT"
+                                                << "plain/OUT";
+    // An open dialog returns the file it found: PHOTO exists beside PHOTO.B64.
+    QTest::newRow("open, an existing name as it is") << true << "B64"
+                                                     << "PHOTO"
+                                                     << "plain/PHOTO";
+    QTest::newRow("open, a missing name with the extension") << true << "B64"
+                                                             << "NOTES"
+                                                             << "plain/NOTES.B64";
+    QTest::newRow("open, dot in a directory only") << true << "B64"
+                                                   << "../with.dot/NOTES"
+                                                   << "with.dot/NOTES.B64";
+    QTest::newRow("open, own extension") << true << "B64"
+                                         << "PHOTO.B64"
+                                         << "plain/PHOTO.B64";
   }
 
-  void AppliesTheDefaultExtensionOnlyToPathsWithoutADot() {
+  void AppliesTheDefaultExtensionToFileNamesWithoutADot() {
     QFETCH(bool, open);
-    QFETCH(QString, folder);
+    QFETCH(QString, extension);
     QFETCH(QString, typed);
     QFETCH(QString, chosen);
-    auto dir = DotFreeDir();
-    QVERIFY2(!dir->path().contains(u'.'), qPrintable(dir->path()));
-    QVERIFY(QDir(dir->path()).mkdir(folder));
-    MakeFile(dir->filePath(folder + "/PHOTO"));
+    QTemporaryDir dir;
+    for (const char* folder : {"plain", "with.dot"}) {
+      QVERIFY(QDir(dir.path()).mkdir(folder));
+      for (const char* name : {"PHOTO", "PHOTO.B64", "NOTES.B64"})
+        MakeFile(dir.filePath(folder + QString("/") + name));
+    }
     ModalScript script;
     script.Then("file dialog", open ? IsOpenDialog : IsSaveDialog,
                 [&](QWidget* dialog) { TypeNameAndEnter(dialog, typed); });
     TOpenSaveDialog::TData data(open ? TOpenSaveDialog::TData::FileMustExist : 0, "All|*",
-                                Path(dir->filePath(folder)), open ? "B64" : "JPG");
+                                Path(dir.filePath("plain")), Path(extension));
     int result =
         open ? TFileOpenDialog(nullptr, data).Execute() : TFileSaveDialog(nullptr, data).Execute();
     QVERIFY(script.Done());
     QCOMPARE(result, 1);
-    QCOMPARE(data.FileName, Path(dir->filePath(chosen)));
+    QCOMPARE(data.FileName, Path(dir.filePath(chosen)));
+  }
+
+  // The name field holds the given name, selected: Enter takes it, typing replaces it.
+  void StartsWithTheGivenName_data() {
+    QTest::addColumn<bool>("typeOver");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("taken") << false << "photo.jpg";
+    QTest::newRow("typed over") << true << "other.png";
+  }
+
+  void StartsWithTheGivenName() {
+    QFETCH(bool, typeOver);
+    QFETCH(QString, chosen);
+    QTemporaryDir dir;
+    QString shown;
+    ModalScript script;
+    script.Then("save dialog", IsSaveDialog, [&](QWidget* dialog) {
+      auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+      shown = field->text();
+      if (typeOver) QTest::keyClicks(field, "other.png");
+      QTest::keyClick(field, Qt::Key_Return);
+    });
+    TOpenSaveDialog::TData data(0, "Binary Output Files (*.*)|photo.*", Path(dir.path()), "");
+    data.FileName = "photo.jpg";
+    QCOMPARE(TFileSaveDialog(nullptr, data).Execute(), 1);
+    QVERIFY(script.Done());
+    QCOMPARE(shown, QString("photo.jpg"));
+    QCOMPARE(data.FileName, Path(dir.filePath(chosen)));
   }
 
   void SaveAcceptsAnExistingFileWithoutAQuestion() {
@@ -264,8 +310,8 @@ private slots:
   }
 
   void PathsOfAnyLengthComeBackWhole() {
-    auto dir = DotFreeDir();
-    QString deep = dir->path();
+    QTemporaryDir dir;
+    QString deep = dir.path();
     for (int level = 0; level < 6; ++level)
       deep += "/" + QString(60, QChar(u'a' + level));
     QVERIFY(QDir().mkpath(deep));

@@ -1,0 +1,94 @@
+#include "shell/file_direction.h"
+
+#include "platform/posix/file.h"
+
+#include <fnmatch.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool IsSymbol(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+         c == '/';
+}
+
+// A pattern that any name matches says nothing about the file.
+bool MatchesEverything(std::string_view pattern) {
+  return pattern.find_first_not_of("*?.") == std::string_view::npos;
+}
+
+bool NameMatches(std::string_view fileName, std::string_view patterns) {
+  const std::string name(fileName);
+  std::size_t at = 0;
+  while (at < patterns.size()) {
+    const std::size_t start = patterns.find_first_not_of(" \t", at);
+    if (start == std::string_view::npos) break;
+    std::size_t end = patterns.find_first_of(" \t", start);
+    if (end == std::string_view::npos) end = patterns.size();
+    const std::string pattern(patterns.substr(start, end - start));
+    if (!MatchesEverything(pattern) && fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0)
+      return true;
+    at = end;
+  }
+  return false;
+}
+
+} // namespace
+
+bool IsBase64Text(std::string_view head, bool wholeFile) {
+  std::size_t groupBytes = 0; // symbols and "=" together
+  for (const char byte : head) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (IsSymbol(c) || c == '=') {
+      ++groupBytes;
+    } else if (c != '\r' && c != '\n') {
+      return false;
+    }
+  }
+  if (groupBytes < 4) return false;
+  return !wholeFile || groupBytes % 4 == 0;
+}
+
+Conversion ChooseDirection(std::string_view fileName, std::string_view base64Pattern,
+                           std::string_view head, bool wholeFile) {
+  if (NameMatches(fileName, base64Pattern) || IsBase64Text(head, wholeFile))
+    return Conversion::Decode;
+  return Conversion::Encode;
+}
+
+bool ChooseDirectionOf(const std::string& path, std::string_view base64Pattern,
+                       Conversion& direction, int& error) {
+  TFile file;
+  if (!file.Open(path.c_str())) {
+    error = file.Error();
+    return false;
+  }
+  std::string head;
+  bool wholeFile = false;
+  // Only a regular file has a length. A pipe's bytes are the conversion's, and reading a pipe
+  // or a device here could wait for ever.
+  if (file.Length() >= 0) {
+    head.resize(kFileHeadSize);
+    std::size_t got = 0;
+    while (got < head.size()) {
+      const int64_t count = file.Read(head.data() + got, head.size() - got);
+      if (count < 0) {
+        error = file.Error();
+        return false;
+      }
+      if (count == 0) {
+        wholeFile = true;
+        break;
+      }
+      got += static_cast<std::size_t>(count);
+    }
+    head.resize(got);
+  }
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name =
+      std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+  direction = ChooseDirection(name, base64Pattern, head, wholeFile);
+  return true;
+}

@@ -1,0 +1,32 @@
+// Which way a file given to the program (dropped on the window, or named on its command line)
+// is converted: Base64 text is decoded, anything else encoded. Knows nothing of windows.
+#pragma once
+
+#include "shell/save_names.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// How much of a file's start is looked at.
+inline constexpr std::size_t kFileHeadSize = 4096;
+
+// A file is decoded when its name matches the stored Base64 pattern (such as "*.b64"; several
+// patterns may stand apart by blanks, as in a file dialog's filter; case does not count) or
+// when `head`, its first bytes, is Base64 text. `wholeFile` says that `head` is all of the
+// file. A pattern of wildcards and dots alone ("*", "*.*") matches every name and so tells
+// nothing: only the content counts then.
+Conversion ChooseDirection(std::string_view fileName, std::string_view base64Pattern,
+                           std::string_view head, bool wholeFile);
+
+// Base64 text: nothing but the 64 symbols, "=" and line ends, at least one group of four; and
+// when it is the whole file, whole groups of four. Blanks and other bytes make it text of
+// another kind, or binary.
+bool IsBase64Text(std::string_view head, bool wholeFile);
+
+// The direction of the file at `path`, from its name and its first kFileHeadSize bytes. Only
+// the start of a regular file is read: a named pipe or a device goes by its name alone, and its
+// bytes are left to the conversion. False, with errno's value in `error`, when the file
+// cannot be opened or read.
+bool ChooseDirectionOf(const std::string& path, std::string_view base64Pattern,
+                       Conversion& direction, int& error);

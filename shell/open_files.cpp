@@ -1,0 +1,62 @@
+// Files given to the program or dropped on its window: each is decoded when it is Base64 text
+// and encoded otherwise, after the save dialog of its direction has asked where the output
+// goes. The files are taken one after another, each from a posted message, so that no dialog
+// runs inside the drop that brought it and no two save dialogs show at once.
+#include "shell/b64frame.h"
+
+#include "platform/widgets/message_box.h"
+#include "platform/widgets/post_message.h"
+#include "shell/file_direction.h"
+#include "shell/save_names.h"
+
+#include <cstring>
+
+namespace {
+
+// Without stored settings, Base64 files are those named so.
+constexpr char kUsualBase64Pattern[] = "*.b64";
+
+} // namespace
+
+void B64Frame::OpenFiles(std::vector<std::string> paths) {
+  for (std::string& path : paths)
+    PendingFiles.push_back(std::move(path));
+  ContinueOpening();
+}
+
+// Files that arrive while one is being asked about wait for their turn.
+void B64Frame::ContinueOpening() {
+  if (OpeningFiles || PendingFiles.empty() || GetHandle() == 0) return;
+  OpeningFiles = WinPostMsg(GetHandle(), kOpenNextFile, 0, 0);
+}
+
+std::uint32_t B64Frame::OpenNextFile(std::uint32_t, std::uint32_t) {
+  if (!PendingFiles.empty()) {
+    const std::string path = std::move(PendingFiles.front());
+    PendingFiles.pop_front();
+    ConvertFile(path);
+  }
+  OpeningFiles = false;
+  ContinueOpening();
+  return 0;
+}
+
+// A file that cannot be read is reported at once, before any dialog asks about it.
+void B64Frame::ConvertFile(const std::string& path) {
+  const DialogSettings settings = ReadDialogSettings();
+  const std::string pattern =
+      settings.Base64Pattern.empty() ? kUsualBase64Pattern : settings.Base64Pattern;
+  Conversion direction = Conversion::Encode;
+  int error = 0;
+  if (!ChooseDirectionOf(path, pattern, direction, error)) {
+    const std::string text = "Cannot open " + path + ": " + std::strerror(error);
+    WinMessageBox(GetHandle(), text.c_str(), kProgramCaption, TMessageIcon::Error);
+    return;
+  }
+  const std::optional<std::string> output = AskForOutput(*this, direction, path);
+  if (!output) return;
+  if (direction == Conversion::Decode)
+    Jobs().StartDecode(path.c_str(), output->c_str());
+  else
+    Jobs().StartEncode(path.c_str(), output->c_str());
+}

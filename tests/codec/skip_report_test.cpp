@@ -1,0 +1,114 @@
+// What a decode tells about the bytes it skipped, in words, and what a strict decode does with
+// them: it fails, makes no output file and leaves an existing one as it was.
+#include "codec/b64file.h"
+#include "support/conversion.h"
+
+#include <gtest/gtest.h>
+
+namespace kestravo::test {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr char kOldContents[] = "the file that was there before";
+
+struct TextRow {
+  std::string input;
+  std::string text; // what SkipText says after a lenient decode
+  std::string why;  // what a strict decode's failure says after the input's name
+};
+
+const TextRow kRows[] = {
+    {"QUJD\r\nQUI=\r\n", "", ""},
+    {"QU\tJ D\r\n", "", ""}, // blanks and tabs are no news
+    {"QU-JD\r\n", "1 byte is not Base64 and was skipped, at byte 2",
+     "1 byte is not Base64, at byte 2"},
+    {"QUJD\r\n\0\0Q_UJD\r\n"s, "3 bytes are not Base64 and were skipped, the first at byte 6",
+     "3 bytes are not Base64, the first at byte 6"},
+    {"QUJDQ\r\n", "a group held a single symbol, whose 6 bits were lost",
+     "a group held a single symbol, whose 6 bits were lost"},
+    {"QU*JD\r\nQ",
+     "1 byte is not Base64 and was skipped, at byte 2; a group held a single symbol, "
+     "whose 6 bits were lost",
+     "1 byte is not Base64, at byte 2; a group held a single symbol, whose 6 bits were lost"},
+};
+
+class SkipReportTest : public testing::TestWithParam<TextRow> {
+protected:
+  TempDir Dir;
+  const std::string In = Dir.Path("input");
+  const std::string Out = Dir.Path("output");
+};
+
+TEST_P(SkipReportTest, LenientDecodeSaysWhatItSkipped) {
+  const TextRow& row = GetParam();
+  WriteFile(In, row.input);
+  B64File file(In.c_str());
+  ASSERT_EQ(file.Decode(Out.c_str()), B64File::kDone);
+  EXPECT_EQ(file.SkipText(), row.text);
+  EXPECT_EQ(file.FailureText(), "");
+  EXPECT_EQ(ReadFile(Out), ReferenceDecode(row.input).bytes);
+}
+
+TEST_P(SkipReportTest, StrictDecodeFailsOnWhatItWouldSkip) {
+  const TextRow& row = GetParam();
+  WriteFile(In, row.input);
+  WriteFile(Out, kOldContents);
+  B64File file(In.c_str());
+  file.SetStrictness(B64File::Strictness::Strict);
+  const int code = file.Decode(Out.c_str());
+  EXPECT_EQ(file.DecodeDone.load(std::memory_order_acquire), 1);
+  if (row.why.empty()) {
+    EXPECT_EQ(code, B64File::kDone);
+    EXPECT_EQ(ReadFile(Out), ReferenceDecode(row.input).bytes);
+    return;
+  }
+  EXPECT_EQ(code, B64File::kNotBase64);
+  EXPECT_EQ(file.ResultCode(), B64File::kNotBase64);
+  EXPECT_EQ(file.FailureText(), "Cannot decode " + In + ": " + row.why);
+  EXPECT_EQ(file.SkipText(), row.text);
+  EXPECT_EQ(ReadFile(Out), kOldContents);
+  EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"input", "output"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SkipReportTest, testing::ValuesIn(kRows));
+
+// A strict decode whose output does not exist yet makes none.
+TEST(StrictDecode, MakesNoNewFile) {
+  TempDir dir;
+  WriteFile(dir.Path("input"), "QUJD\r\n\x89PNG\r\n");
+  B64File file(dir.Path("input").c_str());
+  file.SetStrictness(B64File::Strictness::Strict);
+  EXPECT_EQ(file.Decode(dir.Path("output").c_str()), B64File::kNotBase64);
+  EXPECT_EQ(file.Skipped(), (B64File::SkipReport{1, 6, false}));
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"input"});
+}
+
+// Strictness is about Base64 text: encoding takes any bytes and reports nothing skipped.
+TEST(StrictDecode, EncodingSkipsNothing) {
+  TempDir dir;
+  WriteFile(dir.Path("input"), "\0 not Base64 at all \xff"s);
+  B64File file(dir.Path("input").c_str());
+  file.SetStrictness(B64File::Strictness::Strict);
+  ASSERT_EQ(file.Encode(dir.Path("output").c_str()), B64File::kDone);
+  EXPECT_EQ(file.Skipped(), B64File::SkipReport{});
+  EXPECT_EQ(file.SkipText(), "");
+}
+
+// The count and the first offset are the input's own, across the reader's blocks.
+TEST(SkipReport, CountsAcrossBlocks) {
+  TempDir dir;
+  std::string text = WrappedText(std::string(3 * B64File::kDecodeBlock, 'x'), 76, "\r\n");
+  const size_t first = B64File::kDecodeBlock + 5;
+  for (size_t at = first; at < text.size(); at += 1000)
+    text[at] = '.';
+  WriteFile(dir.Path("input"), text);
+  B64File file(dir.Path("input").c_str());
+  ASSERT_EQ(file.Decode(dir.Path("output").c_str()), B64File::kDone);
+  const ReferenceDecoded expected = ReferenceDecode(text);
+  EXPECT_EQ(file.Skipped(), ReferenceSkips(expected));
+  EXPECT_EQ(file.Skipped().FirstOffset, first);
+}
+
+} // namespace
+} // namespace kestravo::test

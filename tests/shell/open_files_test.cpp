@@ -1,0 +1,157 @@
+// Files given to the program (and dropped on its window) as the user meets them: each goes,
+// one after another, to the save dialog of its direction, and its conversion writes the chosen
+// output. A file that cannot be read is reported at once and the next one still comes.
+#include "shell/b64frame.h"
+#include "support/qtest_registry.h"
+#include "tests/support/file_dialog_view.h"
+#include "tests/support/modal_script.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+using namespace kestravo::test;
+
+namespace {
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot read)");
+}
+
+// What one save dialog showed, and the name it was given.
+struct Asked {
+  QStringList Types;
+  QString Answer;
+};
+
+int VisibleFileDialogs() {
+  int count = 0;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    count += qobject_cast<QFileDialog*>(widget) && widget->isVisible();
+  return count;
+}
+
+} // namespace
+
+class OpenFilesTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> Root;
+  QByteArray SavedConfigHome;
+  std::unique_ptr<B64Frame> Frame;
+  int MostDialogsAtOnce = 0;
+
+  QString In(const char* name) const { return Root->filePath(name); }
+
+  bool NoJob() const { return Frame->Jobs().Count() == 0; }
+
+  // Answers the next save dialog with `output` (Escape when empty) and notes what it showed.
+  void AnswerSave(ModalScript& script, QList<Asked>& asked, const QString& output) {
+    script.Then("save dialog", IsSaveDialog, [this, &asked, output](QWidget* dialog) {
+      MostDialogsAtOnce = std::max(MostDialogsAtOnce, VisibleFileDialogs());
+      asked << Asked{FileTypes(dialog), output};
+      if (output.isEmpty())
+        PressKey(dialog, Qt::Key_Escape);
+      else
+        TypeNameAndEnter(dialog, output);
+    });
+  }
+
+  void ShowFrame() {
+    Frame->Create();
+    Frame->Show();
+  }
+
+private slots:
+  void init() {
+    Root = std::make_unique<QTemporaryDir>();
+    SavedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Root->filePath("config")));
+    Frame = std::make_unique<B64Frame>(nullptr, "Kestravo Decoder");
+    MostDialogsAtOnce = 0;
+  }
+
+  void cleanup() {
+    Frame.reset();
+    qputenv("XDG_CONFIG_HOME", SavedConfigHome);
+    Root.reset();
+  }
+
+  // Given before the window exists, as on the command line: nothing is asked until it shows.
+  // Base64 by name, Base64 by content, and a binary file.
+  void EachFileGoesToTheSaveDialogOfItsDirection() {
+    MakeFile(In("photo.b64"), "S2VzdHJhdm8=\r\n");
+    MakeFile(In("mail.txt"), "QUJD\r\n");
+    MakeFile(In("photo.jpg"), QByteArray("\xFF\xD8\xFF\xE0", 4));
+    Frame->OpenFiles({Path(In("photo.b64")), Path(In("mail.txt")), Path(In("photo.jpg"))});
+    QList<Asked> asked;
+    ModalScript script;
+    AnswerSave(script, asked, In("photo.out"));
+    AnswerSave(script, asked, In("mail.out"));
+    AnswerSave(script, asked, In("jpg.out"));
+    QTest::qWait(50);
+    QVERIFY(!QApplication::activeModalWidget());
+    ShowFrame();
+    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 10000);
+    QCOMPARE(asked.size(), 3);
+    QCOMPARE(asked[0].Types, QStringList{"Binary Output Files (*.*)"});
+    QCOMPARE(asked[1].Types, QStringList{"Binary Output Files (*.*)"});
+    QCOMPARE(asked[2].Types, QStringList{"Base 64 Files (*.*)"});
+    QCOMPARE(ReadBytes(In("photo.out")), QByteArray("Kestravo"));
+    QCOMPARE(ReadBytes(In("mail.out")), QByteArray("ABC"));
+    QCOMPARE(ReadBytes(In("jpg.out")), QByteArray("/9j/4A==\r\n"));
+  }
+
+  // Cancel passes over one file; files that come while a dialog is open wait for their turn
+  // instead of opening a second dialog over it.
+  void CancelSkipsOneFileAndLaterFilesWait() {
+    MakeFile(In("a.bin"), "a");
+    MakeFile(In("b.bin"), "b");
+    MakeFile(In("c.bin"), "c");
+    ShowFrame();
+    QList<Asked> asked;
+    ModalScript script;
+    script.Then("first save dialog", IsSaveDialog, [&](QWidget* dialog) {
+      Frame->OpenFiles({Path(In("c.bin"))});
+      asked << Asked{{}, ""};
+      PressKey(dialog, Qt::Key_Escape);
+    });
+    AnswerSave(script, asked, In("b.b64"));
+    AnswerSave(script, asked, In("c.b64"));
+    Frame->OpenFiles({Path(In("a.bin")), Path(In("b.bin"))});
+    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 10000);
+    QCOMPARE(asked.size(), 3);
+    QCOMPARE(MostDialogsAtOnce, 1);
+    QVERIFY(!QFile::exists(In("a.b64")));
+    QCOMPARE(ReadBytes(In("b.b64")), QByteArray("Yg==\r\n"));
+    QCOMPARE(ReadBytes(In("c.b64")), QByteArray("Yw==\r\n"));
+  }
+
+  void FileThatCannotBeReadIsReportedAndTheNextComes() {
+    MakeFile(In("next.bin"), "n");
+    ShowFrame();
+    QString text;
+    QList<Asked> asked;
+    ModalScript script;
+    script.Then("message box", IsMessageBox, [&](QWidget* box) {
+      text = qobject_cast<QMessageBox*>(box)->text();
+      PressKey(box, Qt::Key_Return);
+    });
+    AnswerSave(script, asked, In("next.b64"));
+    Frame->OpenFiles({Path(In("missing.b64")), Path(In("next.bin"))});
+    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 10000);
+    QCOMPARE(text, "Cannot open " + In("missing.b64") + ": No such file or directory");
+    QCOMPARE(ReadBytes(In("next.b64")), QByteArray("bg==\r\n"));
+  }
+};
+
+KESTRAVO_QTEST(OpenFilesTest)
+#include "open_files_test.moc"
