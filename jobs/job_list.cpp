@@ -6,8 +6,6 @@
 #include "jobs/worker_threads.h"
 #include "resources/ids.h"
 
-#include <QTimer>
-
 #include <algorithm>
 #include <memory>
 
@@ -125,9 +123,8 @@ void JobList::Finish(std::uint32_t number, Reported reported) {
     if (shown < kLeastShown) {
       const auto rest = std::chrono::ceil<std::chrono::milliseconds>(kLeastShown - shown);
       Held.push_back(number);
-      QTimer::singleShot(rest, &Holds, [this, number, reported = std::move(reported)] {
-        Release(number, reported);
-      });
+      Holds.After(rest,
+                  [this, number, reported = std::move(reported)] { Release(number, reported); });
       return;
     }
   }

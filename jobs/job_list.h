@@ -19,9 +19,8 @@
 #pragma once
 
 #include "jobs/job_slots.h"
+#include "platform/widgets/delayed_calls.h"
 #include "platform/widgets/window.h"
-
-#include <QObject>
 
 #include <chrono>
 #include <cstddef>
@@ -97,7 +96,7 @@ private:
   // The jobs that have ended and hold their dialogs on the screen for the rest of kLeastShown,
   // and the context of their timers, which go with the list.
   std::vector<std::uint32_t> Held;
-  QObject Holds;
+  TDelayedCalls Holds;
   B64File* LatestCodecFile = nullptr;
   PERCENT* LatestPercentDlg = nullptr;
 };
