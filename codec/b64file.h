@@ -3,11 +3,14 @@
 // the direction's done flag. Knows nothing of windows and starts no thread.
 //
 // Encode writes MIME Base64 text: lines of 76 characters, each (the last, shorter one too) ended by
-// CR LF. Decode reads any Base64 text: a line ends at CR LF, CR or LF; every byte that is not one
-// of the 64 symbols ("=" included) is skipped; symbols are taken in groups of four across lines.
+// CR LF. Decode reads any Base64 text: a line ends at CR LF, CR or LF; symbols are taken in groups
+// of four across lines; an "=" ends the group in progress as the text's end would, so texts joined
+// one after another decode whole; every other byte is skipped. What it skips apart from line ends,
+// blanks, tabs and "=" is counted (Skipped, SkipText), and a strict decode fails on it instead.
 //
 // Output goes to a new file that replaces the target only when it is complete, so input and output
-// may be the same file and a failed conversion leaves the target as it was.
+// may be the same file and a failed or stopped conversion leaves the target as it was. Written
+// straight through to a descriptor, a device or a pipe, what was written stays.
 #pragma once
 
 #include "codec/kernels/kernel.h"
@@ -27,11 +30,14 @@ public:
   static constexpr int kInputNotRead = -4;     // a read of the input failed
   static constexpr int kStopped = -5;   // Stop() ended the conversion; FailureText() is empty
   static constexpr int kNotBase64 = -6; // a strict decode met bytes that are not Base64
+  // The trace line "Closing <output> : rc = N" gives 1 when the output was closed (and put in
+  // place, on success), 0 when that failed, and kStopped for a stopped conversion.
 
   enum class Direction { Encode, Decode };
 
   // Lenient decoding skips what is not Base64 and reports it in Skipped(); Strict fails with
-  // kNotBase64 instead, making no output file.
+  // kNotBase64 instead, making no output file, and FailureText() says e.g. "Cannot decode
+  // photo.b64: 1234 bytes are not Base64, the first at byte 17".
   enum class Strictness { Lenient, Strict };
 
   // What a decode skipped apart from line ends, blanks, tabs and "=": how many bytes, the offset
@@ -92,7 +98,9 @@ public:
   int ErrorNumber() const { return Errno; }
   // What to tell the user, e.g. "Cannot write /home/a/out.jpg: No space left on device"; empty on
   // success and for a stopped conversion, which is no failure to report.
-  std::string FailureText() const;
+  std::string FailureText() const { return FailureText(InputName, OutputName); }
+  // The same with the files named as the caller shows them, such as quoted.
+  std::string FailureText(const std::string& inputName, const std::string& outputName) const;
 
   // What the decode skipped; read only after seeing its done flag set. All zero after an encode.
   SkipReport Skipped() const { return Skips; }

@@ -1,14 +1,14 @@
 #include "codec/write_behind.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <system_error>
 
-WriteBehind::WriteBehind(TOutputFile& output, size_t capacity) : Output(output) {
-  for (auto& buffer : Buffers)
-    buffer.reset(new (std::nothrow) uint8_t[capacity]);
-  if (!Buffers[0] || !Buffers[1]) Failure = ENOMEM;
-}
+WriteBehind::WriteBehind(TOutputFile& output, size_t capacity)
+    : Output(output), Capacity(capacity),
+      Count(static_cast<int>(
+          std::clamp<size_t>(kRingBytes / std::max<size_t>(capacity, 1), 2, kMostBuffers))) {}
 
 WriteBehind::~WriteBehind() {
   Stop();
@@ -16,8 +16,17 @@ WriteBehind::~WriteBehind() {
 
 uint8_t* WriteBehind::Buffer() {
   std::unique_lock guard(Lock);
-  Changed.wait(guard, [&] { return !Full[Filling] || Failure != 0; });
-  return Failure != 0 ? nullptr : Buffers[Filling].get();
+  if (Queued == Count) Changed.wait(guard, [&] { return Queued <= Count / 2 || Failure != 0; });
+  if (Failure != 0) return nullptr;
+  // Each buffer is allocated at its first turn, so a small output takes only one.
+  if (!Buffers[Filling]) {
+    Buffers[Filling].reset(new (std::nothrow) uint8_t[Capacity]);
+    if (!Buffers[Filling]) {
+      Failure = ENOMEM;
+      return nullptr;
+    }
+  }
+  return Buffers[Filling].get();
 }
 
 bool WriteBehind::Submit(size_t size) {
@@ -37,21 +46,23 @@ bool WriteBehind::Submit(size_t size) {
     }
     return Failure == 0;
   }
+  bool wasIdle;
   {
     std::lock_guard guard(Lock);
     if (Failure != 0) return false;
     Sizes[Filling] = size;
-    Full[Filling] = true;
-    Filling ^= 1;
+    Filling = After(Filling);
+    wasIdle = Queued++ == 0;
   }
-  Changed.notify_all();
+  // Only a helper with nothing to write waits for the worker.
+  if (wasIdle) Changed.notify_all();
   return true;
 }
 
 bool WriteBehind::Finish() {
   if (Writes == Writer::Helper) {
     std::unique_lock guard(Lock);
-    Changed.wait(guard, [&] { return (!Full[0] && !Full[1]) || Failure != 0; });
+    Changed.wait(guard, [&] { return Queued == 0 || Failure != 0; });
   }
   Stop();
   return Failure == 0;
@@ -74,14 +85,13 @@ void WriteBehind::Stop() {
 }
 
 void WriteBehind::Run() {
-  int writing = 0;
   std::unique_lock guard(Lock);
   for (;;) {
-    Changed.wait(guard, [&] { return Full[writing] || Stopping; });
+    Changed.wait(guard, [&] { return Queued > 0 || Stopping; });
     if (Stopping) return;
-    const size_t size = Sizes[writing];
+    const size_t size = Sizes[Writing];
     guard.unlock();
-    const bool written = size == 0 || Output.Write(Buffers[writing].get(), size);
+    const bool written = size == 0 || Output.Write(Buffers[Writing].get(), size);
     const int error = written ? 0 : (Output.Error() != 0 ? Output.Error() : EIO);
     guard.lock();
     if (!written) {
@@ -89,8 +99,9 @@ void WriteBehind::Run() {
       Changed.notify_all();
       return;
     }
-    Full[writing] = false;
-    writing ^= 1;
-    Changed.notify_all();
+    Writing = After(Writing);
+    --Queued;
+    // The worker waits for half of the ring, Finish for all of it.
+    if (Queued == Count / 2 || Queued == 0) Changed.notify_all();
   }
 }

@@ -1,8 +1,11 @@
 // Writes a conversion's output on a helper thread while the worker fills the next buffer, so the
-// writes overlap the reading and the converting. Two buffers take turns: the worker fills one
-// while the helper writes the other. The worker stays the one owner of the job: it waits here for
-// every write before it closes the output, and learns of a failed write at its next hand-over.
-// Knows nothing of Base64; when no thread can be started it writes on the worker's own thread.
+// writes overlap the reading and the converting. A ring of buffers takes turns: the worker fills
+// one while the helper writes those handed over before, in order. When the worker is ahead and
+// finds them all handed over, it waits until half of them are written, not for each one, so a
+// busy machine does not switch between the two threads at every buffer. The worker stays the one
+// owner of the job: it waits here for every write before it closes the output, and learns of a
+// failed write at its next hand-over. Knows nothing of Base64; when no thread can be started it
+// writes on the worker's own thread.
 #pragma once
 
 #include "platform/posix/file.h"
@@ -42,11 +45,20 @@ private:
   void Run();
   void Stop();
 
+  // The ring holds about this much output, in at least two buffers: enough that the helper always
+  // finds a buffer to write while the worker, slowed by a busy machine, catches up.
+  static constexpr size_t kRingBytes = size_t{3} << 20;
+  static constexpr int kMostBuffers = 8;
+  int After(int buffer) const { return buffer + 1 == Count ? 0 : buffer + 1; }
+
   TOutputFile& Output;
-  std::unique_ptr<uint8_t[]> Buffers[2];
-  size_t Sizes[2] = {0, 0};
-  bool Full[2] = {false, false}; // handed over and not yet written
-  int Filling = 0;               // the buffer that the worker fills next
+  const size_t Capacity;
+  const int Count; // buffers in the ring
+  std::unique_ptr<uint8_t[]> Buffers[kMostBuffers];
+  size_t Sizes[kMostBuffers] = {};
+  int Queued = 0;  // buffers handed over and not yet written, from Writing on
+  int Writing = 0; // the oldest buffer handed over
+  int Filling = 0; // the buffer that the worker fills next
   bool Stopping = false;
   int Failure = 0;
   std::thread Helper;

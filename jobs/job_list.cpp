@@ -6,6 +6,7 @@
 #include "jobs/worker_threads.h"
 #include "resources/ids.h"
 
+#include <algorithm>
 #include <memory>
 
 // One job on its way to running. Should a step fail, its destructor undoes what no thread uses
@@ -45,7 +46,10 @@ public:
   }
 
   // The dialog's window, modeless.
-  void CreateDialog() { Job.PercentDlg->Create(); }
+  void CreateDialog() {
+    Job.PercentDlg->Create();
+    Job.Shown = std::chrono::steady_clock::now();
+  }
 
   // A thread object that could not start is still ours and goes here; one that started owns
   // itself from then on.
@@ -85,7 +89,10 @@ private:
 
 JobList::JobList(HWND finishedTo) : FinishedTo(finishedTo) {}
 
-JobList::~JobList() = default;
+JobList::~JobList() {
+  while (!Held.empty())
+    Release(Held.back(), nullptr);
+}
 
 std::uint32_t JobList::StartDecode(const char* inputPath, const char* outputPath) {
   JobStart job(*this, inputPath, outputPath);
@@ -108,19 +115,37 @@ std::uint32_t JobList::StartEncode(const char* inputPath, const char* outputPath
   return job.Finish();
 }
 
-std::string JobList::Finish(std::uint32_t number) {
+void JobList::Finish(std::uint32_t number, Reported reported) {
+  const JobSlots::Slot* job = Slots.Find(number);
+  if (!job) return;
+  if (job->PercentDlg && job->PercentDlg->GetHandle() != 0) {
+    const auto shown = std::chrono::steady_clock::now() - job->Shown;
+    if (shown < kLeastShown) {
+      const auto rest = std::chrono::ceil<std::chrono::milliseconds>(kLeastShown - shown);
+      Held.push_back(number);
+      Holds.After(rest,
+                  [this, number, reported = std::move(reported)] { Release(number, reported); });
+      return;
+    }
+  }
+  Release(number, reported);
+}
+
+void JobList::Release(std::uint32_t number, const Reported& reported) {
+  std::erase(Held, number);
   std::unique_ptr<JobSlots::Slot> job = Slots.Take(number);
-  if (!job) return {};
+  if (!job) return;
   if (job->PercentDlg && job->PercentDlg->GetHandle() != 0) job->PercentDlg->Destroy(IDCANCEL);
-  // The monitor saw the done flag before it posted, so the outcome is complete.
-  std::string failure = job->CodecFile->ResultCode() == B64File::kDone
-                            ? std::string()
-                            : job->CodecFile->FailureText();
+  // The monitor saw the done flag before it posted, so the outcome is complete. A stopped job
+  // has no failure text: the user asked for its end.
+  const std::string failure = job->CodecFile->ResultCode() == B64File::kDone
+                                  ? std::string()
+                                  : job->CodecFile->FailureText();
   if (LatestCodecFile == job->CodecFile.get()) LatestCodecFile = nullptr;
   job->CodecFile.reset();
   if (LatestPercentDlg == job->PercentDlg.get()) LatestPercentDlg = nullptr;
   job->PercentDlg.reset();
-  return failure;
+  if (reported) reported(failure);
 }
 
 JobList::Objects JobList::Find(std::uint32_t number) const {
@@ -140,7 +165,6 @@ std::vector<JobList::Running> JobList::RunningJobs() const {
 bool JobList::Stop(std::uint32_t number) {
   const JobSlots::Slot* slot = Slots.Find(number);
   if (!slot) return false;
-  // FIXME: the codec object cannot be asked to stop yet; the job runs to its end.
-  // slot->CodecFile->Stop();
+  slot->CodecFile->Stop();
   return true;
 }

@@ -2,7 +2,9 @@
 // job-finished message releases it. Starting a job builds its objects in the order that keeps
 // every borrowed object alive until its last use, starts the job's worker and monitor threads and
 // returns; the job then ends on its own, and its monitor posts WM_USER with the job's number and
-// 0 to the window the list was made with, whose handler calls Finish. Runs on the window thread,
+// 0 to the window the list was made with, whose handler calls Finish. A progress dialog stays on
+// the screen for kLeastShown at least, and its job with it, so that a job that ends at once does
+// not flash its dialog. Runs on the window thread,
 // except where a member says otherwise. Knows nothing of the window beyond its handle.
 //
 // Decode: the codec object on the input, the worker started at once, the progress dialog made
@@ -17,10 +19,13 @@
 #pragma once
 
 #include "jobs/job_slots.h"
+#include "platform/widgets/delayed_calls.h"
 #include "platform/widgets/window.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,7 +50,8 @@ public:
 
   // `finishedTo` receives the job-finished message of every job started here.
   explicit JobList(HWND finishedTo);
-  // Jobs still held may still be running; they are left to end with the process.
+  // Jobs still held may still be running; they are left to end with the process. Jobs that have
+  // ended and only hold their dialogs on the screen are released.
   ~JobList();
   JobList(const JobList&) = delete;
   JobList& operator=(const JobList&) = delete;
@@ -54,11 +60,18 @@ public:
   std::uint32_t StartDecode(const char* inputPath, const char* outputPath);
   std::uint32_t StartEncode(const char* inputPath, const char* outputPath);
 
-  // Releases job `number` on its job-finished message: destroys its dialog's window and deletes
-  // its objects. Returns why the conversion failed, empty when it succeeded or when there is no
-  // such job. The monitor posts the message once, after its last look at the job, so its
-  // objects are free to go.
-  std::string Finish(std::uint32_t number);
+  // The shortest time a progress dialog shows.
+  static constexpr std::chrono::milliseconds kLeastShown{150};
+
+  // Why a released job's conversion failed, empty when it succeeded or was stopped.
+  using Reported = std::function<void(const std::string& failure)>;
+
+  // Releases job `number` on its job-finished message: destroys its dialog's window, deletes its
+  // objects, and calls `reported`. A dialog that has shown for less than kLeastShown is released
+  // when that time is up, from the window thread's loop; until then the job is still held. No
+  // call when there is no such job. The monitor posts the message once, after its last look at
+  // the job, so its objects are free to go.
+  void Finish(std::uint32_t number, Reported reported);
 
   // The objects of the latest job started, while it runs.
   Objects Latest() const { return {LatestCodecFile, LatestPercentDlg}; }
@@ -68,15 +81,22 @@ public:
   std::vector<Running> RunningJobs() const;
   std::size_t Count() const { return Slots.Count(); }
 
-  // Asks job `number` to stop: its conversion ends at its next block, and its job-finished
-  // message follows as for any job. False when there is no such job.
+  // Asks job `number` to stop: its conversion ends at its next block, writing no output, and its
+  // job-finished message follows as for any job; Finish then reports no failure. False when
+  // there is no such job.
   bool Stop(std::uint32_t number);
 
 private:
   class JobStart; // one job on its way to running
 
+  void Release(std::uint32_t number, const Reported& reported);
+
   HWND FinishedTo;
   JobSlots Slots;
+  // The jobs that have ended and hold their dialogs on the screen for the rest of kLeastShown,
+  // and the context of their timers, which go with the list.
+  std::vector<std::uint32_t> Held;
+  TDelayedCalls Holds;
   B64File* LatestCodecFile = nullptr;
   PERCENT* LatestPercentDlg = nullptr;
 };

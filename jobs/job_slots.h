@@ -3,6 +3,7 @@
 // releases them. Runs on the window thread; starts no thread and knows nothing of the window.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,7 @@ public:
     std::string OutputPath;
     std::unique_ptr<B64File> CodecFile;
     std::unique_ptr<PERCENT> PercentDlg;
+    std::chrono::steady_clock::time_point Shown; // when the dialog's window was made
   };
 
   JobSlots();

@@ -4,9 +4,6 @@
 #include "resources/ids.h"
 #include "trace/debug_trace.h"
 
-#include <QEvent>
-#include <QWidget>
-
 #include <algorithm>
 #include <string_view>
 
@@ -31,6 +28,7 @@ PERCENT::PERCENT(TWindow* parent, int resourceId, const char* fileName)
                                                     kGaugeTop, kGaugeWidth, kGaugeHeight)),
       Caption(fileName ? fileName : "") {
   Gauge->SetColor(kBarColor);
+  Gauge->PlaceFromOuterCorner(kGaugeLeft, kGaugeTop, kNominalTitleBar);
 }
 
 PERCENT::~PERCENT() = default;
@@ -41,14 +39,6 @@ void PERCENT::SetupWindow() {
   TraceCaption();
   WinSetWindowText(GetHandle(), Caption.c_str());
   Gauge->SetRange(0, 100);
-  PlaceGauge();
-}
-
-// The window system tells the size of the title bar and border only once the window shows,
-// and may tell it again later, so the gauge is placed again whenever the window shows or moves.
-bool PERCENT::HandleEvent(QEvent* event) {
-  if (event->type() == QEvent::Show || event->type() == QEvent::Move) PlaceGauge();
-  return TDialog::HandleEvent(event);
 }
 
 // A caption too long for one call goes out in pieces, so that the line still ends and the
@@ -65,18 +55,4 @@ void PERCENT::TraceCaption() const {
     DebugTrace("%.*s", static_cast<int>(count), Caption.data() + at);
   }
   DebugTrace("\n");
-}
-
-// The gauge's place is counted from the window's outer corner, title bar included, and Qt
-// places children inside the decoration, so the gauge stands that much further up and left in
-// the dialog's own coordinates. Where no title bar is drawn (no window manager) the layout is
-// kept as if one of the usual height were there; otherwise the gauge would cover the text below.
-void PERCENT::PlaceGauge() {
-  QWidget* window = GetWidget();
-  if (!window || !Gauge->GetWidget()) return;
-  const QPoint decoration = window->geometry().topLeft() - window->frameGeometry().topLeft();
-  const int titleBar = std::max(decoration.y(), kNominalTitleBar);
-  Gauge->SetWindowPos(0, std::max(0, kGaugeLeft - decoration.x()),
-                      std::max(0, kGaugeTop - titleBar), kGaugeWidth, kGaugeHeight,
-                      kSwpNoSize | kSwpNoZOrder);
 }

@@ -22,9 +22,7 @@ public:
 
 protected:
   void SetupWindow() override;
-  bool HandleEvent(QEvent* event) override;
 
 private:
   void TraceCaption() const;
-  void PlaceGauge();
 };

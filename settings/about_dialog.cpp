@@ -7,9 +7,7 @@
 ABOUTDLG::ABOUTDLG(TWindow* parent)
     : TDialog(parent, kAboutDialog), DateText(new TStatic(this, kAboutDate)) {}
 
-ABOUTDLG::~ABOUTDLG() {
-  delete DateText;
-}
+ABOUTDLG::~ABOUTDLG() = default;
 
 // The template holds a placeholder in the date line, which the user never sees.
 void ABOUTDLG::SetupWindow() {

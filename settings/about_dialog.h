@@ -15,5 +15,5 @@ protected:
   void SetupWindow() override;
 
 private:
-  TStatic* DateText; // kAboutDate
+  TStatic* DateText; // kAboutDate, a control of the dialog, deleted with it
 };

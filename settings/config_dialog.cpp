@@ -1,11 +1,13 @@
 #include "settings/config_dialog.h"
 
 #include "platform/widgets/edit.h"
+#include "platform/widgets/message_box.h"
 #include "resources/ids.h"
 #include "settings/b64settings.h"
 #include "settings/settings_profile.h"
 #include "trace/debug_trace.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -23,13 +25,15 @@ template <std::size_t N> void ShowField(TEdit& edit, const char (&field)[N]) {
 
 } // namespace
 
-const TEventEntry CONFIGDLG::kEventTable[] = {
-    CommandEntry<&CONFIGDLG::CmOk>(IDOK),
-};
+std::span<const TEventEntry> CONFIGDLG::EventTable() {
+  static constexpr TEventEntry kRows[] = {
+      CommandEntry<&CONFIGDLG::CmOk>(IDOK),
+  };
+  return kRows;
+}
 
-CONFIGDLG::CONFIGDLG(TWindow* parent) : TDialog(parent, kConfigurationDialog) {
-  // The dialog deletes the controls in its destructor; should one of these raise, TWindow
-  // deletes those already made.
+CONFIGDLG::CONFIGDLG(TWindow* parent) : TEventTable(parent, kConfigurationDialog) {
+  // The controls are the dialog's, deleted with it, also when one of these raises.
   ExtensionEdit = new TEdit(this, kExtensionField, kExtensionLimit);
   Base64DirEdit = new TEdit(this, kBase64DirField, kBase64DirLimit);
   BinaryDirEdit = new TEdit(this, kBinaryDirField, kBinaryDirLimit);
@@ -38,16 +42,7 @@ CONFIGDLG::CONFIGDLG(TWindow* parent) : TDialog(parent, kConfigurationDialog) {
   BinaryDirEdit->SetLabel(kBinaryDirLabel);
 }
 
-CONFIGDLG::~CONFIGDLG() {
-  delete ExtensionEdit;
-  delete Base64DirEdit;
-  delete BinaryDirEdit;
-}
-
-const TEventEntry* CONFIGDLG::Find(std::uint32_t message, std::uint32_t id) const {
-  if (const TEventEntry* entry = SearchTable(kEventTable, message, id)) return entry;
-  return TDialog::Find(message, id);
-}
+CONFIGDLG::~CONFIGDLG() = default;
 
 // The template's texts are examples from another system; the user sees the stored values, or
 // nothing at all when there are none.
@@ -66,8 +61,8 @@ void CONFIGDLG::SetupWindow() {
   ShowField(*BinaryDirEdit, record.BinaryDir);
 }
 
-// A refused write is not reported: the dialog closes as after a good one and the stored value
-// stays as it was.
+// A refused write says why, and the dialog stays open with what was typed, so that the user can
+// try again or cancel; the stored value stays as it was.
 void CONFIGDLG::CmOk() {
   SettingsProfile profile(kProfileName);
   DebugTrace("In CONFIGDLG CmOk()\n");
@@ -75,6 +70,15 @@ void CONFIGDLG::CmOk() {
   ExtensionEdit->GetText(record.Extension, sizeof record.Extension);
   Base64DirEdit->GetText(record.Base64Dir, sizeof record.Base64Dir);
   BinaryDirEdit->GetText(record.BinaryDir, sizeof record.BinaryDir);
-  profile.WriteSettings(record);
+  if (profile.WriteSettings(record) != 0) {
+    const std::string text =
+        profile.FilePath().empty()
+            ? std::string(
+                  "Cannot save the settings: neither XDG_CONFIG_HOME nor HOME names a folder")
+            : "Cannot save the settings to " + profile.FilePath() + ": " +
+                  std::strerror(profile.Error());
+    WinMessageBox(GetHandle(), text.c_str(), "Configuration", TMessageIcon::Error);
+    return;
+  }
   TDialog::CmOk();
 }

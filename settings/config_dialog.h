@@ -7,15 +7,17 @@
 #include "platform/widgets/dialog.h"
 
 #include <cstdint>
+#include <span>
 
 class TEdit;
 
-class CONFIGDLG : public TDialog {
+class CONFIGDLG : public TEventTable<CONFIGDLG, TDialog> {
 public:
   explicit CONFIGDLG(TWindow* parent);
   ~CONFIGDLG() override;
 
-  const TEventEntry* Find(std::uint32_t message, std::uint32_t id) const override;
+  // The class's own rows of its command table.
+  static std::span<const TEventEntry> EventTable();
 
 protected:
   void SetupWindow() override;
@@ -23,9 +25,8 @@ protected:
 private:
   void CmOk();
 
+  // Controls of the dialog, deleted with it.
   TEdit* ExtensionEdit; // kExtensionField
   TEdit* Base64DirEdit; // kBase64DirField
   TEdit* BinaryDirEdit; // kBinaryDirField
-
-  static const TEventEntry kEventTable[];
 };

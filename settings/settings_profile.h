@@ -9,6 +9,7 @@
 #include "settings/b64settings.h"
 
 #include <memory>
+#include <string>
 
 class QSettings;
 
@@ -41,12 +42,22 @@ public:
   int ReadSettings(B64Settings& record);
 
   // Stores the record as the value: 0 when written, 1 when the file could not be replaced (the
-  // stored value is then unchanged, for this process too), -1 when the profile cannot be
-  // opened. Only the text of each field is stored; whatever followed a terminator in the
-  // caller's record is written as zeros.
+  // stored value is then unchanged, for this process too, and Error() tells why), -1 when the
+  // profile cannot be opened. Only the text of each field is stored; whatever followed a
+  // terminator in the caller's record is written as zeros.
   int WriteSettings(const B64Settings& record);
+
+  // The profile file's path, once Open has found where it belongs (even when it then failed);
+  // empty before, and when no configuration directory is named at all.
+  const std::string& FilePath() const { return Path; }
+
+  // Why the latest Open, or the write or read it was part of, failed: an errno value (ENOENT when
+  // no configuration directory is named at all), 0 after a write that succeeded.
+  int Error() const { return LastError; }
 
 private:
   std::unique_ptr<QSettings> Handle; // the open profile; empty while closed
   char FileName[100];
+  std::string Path;
+  int LastError = 0;
 };

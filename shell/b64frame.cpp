@@ -2,24 +2,22 @@
 
 #include "resources/ids.h"
 
-const TEventEntry B64Frame::kEventTable[] = {
-    CommandEntry<&B64Frame::CmExit>(kCmExit),
-    CommandEntry<&B64Frame::CmDecode>(kCmDecode),
-    CommandEntry<&B64Frame::CmEncode>(kCmEncode),
-    CommandEntry<&B64Frame::CmAbout>(kCmAbout),
-    CommandEntry<&B64Frame::CmConfiguration>(kCmConfiguration),
-    MessageEntry<&B64Frame::PercentDestroy>(WM_USER),
-    MessageEntry<&B64Frame::OpenNextFile>(kOpenNextFile),
-};
+std::span<const TEventEntry> B64Frame::EventTable() {
+  static constexpr TEventEntry kRows[] = {
+      CommandEntry<&B64Frame::CmExit>(kCmExit),
+      CommandEntry<&B64Frame::CmDecode>(kCmDecode),
+      CommandEntry<&B64Frame::CmEncode>(kCmEncode),
+      CommandEntry<&B64Frame::CmAbout>(kCmAbout),
+      CommandEntry<&B64Frame::CmConfiguration>(kCmConfiguration),
+      MessageEntry<&B64Frame::PercentDestroy>(WM_USER),
+      MessageEntry<&B64Frame::OpenNextFile>(kOpenNextFile),
+  };
+  return kRows;
+}
 
-B64Frame::B64Frame(TWindow* parent, const char* title) : TFrameWindow(parent, title) {}
+B64Frame::B64Frame(TWindow* parent, const char* title) : TEventTable(parent, title) {}
 
 B64Frame::~B64Frame() = default;
-
-const TEventEntry* B64Frame::Find(std::uint32_t message, std::uint32_t id) const {
-  if (const TEventEntry* entry = SearchTable(kEventTable, message, id)) return entry;
-  return TFrameWindow::Find(message, id);
-}
 
 // The jobs' messages go to the window, so the list is made with it. A window made again gets a
 // list of its own; the jobs of the old one are left to end with the process.

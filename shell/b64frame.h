@@ -8,6 +8,7 @@
 #include "platform/widgets/frame_window.h"
 
 #include <cstdint>
+#include <span>
 #include <deque>
 #include <memory>
 #include <string>
@@ -19,12 +20,13 @@ class PERCENT;
 // The program's caption: the main window's title, the caption of its failure boxes.
 inline constexpr char kProgramCaption[] = "Kestravo Decoder";
 
-class B64Frame : public TFrameWindow {
+class B64Frame : public TEventTable<B64Frame, TFrameWindow> {
 public:
   B64Frame(TWindow* parent, const char* title);
   ~B64Frame() override;
 
-  const TEventEntry* Find(std::uint32_t message, std::uint32_t id) const override;
+  // The class's own rows of its command table.
+  static std::span<const TEventEntry> EventTable();
 
   // The message that takes the next file given to the program or dropped on the window.
   static constexpr std::uint32_t kOpenNextFile = WM_USER + 1;
@@ -61,6 +63,4 @@ private:
   bool OpeningFiles = false;            // a file is being asked about, or its turn is posted
 
   std::unique_ptr<JobList> JobsRunning;
-
-  static const TEventEntry kEventTable[];
 };

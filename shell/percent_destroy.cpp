@@ -9,8 +9,9 @@
 // jobs' messages arrive meanwhile: this job is gone by then.
 std::uint32_t B64Frame::PercentDestroy(std::uint32_t jobNumber, std::uint32_t) {
   DebugTrace("In B64Frame::PercentDestroy()\n");
-  const std::string failure = Jobs().Finish(jobNumber);
-  if (!failure.empty())
-    WinMessageBox(GetHandle(), failure.c_str(), kProgramCaption, TMessageIcon::Error);
+  Jobs().Finish(jobNumber, [this](const std::string& failure) {
+    if (!failure.empty())
+      WinMessageBox(GetHandle(), failure.c_str(), kProgramCaption, TMessageIcon::Error);
+  });
   return 0;
 }

@@ -52,6 +52,7 @@ int DebugTrace(const char* format, ...) {
   case MessageQueue::OpenResult::NoQueue:
     return 0;
   case MessageQueue::OpenResult::NotOurs:
+  case MessageQueue::OpenResult::Exposed:
   case MessageQueue::OpenResult::Failed:
     return kQueueFailure;
   }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <mqueue.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <type_traits>
 #include <unistd.h>
@@ -101,6 +102,11 @@ MessageQueue::OpenResult MessageQueue::OpenOwned(const char* name, int flags) {
     mq_close(descriptor);
     return OpenResult::NotOurs;
   }
+  if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    LastError = EPERM;
+    mq_close(descriptor);
+    return OpenResult::Exposed;
+  }
   Descriptor = descriptor;
   return OpenResult::Opened;
 }
@@ -134,6 +140,18 @@ bool MessageQueue::Create(const char* name, long messageSize, long preferredCoun
     return false;
   }
   Descriptor = descriptor;
+  return true;
+}
+
+bool MessageQueue::BecomeReader() {
+  int result;
+  do {
+    result = flock(Descriptor, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    LastError = errno;
+    return false;
+  }
   return true;
 }
 
@@ -194,6 +212,14 @@ long MessageQueue::WaitingMessages() const {
 
 bool MessageQueue::ChangeOwner(uid_t owner, gid_t group) {
   if (fchown(Descriptor, owner, group) != 0) {
+    LastError = errno;
+    return false;
+  }
+  return true;
+}
+
+bool MessageQueue::ChangeMode(mode_t mode) {
+  if (fchmod(Descriptor, mode) != 0) {
     LastError = errno;
     return false;
   }

@@ -13,6 +13,7 @@ public:
     Opened,  // the queue is open for sending
     NoQueue, // no queue of that name exists
     NotOurs, // the queue belongs to another user and was closed again
+    Exposed, // the queue is ours but other users may read or write it; it was closed again
     Failed,  // any other error; Error() tells which
   };
 
@@ -31,7 +32,8 @@ public:
   ~MessageQueue();
 
   // Opens an existing queue write-only and non-blocking. A queue whose owner is not the
-  // effective user is refused: another user could read what we send.
+  // effective user is refused, and so is one of ours that other users may read or write: another
+  // user could read what we send, or put lines of their own among ours.
   OpenResult OpenForSending(const char* name);
 
   // Creates the queue, readable and writable by its owner only, holding messages of up to
@@ -39,9 +41,14 @@ public:
   // to an unprivileged user, its limit is taken. An existing queue is an error (EEXIST).
   bool Create(const char* name, long messageSize, long preferredCount);
 
-  // Opens an existing queue of our own user for reading (a viewer taking over a queue that an
-  // earlier viewer left behind).
+  // Opens an existing queue of our own user, closed to other users, for reading (a viewer taking
+  // over a queue that an earlier viewer left behind).
   OpenResult OpenForReading(const char* name);
+
+  // Marks this process as the queue's one reader for as long as the queue stays open here. False
+  // (with EWOULDBLOCK) when another process holds that mark: it is reading the queue now. The
+  // mark goes when the reader closes the queue or ends, however it ends.
+  bool BecomeReader();
 
   // Sends one message with priority 0. Never blocks: a full queue fails with EAGAIN, a message
   // larger than the queue's message size with EMSGSIZE.
@@ -61,8 +68,10 @@ public:
   long MaxMessages() const;     // how many messages may wait, -1 when not open
   long WaitingMessages() const; // how many messages wait now, -1 when not open
 
-  // The owner of the queue may give it to another user (tests build a foreign queue this way).
+  // The owner of the queue may give it to another user or open it to others (tests build foreign
+  // and exposed queues this way).
   bool ChangeOwner(uid_t owner, gid_t group);
+  bool ChangeMode(mode_t mode);
 
   bool IsOpen() const { return Descriptor >= 0; }
   int Error() const { return LastError; } // errno of the latest failed operation

@@ -67,6 +67,28 @@ QWidget* TControl::CreateWidget(QWidget* parentWidget) {
   return widget;
 }
 
+void TControl::PlaceFromOuterCorner(int x, int y, int titleBar) {
+  Outer = OuterPlace{x, y, titleBar};
+  FollowOuterCorner();
+}
+
+void TControl::SetupWindow() {
+  TWindow::SetupWindow();
+  FollowOuterCorner();
+}
+
+// Qt places children inside the decoration, so the control stands that much further up and
+// left in the parent's own coordinates.
+void TControl::FollowOuterCorner() {
+  QWidget* window = GetParent()->GetWidget();
+  if (!Outer || !window || !GetWidget()) return;
+  const QPoint decoration = window->geometry().topLeft() - window->frameGeometry().topLeft();
+  const int titleBar = std::max(decoration.y(), Outer->TitleBar);
+  const TWindowAttr& place = GetAttributes();
+  SetWindowPos(0, std::max(0, Outer->X - decoration.x()), std::max(0, Outer->Y - titleBar), place.W,
+               place.H, kSwpNoSize | kSwpNoZOrder);
+}
+
 QWidget* TControl::CreateControlWidget(QWidget* parentWidget) {
   return new QWidget(parentWidget);
 }

@@ -31,15 +31,18 @@ public:
 
 } // namespace
 
-const TEventEntry TDialog::kEventTable[] = {
-    CommandEntry<&TDialog::CmOk>(IDOK),
-    CommandEntry<&TDialog::CmCancel>(IDCANCEL),
-};
+std::span<const TEventEntry> TDialog::EventTable() {
+  static constexpr TEventEntry kRows[] = {
+      CommandEntry<&TDialog::CmOk>(IDOK),
+      CommandEntry<&TDialog::CmCancel>(IDCANCEL),
+  };
+  return kRows;
+}
 
 TDialog::TDialog(TWindow* parent, int resourceId) : TDialog(parent, RequireTemplate(resourceId)) {}
 
 TDialog::TDialog(TWindow* parent, const DialogTemplate& dialogTemplate)
-    : TWindow(parent, nullptr), Template(dialogTemplate) {}
+    : TEventTable(parent, nullptr), Template(dialogTemplate) {}
 
 TDialog::~TDialog() = default;
 
@@ -64,11 +67,6 @@ void TDialog::Destroy(int result) {
 
 QWidget* TDialog::GetItem(int id) const {
   return GetWidget() ? FindDialogItem(*GetWidget(), id) : nullptr;
-}
-
-const TEventEntry* TDialog::Find(std::uint32_t message, std::uint32_t id) const {
-  if (const TEventEntry* entry = SearchTable(kEventTable, message, id)) return entry;
-  return TWindow::Find(message, id);
 }
 
 void TDialog::SetupWindow() {

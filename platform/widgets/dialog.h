@@ -1,16 +1,18 @@
 // TDialog: a dialog window built from a dialog template. Create shows it modeless; Execute runs
 // it modally and returns its result. OK (command 1) closes it with result 1, Cancel (command 2),
 // Escape and a close request destroy its window with result 2. A derived dialog extends the
-// command table (its own rows first, then Find of TDialog) and binds its controls by id
+// command table (TEventTable: its own rows first, then TDialog's) and binds its controls by id
 // (static.h, edit.h) in its constructor. The object outlives its window: Destroy keeps it.
 #pragma once
 
 #include "platform/widgets/dialog_template.h"
 #include "platform/widgets/window.h"
 
+#include <span>
+
 class QEventLoop;
 
-class TDialog : public TWindow {
+class TDialog : public TEventTable<TDialog, TWindow> {
 public:
   // Raises TXWindow when there is no template with this id.
   TDialog(TWindow* parent, int resourceId);
@@ -31,7 +33,8 @@ public:
   // The widget of the item with this id while the window exists, else nullptr.
   QWidget* GetItem(int id) const;
 
-  const TEventEntry* Find(std::uint32_t message, std::uint32_t id) const override;
+  // The class's own rows of its command table.
+  static std::span<const TEventEntry> EventTable();
 
 protected:
   // Creates the windows of the bound and coded controls; a derived dialog calls it first.
@@ -46,8 +49,6 @@ protected:
 private:
   enum class TMode { Modeless, Modal };
   void CreateDialog(TMode mode);
-
-  static const TEventEntry kEventTable[];
 
   const DialogTemplate& Template;
   TMode Mode = TMode::Modeless;

@@ -1,5 +1,6 @@
 #include "platform/widgets/dialog_builder.h"
 
+#include "platform/widgets/color.h"
 #include "platform/widgets/text.h"
 
 #include <QFontMetrics>
@@ -103,6 +104,10 @@ void BuildDialog(const DialogTemplate& dialogTemplate, QWidget& frame,
   if (frameItem.Background != kNoColour) {
     QPalette palette = frame.palette();
     palette.setColor(QPalette::Window, ToQColor(frameItem.Background));
+    // The text on a colour of the dialog's own does not take the system's text colour, which
+    // goes with the system's background (light text on a dark theme would vanish on white).
+    palette.setColor(QPalette::WindowText,
+                     ToQColor(InkOn(TColor::FromRgb(frameItem.Background)).Rgb()));
     frame.setPalette(palette);
     frame.setAutoFillBackground(true);
   }

@@ -1,6 +1,7 @@
-// Command tables: each window class that handles commands or messages keeps a static table of
-// TEventEntry rows and overrides Find to search it, first match wins, then its base class's
-// table. This header knows nothing of Qt; the windows that dispatch through it live in window.h.
+// Command tables: each window class that handles commands or messages keeps a table of
+// TEventEntry rows, searched in order by Find, first match wins, then its base class's table.
+// A class gets its Find from TEventTable. This header knows nothing of Qt; the windows that
+// dispatch through it live in window.h.
 #pragma once
 
 #include <cstdint>
@@ -71,3 +72,16 @@ template <auto Member> constexpr TEventEntry CommandEntry(std::uint32_t id) {
 template <auto Member> constexpr TEventEntry MessageEntry(std::uint32_t message) {
   return {message, 0, THandlerKind::Message, &event_detail::Thunk<Member>::Call};
 }
+
+// The base of a class with a command table: derive `class Window : public TEventTable<Window,
+// Base>` instead of from Base, and define `static std::span<const TEventEntry> EventTable()`,
+// which returns the class's rows. Its Find searches them, then Base's Find.
+template <class Derived, class Base> class TEventTable : public Base {
+public:
+  using Base::Base;
+
+  const TEventEntry* Find(std::uint32_t message, std::uint32_t id) const override {
+    if (const TEventEntry* entry = SearchTable(Derived::EventTable(), message, id)) return entry;
+    return Base::Find(message, id);
+  }
+};

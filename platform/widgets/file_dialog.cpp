@@ -90,6 +90,8 @@ public:
                                      "correct filename and path are given.")
                           .arg(QDir::toNativeSeparators(path)),
                       QMessageBox::Ok, this);
+      // The name is the user's, and may hold anything: shown as typed, never as markup.
+      box.setTextFormat(Qt::PlainText);
       box.exec();
       return;
     }

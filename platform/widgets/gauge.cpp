@@ -134,13 +134,17 @@ void TGauge::Paint(QPainter& painter, int width, int height) {
   painter.fillRect(done, bar);
   painter.fillRect(rest, face);
 
+  // Each part of the label takes the colour that reads on what lies behind it: black or white
+  // on the bar, the system's button text on the button face. The bar's own colour on the face
+  // would vanish on a dark theme's face, and the face's colour on the bar reads poorly on red.
+  const TColor barInk = InkOn(BarColor);
   const QString label = FromText(GetLabel().c_str());
   painter.save();
   painter.setClipRect(done);
-  painter.setPen(face);
+  painter.setPen(QColor(barInk.R, barInk.G, barInk.B));
   painter.drawText(inner, Qt::AlignCenter, label);
   painter.setClipRect(rest);
-  painter.setPen(bar);
+  painter.setPen(palette.color(QPalette::ButtonText));
   painter.drawText(inner, Qt::AlignCenter, label);
   painter.restore();
 }

@@ -1,7 +1,8 @@
 // TGauge: a horizontal progress bar painted by the layer. The filled part runs from the left in
 // the bar colour, the rest shows the button-face colour, and the label (the title with the value
-// put in for "%d", so "%d%" reads "7%") stands centred over both, in the unfilled colour over
-// the bar and in the bar colour over the rest. SetValue may be called from any thread and never
+// put in for "%d", so "%d%" reads "7%") stands centred over both, in black or white over the bar
+// (whichever reads better on its colour) and in the button-text colour over the rest, so that
+// it reads in light and dark themes alike. SetValue may be called from any thread and never
 // waits: it stores the clamped value and, only when that changed, asks the window thread for a
 // repaint. Everything else runs on the window thread.
 #pragma once

@@ -97,9 +97,12 @@ protected:
   }
 };
 
-const TEventEntry TWindow::kEventTable[] = {
-    MessageEntry<&TWindow::EvClose>(WM_CLOSE),
-};
+std::span<const TEventEntry> TWindow::EventTable() {
+  static constexpr TEventEntry kRows[] = {
+      MessageEntry<&TWindow::EvClose>(WM_CLOSE),
+  };
+  return kRows;
+}
 
 TWindow::TWindow(TWindow* parent, const char* title) : Parent(parent), Title(title ? title : "") {}
 
@@ -222,11 +225,6 @@ HWND TWindow::HandleOf(const QWidget& widget) {
   return widget.property(kHandleProperty).toUInt();
 }
 
-const TEventEntry* TWindow::Find(std::uint32_t message, std::uint32_t id) const {
-  if (const TEventEntry* entry = SearchTable(kEventTable, message, id)) return entry;
-  return TEventHandler::Find(message, id);
-}
-
 QWidget* TWindow::CreateWidget(QWidget* parentWidget) {
   return new QWidget(parentWidget);
 }
@@ -237,6 +235,10 @@ void TWindow::SetupWindow() {
 }
 
 bool TWindow::HandleEvent(QEvent* event) {
+  if (event->type() == QEvent::Show || event->type() == QEvent::Move) {
+    for (TControl* child : Children)
+      child->FollowOuterCorner();
+  }
   if (event->type() == MessageEventType()) {
     auto* message = static_cast<TMessageEvent*>(event);
     Dispatch(message->Message, message->Param1, message->Param2);

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -60,7 +61,7 @@ protected:
   ~TWindowListener() = default;
 };
 
-class TWindow : public TEventHandler {
+class TWindow : public TEventTable<TWindow, TEventHandler> {
 public:
   TWindow(TWindow* parent, const char* title);
   ~TWindow() override;
@@ -117,7 +118,8 @@ public:
   // The handle of the window whose widget this is, 0 when it has none.
   static HWND HandleOf(const QWidget& widget);
 
-  const TEventEntry* Find(std::uint32_t message, std::uint32_t id) const override;
+  // The class's own rows of its command table.
+  static std::span<const TEventEntry> EventTable();
 
 protected:
   // Makes the native widget; the default is a plain widget. May raise TXWindow.
@@ -140,8 +142,6 @@ private:
   void Detach();
   void ForgetWidget();
   void DeleteWidget(QWidget* widget);
-
-  static const TEventEntry kEventTable[];
 
   TWindow* Parent;
   std::string Title;

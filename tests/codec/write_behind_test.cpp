@@ -1,6 +1,7 @@
 // Outputs of several buffers, whose writes go on a helper thread: a write that fails there fails
 // the conversion as a failure on the worker's own thread would, and the old file stays.
 #include "codec/b64file.h"
+#include "platform/posix/thread.h"
 #include "support/conversion.h"
 #include "support/reference_codec.h"
 #include "support/syscall_fault.h"
@@ -12,10 +13,11 @@ namespace {
 
 class WriteBehindTest : public testing::TestWithParam<Way> {
 protected:
-  // Input for four blocks or so in either direction.
+  // Input for some twenty blocks in either direction: more buffers than the writer's ring holds,
+  // so the ring goes round more than once.
   std::string Input() const {
     std::mt19937 random(31);
-    const std::string bytes = RandomBytes(random, 4 * B64File::kEncodeBlock + 1000);
+    const std::string bytes = RandomBytes(random, 20 * B64File::kEncodeBlock + 1000);
     return GetParam() == Way::Encode ? bytes : ReferenceEncode(bytes);
   }
 
@@ -32,6 +34,21 @@ TEST_P(WriteBehindTest, WritesEveryBufferInOrder) {
   EXPECT_TRUE(converted.output ==
               (GetParam() == Way::Encode ? ReferenceEncode(input) : ReferenceDecode(input).bytes));
   EXPECT_EQ(converted.position, input.size());
+}
+
+// A disk slower than the converting: the worker fills the whole ring and waits for the helper
+// to write half of it, again and again; every byte still arrives, in order.
+TEST_P(WriteBehindTest, ASlowDiskMakesTheWorkerWaitAndLosesNothing) {
+  const std::string input = Input();
+  FaultScope faults;
+  sys::Table().write = [](int fd, const void* buffer, size_t count) -> ssize_t {
+    DosSleep(2);
+    return sys::SystemCalls().write(fd, buffer, count);
+  };
+  const Converted converted = Convert(Dir, GetParam(), input, kernels::ActiveKernel());
+  ASSERT_EQ(converted.code, 0);
+  EXPECT_TRUE(converted.output ==
+              (GetParam() == Way::Encode ? ReferenceEncode(input) : ReferenceDecode(input).bytes));
 }
 
 // The disk fills up in the first buffer, in a later one, and in the last.

@@ -1,7 +1,8 @@
 // Whole jobs on the main frame, with real codec objects on real files: each runs to its end and
 // is released once, by the window thread; a failed job says why; jobs side by side keep apart
-// and are listed while held; a closed dialog does not stop its job; a thread that cannot start
-// reaches the application's error box; a run that ends leaves its jobs running.
+// and are listed while held; a stopped job goes without a word; a closed dialog does not stop
+// its job; a thread that cannot start reaches the application's error box; a run that ends
+// leaves its jobs running.
 #include "codec/b64file.h"
 #include "jobs/job_list.h"
 #include "jobs/job_support.h"
@@ -20,8 +21,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using kestravo::test::HeldOutput;
@@ -100,11 +105,11 @@ constexpr std::uint32_t kCmStartJob = 4242;
 
 // The main window with one more command, which starts a job as the Decode and Encode commands
 // do, so that what leaves it takes the way of any command's error.
-class CommandFrame : public B64Frame {
+class CommandFrame : public TEventTable<CommandFrame, B64Frame> {
 public:
-  CommandFrame() : B64Frame(nullptr, "Kestravo Decoder") {}
+  CommandFrame() : TEventTable(nullptr, "Kestravo Decoder") {}
 
-  const TEventEntry* Find(std::uint32_t message, std::uint32_t id) const override;
+  static std::span<const TEventEntry> EventTable();
 
   bool Encode = false;
   std::string Input;
@@ -112,18 +117,13 @@ public:
 
 private:
   void CmStartJob() { StartJob(Encode, *this, Input, Output); }
-
-  static const TEventEntry kTable[];
 };
 
-const TEventEntry CommandFrame::kTable[] = {
-    CommandEntry<&CommandFrame::CmStartJob>(kCmStartJob),
-};
-
-// The table's size is known only after its definition, so Find follows it.
-const TEventEntry* CommandFrame::Find(std::uint32_t message, std::uint32_t id) const {
-  if (const TEventEntry* entry = SearchTable(kTable, message, id)) return entry;
-  return B64Frame::Find(message, id);
+std::span<const TEventEntry> CommandFrame::EventTable() {
+  static constexpr TEventEntry kRows[] = {
+      CommandEntry<&CommandFrame::CmStartJob>(kCmStartJob),
+  };
+  return kRows;
 }
 
 // Closes the next message box with Escape once it shows, noting its caption and text.
@@ -143,6 +143,34 @@ class JobTest : public QObject {
   Q_OBJECT
 
 private slots:
+  // A window that goes while an ended job holds its dialog releases the job and its dialog; it
+  // leaves no job running. First, before any test leaves jobs running.
+  void WindowThatGoesReleasesAJobThatHoldsItsDialog() {
+    if (JobsLeftRunning()) QSKIP("an earlier test left jobs running");
+    JobFiles files;
+    const Conversion conversion(false, 100, 9);
+    const std::string input = files.Write("in", conversion.Input);
+    const std::string outputPath = files.Path("out");
+    TraceLog trace;
+    QVERIFY(trace.IsOpen());
+    bool held = false;
+    {
+      Frame frame;
+      StartJob(false, frame.Window, input, outputPath);
+      QVERIFY(QTest::qWaitFor(
+          [&] {
+            trace.Gather();
+            return trace.Count("In B64Frame::PercentDestroy()") == 1;
+          },
+          kWait));
+      held = frame.Window.Jobs().Count() == 1;
+    }
+    if (!held) QSKIP("the job was released before the window went; the machine is slow");
+    QVERIFY(!DialogShows(input));
+    QVERIFY(!JobsLeftRunning());
+    QCOMPARE(ReadFile(outputPath), conversion.Output);
+  }
+
   void JobRunsToItsEndAndIsReleasedOnce_data() {
     QTest::addColumn<bool>("encode");
     QTest::newRow("decode") << false;
@@ -299,6 +327,47 @@ private slots:
     QVERIFY(!DialogShows(secondInput));
   }
 
+  void StoppedJobIsReleasedWithoutAMessage_data() {
+    QTest::addColumn<bool>("encode");
+    QTest::newRow("decode") << false;
+    QTest::newRow("encode") << true;
+  }
+
+  // A named pipe whose writer sends nothing holds its job for as long as the writer stays; Stop
+  // ends the job with no output and no failure box.
+  void StoppedJobIsReleasedWithoutAMessage() {
+    QFETCH(bool, encode);
+    Frame frame;
+    JobFiles files;
+    const std::string input = files.Path("in");
+    const std::string output = files.Path("out");
+    QCOMPARE(mkfifo(input.c_str(), 0600), 0);
+    const int writer = open(input.c_str(), O_RDWR | O_CLOEXEC);
+    QVERIFY(writer >= 0);
+    int boxes = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        ++boxes;
+        QTest::keyClick(box, Qt::Key_Escape);
+      }
+    });
+    closer.start(5);
+
+    JobList& jobs = frame.Window.Jobs();
+    const std::uint32_t job = StartJob(encode, frame.Window, input, output);
+    QVERIFY(DialogShows(input));
+    QTest::qWait(50); // the worker waits for input by now
+    QVERIFY(jobs.Stop(job));
+    const bool released = QTest::qWaitFor([&] { return jobs.Count() == 0; }, kWait);
+    close(writer);
+    QVERIFY(released);
+    QTest::qWait(100); // room for a box, were one shown
+    QCOMPARE(boxes, 0);
+    QVERIFY(!DialogShows(input));
+    QVERIFY(!std::filesystem::exists(output));
+  }
+
   void EscapeClosesTheDialogButNotTheJob() {
     Frame frame;
     JobFiles files;
@@ -367,6 +436,51 @@ private slots:
       QVERIFY(QTest::qWaitFor([&] { return DoneFlag(encode, *codec).load() == 1; }, kWait));
       QCOMPARE(ReadFile(frame.Output), conversion.Output);
     }
+  }
+
+  // A job that ends at once still shows its dialog for the shortest time, and is held with it:
+  // while the list holds the job its dialog shows, and once it is released the dialog is gone.
+  // A job that has shown its dialog longer goes at once, with its message.
+  void DialogShowsForTheShortestTimeAndNoLonger_data() {
+    QTest::addColumn<bool>("heldLonger");
+    QTest::newRow("a job that ends at once") << false;
+    QTest::newRow("a job that runs longer") << true;
+  }
+
+  void DialogShowsForTheShortestTimeAndNoLonger() {
+    QFETCH(bool, heldLonger);
+    Frame frame;
+    JobFiles files;
+    const Conversion conversion(true, 4096, 8);
+    const std::string input = files.Write("in", conversion.Input);
+    HeldOutput output(files.Path("out"));
+    TraceLog trace;
+    QVERIFY(trace.IsOpen());
+
+    const auto start = std::chrono::steady_clock::now();
+    StartJob(true, frame.Window, input, output.Path());
+    if (heldLonger) QTest::qWait(2 * int(JobList::kLeastShown.count()));
+    output.Release();
+    bool heldWithItsDialog = true;
+    bool heldAfterItsMessage = false;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          trace.Gather();
+          const bool held = frame.Window.Jobs().Count() == 1;
+          if (held && !DialogShows(input)) heldWithItsDialog = false;
+          if (held && trace.Count("In B64Frame::PercentDestroy()") > 0) heldAfterItsMessage = true;
+          return !held;
+        },
+        kWait));
+    const auto shown = std::chrono::steady_clock::now() - start;
+    QVERIFY(heldWithItsDialog);
+    QVERIFY(!DialogShows(input));
+    QVERIFY(shown >= JobList::kLeastShown);
+    // The handler traces and then releases the job in the same turn of the loop, unless the
+    // dialog has yet to show for the rest of its time.
+    if (heldLonger) QVERIFY(!heldAfterItsMessage);
+    QCOMPARE(output.Received(), conversion.Output);
+    QCOMPARE(trace.Count("In B64Frame::PercentDestroy()"), 1);
   }
 
   void EndingTheRunLeavesRunningJobsAlone() {

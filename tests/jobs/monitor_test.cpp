@@ -53,11 +53,11 @@ private:
 };
 
 // A frame that counts the job-finished messages it receives.
-class MessageSink : public TFrameWindow {
+class MessageSink : public TEventTable<MessageSink, TFrameWindow> {
 public:
-  MessageSink() : TFrameWindow(nullptr, "Sink") {}
+  MessageSink() : TEventTable(nullptr, "Sink") {}
 
-  const TEventEntry* Find(std::uint32_t message, std::uint32_t id) const override;
+  static std::span<const TEventEntry> EventTable();
 
   int Messages = 0;
   std::uint32_t Param1 = 0;
@@ -70,18 +70,13 @@ private:
     Param2 = param2;
     return 0;
   }
-
-  static const TEventEntry kTable[];
 };
 
-const TEventEntry MessageSink::kTable[] = {
-    MessageEntry<&MessageSink::Finished>(WM_USER),
-};
-
-// The table's size is known only after its definition, so Find follows it.
-const TEventEntry* MessageSink::Find(std::uint32_t message, std::uint32_t id) const {
-  if (const TEventEntry* entry = SearchTable(kTable, message, id)) return entry;
-  return TFrameWindow::Find(message, id);
+std::span<const TEventEntry> MessageSink::EventTable() {
+  static constexpr TEventEntry kRows[] = {
+      MessageEntry<&MessageSink::Finished>(WM_USER),
+  };
+  return kRows;
 }
 
 } // namespace

@@ -7,8 +7,11 @@
 #include "settings/build_date.h"
 #include "support/qtest_registry.h"
 #include "tests/settings/dialog_driver.h"
+#include "tests/support/pixels.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QTest>
 
@@ -71,6 +74,39 @@ private slots:
     QCOMPARE(date.size(), 11);
     QCOMPARE(text, QColor(255, 0, 0));
     QCOMPARE(background, QColor(255, 255, 255));
+  }
+
+  // Its own white background keeps its texts dark in any theme: a dark theme's light text
+  // would vanish on it.
+  void TextsReadOnWhiteInLightAndDarkThemes_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+  }
+
+  void TextsReadOnWhiteInLightAndDarkThemes() {
+    QFETCH(bool, dark);
+    const QPalette saved = QApplication::palette();
+    QApplication::setPalette(dark ? DarkPalette() : LightPalette());
+    QImage image;
+    QMap<int, QRect> places;
+    WhenModalShows([&](QWidget* dialog) {
+      image = dialog->grab().toImage();
+      for (int id : {kAboutName, kAboutPurpose, kAboutDate, kAboutAuthors, kAboutContact})
+        places[id] = Line(dialog, id)->geometry();
+      PostKey(dialog, Qt::Key_Escape);
+    });
+    Frame->Command(kCmAbout);
+    QApplication::setPalette(saved);
+    const QColor white(255, 255, 255);
+    for (auto place = places.cbegin(); place != places.cend(); ++place) {
+      const QColor ink = StrongestInk(image, place.value(), white);
+      // The date stands in red, the other lines in a dark colour.
+      const double least = place.key() == kAboutDate ? 3.0 : 4.5;
+      QVERIFY2(ContrastRatio(ink, white) >= least,
+               qPrintable(QString("line %1: %2 on white").arg(place.key()).arg(ink.name())));
+      QVERIFY(place.key() != kAboutDate || ink.red() > 2 * ink.green());
+    }
   }
 
   void OkAndCancelBothEndIt_data() {

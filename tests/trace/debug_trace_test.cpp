@@ -226,6 +226,18 @@ TEST_F(DebugTraceTest, QueueOfAnotherUserIsNotWritten) {
   EXPECT_EQ(foreign.Queue().WaitingMessages(), 0);
 }
 
+// A queue of ours that other users may read or write would show them our file names and let them
+// put lines among ours: nothing is sent into it.
+TEST_F(DebugTraceTest, QueueOpenToOtherUsersIsNotWritten) {
+  for (const mode_t mode : {0666, 0640, 0620, 0604, 0602}) {
+    SCOPED_TRACE(mode);
+    TraceReader exposed;
+    ASSERT_TRUE(exposed.Queue().ChangeMode(mode)) << std::strerror(exposed.Queue().Error());
+    EXPECT_EQ(Trace("secret\n"), -1);
+    EXPECT_EQ(exposed.Queue().WaitingMessages(), 0);
+  }
+}
+
 // FlushTraceLine on its own: a refused send leaves every field of the record as it was.
 TEST(FlushTraceLine, RefusedSendLeavesRecordUnchanged) {
   TraceReader reader(1);

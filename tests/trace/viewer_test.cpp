@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/posix/message_queue.h"
@@ -160,6 +162,87 @@ TEST(TraceViewer, TakesOverAQueueLeftBehind) {
   DebugTrace("waiting since before\n");  // already in the queue when the viewer opens it
   ExpectLines(viewer.ReadLines(1), {"waiting since before"});
   EXPECT_EQ(viewer.Stop(SIGTERM), 0);
+}
+
+// Bytes that a terminal takes as controls come out as \xNN, whether C0 or C1, as single bytes
+// or as UTF-8 characters; other UTF-8 text, whose bytes fall in the C1 range too, comes out as
+// it is.
+TEST(TraceViewer, EscapesEveryControlAndKeepsText) {
+  const struct {
+    const char* traced;
+    const char* shown;
+  } rows[] = {
+      {"esc \x1b[2J", R"(esc \x1b[2J)"},
+      {"csi byte \x9b"
+       "31m",
+       R"(csi byte \x9b31m)"},
+      {"csi char \xc2\x9b"
+       "31m",
+       R"(csi char \xc2\x9b31m)"},
+      {"nel \xc2\x85 and \xc2\x80", R"(nel \xc2\x85 and \xc2\x80)"},
+      {"raw \x80\x85\x9f", R"(raw \x80\x85\x9f)"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xc2\xa0.",
+       "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xc2\xa0."},
+      {"cut \xe2\x82", "cut \xe2\\x82"},
+      {"surrogate \xed\xa0\x80", "surrogate \xed\xa0\\x80"},
+      {"overlong \xc1\x9b", "overlong \xc1\\x9b"},
+  };
+  const std::string name = UniqueQueueName("controls");
+  Viewer viewer(name);
+  ASSERT_TRUE(viewer.Started()) << ViewerPath();
+  ASSERT_TRUE(viewer.WaitForQueue());
+  std::vector<std::string> expected;
+  for (const auto& row : rows) {
+    DebugTrace("%s\n", row.traced);
+    expected.push_back(row.shown);
+  }
+  ExpectLines(viewer.ReadLines(std::size(rows)), expected);
+  EXPECT_EQ(viewer.Stop(SIGTERM), 0);
+}
+
+// Runs kestravo-trace to its end with the queue name given; its status and standard error.
+std::pair<int, std::string> RunViewerToEnd(const std::string& queueName) {
+  const std::string errPath = "/tmp/kestravo-viewer-err-" + std::to_string(getpid());
+  const std::string command = "KESTRAVO_TRACE_QUEUE='" + queueName + "' '" + ViewerPath() +
+                              "' </dev/null >/dev/null 2>'" + errPath + "'";
+  const int status = std::system(command.c_str());
+  std::string err;
+  if (FILE* file = std::fopen(errPath.c_str(), "r")) {
+    char buffer[512];
+    const std::size_t size = std::fread(buffer, 1, sizeof buffer, file);
+    err.assign(buffer, size);
+    std::fclose(file);
+  }
+  std::remove(errPath.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
+}
+
+// A second viewer says that one is already reading and ends, leaving the first one's queue: the
+// first viewer still gets every line.
+TEST(TraceViewer, ASecondViewerLeavesTheFirstOneItsQueue) {
+  const std::string name = UniqueQueueName("second");
+  Viewer first(name);
+  ASSERT_TRUE(first.Started());
+  ASSERT_TRUE(first.WaitForQueue());
+  const auto [status, err] = RunViewerToEnd(name);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err, "kestravo-trace: another kestravo-trace is already reading " + name + "\n");
+  DebugTrace("still heard\n");
+  ExpectLines(first.ReadLines(1), {"still heard"});
+  EXPECT_EQ(first.Stop(SIGTERM), 0);
+}
+
+// A queue left behind that other users may read or write is not taken over.
+TEST(TraceViewer, RefusesAQueueOpenToOtherUsers) {
+  const std::string name = UniqueQueueName("exposed");
+  MessageQueue exposed;
+  ASSERT_TRUE(exposed.Create(name.c_str(), static_cast<long>(kTraceElementMax), 10));
+  ASSERT_TRUE(exposed.ChangeMode(0666));
+  const auto [status, err] = RunViewerToEnd(name);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err, "kestravo-trace: cannot use the existing queue " + name +
+                     ": other users may read or write it\n");
+  MessageQueue::Unlink(name.c_str());
 }
 
 }  // namespace

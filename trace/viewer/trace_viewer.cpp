@@ -51,20 +51,62 @@ std::string Clock(std::int32_t seconds) {
   return text;
 }
 
+// The length of the UTF-8 sequence that starts at text, 0 when none starts there.
+std::size_t Utf8SequenceLength(const unsigned char* text, std::size_t left) {
+  const unsigned char lead = text[0];
+  std::size_t length = 0;
+  unsigned char low = 0x80; // the range of the second byte, narrower after some leads
+  unsigned char high = 0xbf;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    if (lead == 0xe0) low = 0xa0;
+    if (lead == 0xed) high = 0x9f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    if (lead == 0xf0) low = 0x90;
+    if (lead == 0xf4) high = 0x8f;
+  }
+  if (length == 0 || length > left || text[1] < low || text[1] > high) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if (text[i] < 0x80 || text[i] > 0xbf) return 0;
+  return length;
+}
+
+void AppendEscaped(std::string& shown, unsigned char c) {
+  char escape[8];
+  std::snprintf(escape, sizeof escape, "\\x%02x", c);
+  shown += escape;
+}
+
 // Control characters would act on the terminal (a traced path may hold an escape sequence), so
-// they are shown as \xNN instead.
+// they are shown as \xNN instead: the C0 controls and DEL, and the C1 controls both as single
+// bytes (0x9b is CSI to a terminal that takes 8-bit controls) and as UTF-8 characters (C2 9B).
+// Other UTF-8 text, whose sequences hold bytes of that range too, is shown as it is.
 std::string Printable(const char* text, std::size_t length) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   std::string shown;
   shown.reserve(length);
-  for (std::size_t i = 0; i < length; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7f) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02x", c);
-      shown += escape;
-    } else {
-      shown += static_cast<char>(c);
+  for (std::size_t i = 0; i < length;) {
+    const unsigned char c = bytes[i];
+    const std::size_t sequence = c >= 0x80 ? Utf8SequenceLength(bytes + i, length - i) : 0;
+    if (sequence > 0) {
+      const bool control = c == 0xc2 && bytes[i + 1] <= 0x9f;
+      if (control) {
+        AppendEscaped(shown, bytes[i]);
+        AppendEscaped(shown, bytes[i + 1]);
+      } else {
+        shown.append(text + i, sequence);
+      }
+      i += sequence;
+      continue;
     }
+    if (c < 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f))
+      AppendEscaped(shown, c);
+    else
+      shown += static_cast<char>(c);
+    ++i;
   }
   return shown;
 }
@@ -79,20 +121,31 @@ std::string Describe(const char* message, std::size_t size) {
          Printable(element.Text, element.Length) + "\n";
 }
 
+// Creates the queue, or takes over one that a viewer left behind when it was killed. A queue that
+// another viewer is reading is left to it.
 bool OpenQueue(const char* name, MessageQueue& queue) {
-  if (queue.Create(name, static_cast<long>(kTraceElementMax), kPreferredMessages)) return true;
+  if (queue.Create(name, static_cast<long>(kTraceElementMax), kPreferredMessages)) {
+    if (queue.BecomeReader()) return true;
+    // Another viewer took the queue over between its making and now: it is that viewer's.
+    std::fprintf(stderr, "kestravo-trace: another kestravo-trace is already reading %s\n", name);
+    return false;
+  }
   if (queue.Error() == EEXIST) {
-    // A viewer that was killed leaves its queue behind; one of our own user is taken over.
     const MessageQueue::OpenResult result = queue.OpenForReading(name);
+    if (result == MessageQueue::OpenResult::Opened && !queue.BecomeReader()) {
+      std::fprintf(stderr, "kestravo-trace: another kestravo-trace is already reading %s\n", name);
+      return false;
+    }
     if (result == MessageQueue::OpenResult::Opened &&
         queue.MessageSize() >= static_cast<long>(kTraceElementMax)) {
       std::fprintf(stderr, "kestravo-trace: reading the existing queue %s\n", name);
       return true;
     }
-    const char* reason = result == MessageQueue::OpenResult::NotOurs ? "it belongs to another user"
-                         : result == MessageQueue::OpenResult::Opened
-                             ? "its messages are too small for trace lines"
-                             : std::strerror(queue.Error());
+    const char* reason =
+        result == MessageQueue::OpenResult::NotOurs   ? "it belongs to another user"
+        : result == MessageQueue::OpenResult::Exposed ? "other users may read or write it"
+        : result == MessageQueue::OpenResult::Opened  ? "its messages are too small for trace lines"
+                                                      : std::strerror(queue.Error());
     std::fprintf(stderr, "kestravo-trace: cannot use the existing queue %s: %s\n", name, reason);
     return false;
   }
@@ -145,7 +198,9 @@ int RunTraceViewer(int argc, char** argv) {
       break;
     }
   }
-  queue.Close();
+  // Removed while this viewer is still its reader, so that no viewer started meanwhile takes over
+  // a queue that is about to go.
   MessageQueue::Unlink(name);
+  queue.Close();
   return status;
 }

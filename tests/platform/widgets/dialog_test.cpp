@@ -37,12 +37,12 @@ constexpr DialogItem kItems[] = {
 constexpr DialogTemplate kTemplate{900, kItems};
 
 // A dialog that binds its own handler to OK and reads its field there.
-class NameDialog : public TDialog {
+class NameDialog : public TEventTable<NameDialog, TDialog> {
 public:
-  explicit NameDialog(TWindow* parent) : TDialog(parent, kTemplate), Name(new TEdit(this, 201)) {}
-  ~NameDialog() override { delete Name; }
+  explicit NameDialog(TWindow* parent)
+      : TEventTable(parent, kTemplate), Name(new TEdit(this, 201)) {}
 
-  const TEventEntry* Find(std::uint32_t message, std::uint32_t id) const override;
+  static std::span<const TEventEntry> EventTable();
 
   std::string SetupText;
   std::string OkText;
@@ -67,17 +67,13 @@ private:
   }
 
   TEdit* Name;
-  static const TEventEntry kTable[];
 };
 
-const TEventEntry NameDialog::kTable[] = {
-    CommandEntry<&NameDialog::CmOk>(IDOK),
-};
-
-// The table's size is known only after its definition, so Find follows it.
-const TEventEntry* NameDialog::Find(std::uint32_t message, std::uint32_t id) const {
-  if (const TEventEntry* entry = SearchTable(kTable, message, id)) return entry;
-  return TDialog::Find(message, id);
+std::span<const TEventEntry> NameDialog::EventTable() {
+  static constexpr TEventEntry kRows[] = {
+      CommandEntry<&NameDialog::CmOk>(IDOK),
+  };
+  return kRows;
 }
 
 QPushButton* ButtonWithId(QWidget* dialog, int id) {

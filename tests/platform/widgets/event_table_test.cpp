@@ -12,34 +12,28 @@
 
 namespace {
 
-class BaseWindow : public TFrameWindow {
+class BaseWindow : public TEventTable<BaseWindow, TFrameWindow> {
 public:
-  BaseWindow() : TFrameWindow(nullptr, "base") {}
-  const TEventEntry* Find(std::uint32_t message, std::uint32_t id) const override;
+  BaseWindow() : TEventTable(nullptr, "base") {}
+  static std::span<const TEventEntry> EventTable();
   std::vector<std::string> Calls;
 
 protected:
   void CmShared() { Calls.push_back("base 10"); }
   void CmBaseOnly() { Calls.push_back("base 11"); }
-
-private:
-  static const TEventEntry kTable[];
 };
 
-const TEventEntry BaseWindow::kTable[] = {
-    CommandEntry<&BaseWindow::CmShared>(10),
-    CommandEntry<&BaseWindow::CmBaseOnly>(11),
-};
-
-// The table's size is known only after its definition, so Find follows it.
-const TEventEntry* BaseWindow::Find(std::uint32_t message, std::uint32_t id) const {
-  if (const TEventEntry* entry = SearchTable(kTable, message, id)) return entry;
-  return TFrameWindow::Find(message, id);
+std::span<const TEventEntry> BaseWindow::EventTable() {
+  static constexpr TEventEntry kRows[] = {
+      CommandEntry<&BaseWindow::CmShared>(10),
+      CommandEntry<&BaseWindow::CmBaseOnly>(11),
+  };
+  return kRows;
 }
 
-class DerivedWindow : public BaseWindow {
+class DerivedWindow : public TEventTable<DerivedWindow, BaseWindow> {
 public:
-  const TEventEntry* Find(std::uint32_t message, std::uint32_t id) const override;
+  static std::span<const TEventEntry> EventTable();
 
 private:
   void CmFirst() { Calls.push_back("derived 10 first"); }
@@ -49,21 +43,16 @@ private:
     return a + b;
   }
   void CmThrow() { throw std::runtime_error("Cannot do it: no reason"); }
-
-  static const TEventEntry kTable[];
 };
 
-const TEventEntry DerivedWindow::kTable[] = {
-    CommandEntry<&DerivedWindow::CmFirst>(10),
-    CommandEntry<&DerivedWindow::CmSecond>(10),
-    MessageEntry<&DerivedWindow::Sum>(WM_USER + 1),
-    CommandEntry<&DerivedWindow::CmThrow>(12),
-};
-
-// The table's size is known only after its definition, so Find follows it.
-const TEventEntry* DerivedWindow::Find(std::uint32_t message, std::uint32_t id) const {
-  if (const TEventEntry* entry = SearchTable(kTable, message, id)) return entry;
-  return BaseWindow::Find(message, id);
+std::span<const TEventEntry> DerivedWindow::EventTable() {
+  static constexpr TEventEntry kRows[] = {
+      CommandEntry<&DerivedWindow::CmFirst>(10),
+      CommandEntry<&DerivedWindow::CmSecond>(10),
+      MessageEntry<&DerivedWindow::Sum>(WM_USER + 1),
+      CommandEntry<&DerivedWindow::CmThrow>(12),
+  };
+  return kRows;
 }
 
 class RecordingApplication : public TApplication {

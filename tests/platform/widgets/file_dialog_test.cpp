@@ -126,6 +126,8 @@ private slots:
     QTest::newRow("no such file") << "missing.b64";
     // Tried with the default extension too: neither MISSING nor MISSING.B64 exists.
     QTest::newRow("not even with the default extension") << "MISSING";
+    // Shown as typed, as every message is: markup in a name is not obeyed.
+    QTest::newRow("markup in the name") << "<font size=7 color=red>HUGE";
   }
 
   void RefusesANameOfNoExistingFile() {
@@ -136,6 +138,7 @@ private slots:
     QString caption, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    Qt::TextFormat format = Qt::AutoText;
     bool stayedOpen = false;
     ModalScript script;
     script
@@ -148,6 +151,7 @@ private slots:
                 text = box->text();
                 icon = box->icon();
                 buttons = box->standardButtons();
+                format = box->textFormat();
                 PressKey(box, Qt::Key_Return);
               })
         .Then("the same open dialog", IsOpenDialog, [&](QWidget* dialog) {
@@ -164,6 +168,7 @@ private slots:
                        "path are given.");
     QCOMPARE(icon, QMessageBox::Warning);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(format, Qt::PlainText);
     QVERIFY(stayedOpen);
     QCOMPARE(data.FileName, Path(dir.filePath("IN.B64")));
   }

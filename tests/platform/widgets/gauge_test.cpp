@@ -3,6 +3,7 @@
 #include "platform/widgets/frame_window.h"
 #include "platform/widgets/gauge.h"
 #include "support/qtest_registry.h"
+#include "tests/support/pixels.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -12,6 +13,8 @@
 #include <future>
 #include <memory>
 #include <thread>
+
+using namespace kestravo::test;
 
 namespace {
 
@@ -144,6 +147,40 @@ private slots:
     window.Gauge->SetValue(0);
     image = widget->grab().toImage();
     QCOMPARE(image.pixelColor(1, 2), face);
+  }
+
+  // The label reads on the filled and on the empty part alike, in a light and a dark theme.
+  void LabelReadsOnBothPartsInLightAndDarkThemes_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("value");
+    for (bool dark : {false, true}) {
+      for (int value : {0, 50, 100})
+        QTest::addRow("%s, %d", dark ? "dark" : "light", value) << dark << value;
+    }
+  }
+
+  void LabelReadsOnBothPartsInLightAndDarkThemes() {
+    QFETCH(bool, dark);
+    QFETCH(int, value);
+    GaugeWindow window;
+    window.Frame.GetWidget()->setPalette(dark ? DarkPalette() : LightPalette());
+    window.Gauge->SetColor(TColor(255, 0, 0));
+    window.Gauge->SetValue(value);
+    window.SettledPaints();
+    QWidget* widget = window.Gauge->GetWidget();
+    const QImage image = widget->grab().toImage();
+    // Inside the one-pixel border: the filled part, then the empty part.
+    const int filled = 198 * value / 100;
+    const QRect parts[] = {QRect(1, 1, filled, 18), QRect(1 + filled, 1, 198 - filled, 18)};
+    for (const QRect& part : parts) {
+      if (part.isEmpty()) continue;
+      const QColor behind = image.pixelColor(part.left() + 1, 2);
+      const QColor ink = StrongestInk(image, part, behind);
+      QVERIFY2(ContrastRatio(ink, behind) >= 4.5, qPrintable(QString("%1 on %2 at x %3: %4")
+                                                                 .arg(ink.name(), behind.name())
+                                                                 .arg(part.left())
+                                                                 .arg(ContrastRatio(ink, behind))));
+    }
   }
 
   void SetValueFromAnotherThreadNeverWaits() {

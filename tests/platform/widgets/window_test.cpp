@@ -1,6 +1,8 @@
 // Windows and their handles: creation attributes, the handle registry, messages posted from other
 // threads, windows that go while messages are on their way, window texts and close requests.
+#include "platform/widgets/application.h"
 #include "platform/widgets/frame_window.h"
+#include "platform/widgets/message_box.h"
 #include "platform/widgets/post_message.h"
 #include "support/qtest_registry.h"
 #include "tests/support/modal.h"
@@ -11,6 +13,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -18,11 +21,11 @@ namespace {
 
 constexpr std::uint32_t kPing = WM_USER + 7;
 
-class PingWindow : public TFrameWindow {
+class PingWindow : public TEventTable<PingWindow, TFrameWindow> {
 public:
-  PingWindow() : TFrameWindow(nullptr, "Ping") {}
+  PingWindow() : TEventTable(nullptr, "Ping") {}
 
-  const TEventEntry* Find(std::uint32_t message, std::uint32_t id) const override;
+  static std::span<const TEventEntry> EventTable();
   bool CanClose() override { return AllowClose && TFrameWindow::CanClose(); }
 
   std::atomic<int> Pings{0};
@@ -39,18 +42,13 @@ private:
     HandlerThread = QThread::currentThread();
     return 0;
   }
-
-  static const TEventEntry kTable[];
 };
 
-const TEventEntry PingWindow::kTable[] = {
-    MessageEntry<&PingWindow::Ping>(kPing),
-};
-
-// The table's size is known only after its definition, so Find follows it.
-const TEventEntry* PingWindow::Find(std::uint32_t message, std::uint32_t id) const {
-  if (const TEventEntry* entry = SearchTable(kTable, message, id)) return entry;
-  return TFrameWindow::Find(message, id);
+std::span<const TEventEntry> PingWindow::EventTable() {
+  static constexpr TEventEntry kRows[] = {
+      MessageEntry<&PingWindow::Ping>(kPing),
+  };
+  return kRows;
 }
 
 } // namespace
@@ -185,6 +183,32 @@ private slots:
     QCOMPARE(text, QString("Cannot open /home/a/in.b64: No such file or directory"));
     QCOMPARE(parent, window.GetWidget());
     QCOMPARE(modality, Qt::WindowModal);
+  }
+
+  // Messages name files, and a file's name may hold anything: each box shows its text as it is.
+  void EveryMessageBoxShowsMarkupAsText() {
+    TApplication application("Kestravo Decoder");
+    PingWindow window;
+    window.Create();
+    window.Show();
+    const char* text = "Cannot open /tmp/<font size=7>x</font>: Permission denied";
+    const std::function<void()> boxes[] = {
+        [&] { window.MessageBox(text, "Kestravo Decoder"); },
+        [&] { WinMessageBox(window.GetHandle(), text, "Kestravo Decoder", TMessageIcon::Error); },
+        [&] { TApplication::ReportError(TXWindow(text)); },
+    };
+    for (const auto& show : boxes) {
+      Qt::TextFormat format = Qt::AutoText;
+      QString shown;
+      kestravo::test::WhenModalShows([&](QWidget* box) {
+        format = static_cast<QMessageBox*>(box)->textFormat();
+        shown = static_cast<QMessageBox*>(box)->text();
+        QTest::keyClick(box, Qt::Key_Return);
+      });
+      show();
+      QCOMPARE(format, Qt::PlainText);
+      QCOMPARE(shown, QString(text));
+    }
   }
 
   void CloseRequestAsksCanClose() {

@@ -98,9 +98,8 @@ class JobLoadTest : public QObject {
   Q_OBJECT
 
 private slots:
-  // A job whose monitor starts before its worker has finished shows its progress for 750 ms
-  // whatever its size, so the thousand run 32 at a time at most: a new one starts whenever one
-  // has ended.
+  // Each job shows its progress dialog for 150 ms at least, however small, so the thousand run
+  // 32 at a time at most: a new one starts whenever one has ended.
   void ThousandJobsInOneSession() {
     Frame frame;
     JobFiles files;

@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QString>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -396,7 +398,9 @@ TEST_F(SettingsProfileTest, RefusedWriteGivesOneAndKeepsTheStoredValue) {
   fs::permissions(ProfilePath(), fs::perms::owner_read | fs::perms::others_read);
   const int result = RunInChild([&] {
     if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 100;
-    const int written = SettingsProfile(kProfileName).WriteSettings(MakeRecord("*.new", "/", "/"));
+    SettingsProfile profile(kProfileName);
+    const int written = profile.WriteSettings(MakeRecord("*.new", "/", "/"));
+    if (profile.Error() != EACCES) return 102;
     // The writer's own next read still finds the stored value.
     B64Settings read;
     if (SettingsProfile(kProfileName).ReadSettings(read) != 0 || !SameBytes(read, stored))
@@ -408,6 +412,42 @@ TEST_F(SettingsProfileTest, RefusedWriteGivesOneAndKeepsTheStoredValue) {
   B64Settings read;
   ASSERT_EQ(SettingsProfile(kProfileName).ReadSettings(read), 0);
   EXPECT_TRUE(SameBytes(read, stored));
+}
+
+// The configuration folder on a file system that has filled up: the write fails, says why, and
+// leaves nothing of the refused value in this process's memory of the file, so the next read
+// finds what the file holds. Run in a mount namespace of its own, with a small tmpfs.
+TEST_F(SettingsProfileTest, WriteOnAFullDiskSaysWhyAndKeepsNothingInMemory) {
+  const fs::path folder = ProfilePath().parent_path();
+  fs::create_directories(folder);
+  const B64Settings stored = MakeRecord("*.b64", "/kept", "/kept");
+  const int result = RunInChild([&] {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return 100;
+    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) return 100;
+    if (SettingsProfile(kProfileName).WriteSettings(stored) != 0) return 101;
+    // Fill what room is left.
+    std::ofstream filler(folder / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
+      filler.flush();
+    SettingsProfile profile(kProfileName);
+    const B64Settings refused = MakeRecord("*.new", "/refused/" + std::string(90, 'r'), "/r");
+    if (profile.WriteSettings(refused) != 1) return 102;
+    B64Settings read;
+    if (SettingsProfile(kProfileName).ReadSettings(read) != 0 || !SameBytes(read, stored))
+      return 105;
+    if (profile.Error() != ENOSPC) return 103;
+    if (profile.FilePath() != ProfilePath().string()) return 104;
+    // And the file itself still holds the stored value.
+    const std::string file = ReadFile(ProfilePath());
+    if (file.find("/kept") == std::string::npos || file.find("/refused") != std::string::npos)
+      return 106;
+    return 0;
+  });
+  if (result == 100) GTEST_SKIP() << "no mount namespace with a tmpfs here";
+  EXPECT_EQ(result, 0);
 }
 
 TEST_F(SettingsProfileTest, TwoProcessesWritingAtOnceLeaveOneWholeRecord) {

@@ -1,0 +1,67 @@
+#!/bin/sh
+# Each folder includes the headers of its own layer and of the layers below it, never of one
+# above: the link of each library alone catches a call upward, this catches a header. Qt headers
+# stand only in the windowing layer, in the settings storage (QtCore) and in main.cpp files.
+# Usage: includes.sh SOURCE_DIR
+set -eu
+cd "$1"
+failed=0
+
+# check FILE... -- ALLOWED_PREFIX...: every project include of the files names an allowed folder.
+check() {
+  files=
+  while [ "$1" != -- ]; do files="$files $1"; shift; done
+  shift
+  for file in $files; do
+    [ -f "$file" ] || continue
+    grep -n '^#include "' "$file" | while IFS= read -r line; do
+      header=${line#*\"}
+      header=${header%%\"*}
+      ok=no
+      for prefix in "$@"; do
+        case $header in "$prefix"*) ok=yes ;; esac
+      done
+      if [ $ok = no ]; then
+        echo "$file: includes $header, which is not below it"
+        echo x >>"$marks"
+      fi
+    done
+  done
+}
+
+# qt FILE...: none of the files includes a Qt header.
+no_qt() {
+  for file in "$@"; do
+    [ -f "$file" ] || continue
+    case $file in */main.cpp) continue ;; esac
+    if grep -n '^#include <Q' "$file" >/dev/null; then
+      echo "$file: includes a Qt header outside the platform layer"
+      echo x >>"$marks"
+    fi
+  done
+}
+
+marks=$(mktemp)
+trap 'rm -f "$marks"' EXIT
+
+core="platform/posix/ trace/ codec/"
+storage="settings/b64settings.h settings/settings_profile.h settings/settings_profile.cpp"
+dialogs=$(ls settings/*.h settings/*.cpp | grep -v -e b64settings -e settings_profile)
+
+check platform/posix/* -- platform/posix/
+check trace/*.* trace/viewer/* -- trace/ platform/posix/
+check codec/*.* codec/kernels/* -- $core
+check cli/* -- cli/ $core
+check $storage -- settings/b64settings.h settings/settings_profile.h
+check platform/widgets/* -- platform/widgets/
+check resources/* -- resources/ platform/widgets/
+check $dialogs -- settings/ resources/ platform/widgets/ trace/
+check jobs/* -- jobs/ resources/ platform/widgets/ $core
+
+no_qt platform/posix/* trace/*.* trace/viewer/* codec/*.* codec/kernels/* cli/* resources/* \
+  $dialogs jobs/* shell/*
+
+if [ -s "$marks" ]; then
+  exit 1
+fi
+echo "every include points downward"
