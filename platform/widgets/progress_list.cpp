@@ -69,9 +69,11 @@ public:
   RowWidget(QWidget* parent, const QString& stopText, const std::function<void()>& onStop)
       : QWidget(parent), Names(new NamesLabel(this)), Bar(new QProgressBar(this)),
         Stop(new QPushButton(stopText, this)) {
+    // The names take what the bar and the button, each as narrow as its text, leave.
     Bar->setRange(0, 100);
-    Bar->setFixedWidth(Bar->fontMetrics().horizontalAdvance(QStringLiteral("100%")) * 2);
+    Bar->setFixedWidth(Bar->fontMetrics().horizontalAdvance(QStringLiteral("100%")) + 16);
     Bar->setAlignment(Qt::AlignCenter);
+    Stop->setFixedWidth(Stop->fontMetrics().horizontalAdvance(Stop->text()) + 24);
     Stop->setAutoDefault(false);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 2, 6, 2);
@@ -214,8 +216,8 @@ QWidget* TProgressList::CreateControlWidget(QWidget* parentWidget) {
     return true;
   }();
   (void)factoryInstalled;
-  auto* list = new ListWidget(parentWidget, FromText(GetCaption().c_str()),
-                              FromText(EmptyText.c_str()));
+  auto* list =
+      new ListWidget(parentWidget, FromText(GetCaption().c_str()), FromText(EmptyText.c_str()));
   QObject::connect(&list->Timer, &QTimer::timeout, list, [this] { Refresh(); });
   // The rows of tasks that run already show as soon as the window does.
   QTimer::singleShot(0, list, [this] { Refresh(); });

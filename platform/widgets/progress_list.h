@@ -2,7 +2,7 @@
 // arrow, what it writes, its percentage on a small bar, and a Stop button. With no rows it shows
 // one line of text, centred. The rows scroll when they do not all fit; the control never asks
 // its window to grow. It asks its source for the rows when Refresh is called and, while it shows
-// any, four times a second, so that the percentages keep up. A Stop button posts the stop
+// any, ten times a second, so that the percentages keep up. A Stop button posts the stop
 // message with its row's number to the parent window, once. Screen readers find a list whose
 // items are named by their text, each with its bar and a button named by its text and the input.
 // Runs on the window thread.
@@ -40,7 +40,7 @@ public:
   std::size_t GetCount() const;
 
   // How often the rows are asked for while there are any.
-  static constexpr int kRefreshInterval = 250; // milliseconds
+  static constexpr int kRefreshInterval = 100; // milliseconds
 
 protected:
   QWidget* CreateControlWidget(QWidget* parentWidget) override;
