@@ -1,31 +1,47 @@
 #include "cli/command_line.h"
 
-#include "cli/progress_bar.h"
+#include "cli/progress_line.h"
+#include "cli/quote.h"
+#include "cli/signals.h"
 #include "codec/b64file.h"
 
 #include <cctype>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <getopt.h>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr char kProgram[] = "kestravo-cli";
 
-constexpr char kUsage[] =
-    "Usage: kestravo-cli encode INPUT OUTPUT\n"
-    "       kestravo-cli decode INPUT OUTPUT\n"
-    "       kestravo-cli --help | --version\n"
+constexpr char kHelp[] =
+    "Usage: kestravo-cli encode [OPTION]... [INPUT [OUTPUT]]\n"
+    "  or:  kestravo-cli decode [OPTION]... [INPUT [OUTPUT]]\n"
+    "Convert INPUT between binary form and Base64 text, writing the result to OUTPUT.\n"
     "\n"
-    "encode writes the MIME Base64 text of INPUT to OUTPUT: lines of 76 characters, each\n"
-    "ended by CR LF. decode turns Base64 text back into bytes; it takes CR LF, LF or CR line\n"
-    "ends and lines of any length, and skips every byte that is not a Base64 symbol.\n"
-    "A file named - is standard input or standard output. OUTPUT is replaced only once the\n"
-    "conversion has succeeded.\n"
+    "  encode  write the MIME Base64 text of INPUT: lines of 76 characters, each\n"
+    "          ended by CR LF\n"
+    "  decode  turn Base64 text back into bytes; CR LF, LF or CR line ends, lines\n"
+    "          of any length, blanks and \"=\" padding are taken as they come\n"
     "\n"
+    "With no INPUT, or when INPUT is -, read standard input. With no OUTPUT, or\n"
+    "when OUTPUT is -, write standard output; decoded bytes go to a terminal only\n"
+    "when OUTPUT is given as -. OUTPUT is replaced only once the conversion has\n"
+    "succeeded: a failed or interrupted one leaves it as it was.\n"
+    "\n"
+    "  -q, --quiet    show no progress line and no warnings\n"
+    "      --strict   fail when the text to decode holds bytes that are not Base64\n"
+    "  -h, --help     display this help and exit\n"
+    "  -V, --version  output version information and exit\n"
+    "\n"
+    "On a terminal a progress line shows on standard error.\n"
     "Exit status: 0 on success, 1 when the conversion failed, 2 on bad usage.\n";
 
 constexpr char kStandardInput[] = "standard input";
@@ -35,54 +51,148 @@ using Direction = B64File::Direction;
 
 enum ExitStatus { kSuccess = 0, kFailed = 1, kBadUsage = 2 };
 
-std::optional<Direction> ParseDirection(const char* word) {
-  if (std::strcmp(word, "encode") == 0) return Direction::Encode;
-  if (std::strcmp(word, "decode") == 0) return Direction::Decode;
-  return std::nullopt;
-}
+// What the arguments ask for.
+struct Request {
+  Direction direction = Direction::Encode;
+  std::string input = "-";
+  std::string output = "-";
+  bool outputNamed = false; // an OUTPUT was given, "-" included
+  bool quiet = false;
+  bool strict = false;
+};
+
+// The long options without a short one take codes past every character.
+enum LongOption { kStrictOption = 256 };
+
+constexpr option kOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"strict", no_argument, nullptr, kStrictOption},
+    {nullptr, 0, nullptr, 0},
+};
 
 int BadUsage(const std::string& problem) {
-  std::fprintf(stderr, "%s: %s\n%s", kProgram, problem.c_str(), kUsage);
+  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, problem.c_str(),
+               kProgram);
   return kBadUsage;
 }
 
-int Convert(Direction direction, const char* input, const char* output) {
-  const bool inputIsStream = std::strcmp(input, "-") == 0;
-  const bool outputIsStream = std::strcmp(output, "-") == 0;
-  auto file = inputIsStream ? std::make_unique<B64File>(STDIN_FILENO, kStandardInput)
-                            : std::make_unique<B64File>(input);
+// The usage error of the option that getopt_long has just refused, argv[optind - 1] for a long
+// option or a last short one.
+std::string RefusedOption(char** argv) {
+  const std::string_view word = argv[optind - 1];
+  if (word.substr(0, 2) == "--") {
+    const std::string_view name = word.substr(0, word.find('='));
+    if (optopt != 0) return "option " + QuoteWord(name) + " doesn't allow an argument";
+    return "unrecognized option " + QuoteWord(word);
+  }
+  return "invalid option -- " + QuoteWord(std::string(1, static_cast<char>(optopt)));
+}
 
+// Reads the options and operands into request; returns the exit status when the arguments end the
+// program already (help, version, bad usage).
+std::optional<int> ParseArguments(int argc, char** argv, Request& request) {
+  std::vector<std::string> operands;
+  opterr = 0;
+  // A leading "-" hands over the operands in their places, so options may come anywhere whatever
+  // POSIXLY_CORRECT says, and "--" ends them.
+  int code;
+  while ((code = getopt_long(argc, argv, "-hVq", kOptions, nullptr)) != -1) {
+    switch (code) {
+    case 1:
+      operands.emplace_back(optarg);
+      break;
+    case 'h':
+      std::fputs(kHelp, stdout);
+      return kSuccess;
+    case 'V':
+      std::printf("%s %s\nMIT licence, the Kestravo developers.\n", kProgram, KESTRAVO_VERSION);
+      return kSuccess;
+    case 'q':
+      request.quiet = true;
+      break;
+    case kStrictOption:
+      request.strict = true;
+      break;
+    default:
+      return BadUsage(RefusedOption(argv));
+    }
+  }
+  for (int index = optind; index < argc; ++index)
+    operands.emplace_back(argv[index]);
+
+  if (operands.empty()) return BadUsage("missing command: encode or decode");
+  if (operands[0] == "encode")
+    request.direction = Direction::Encode;
+  else if (operands[0] == "decode")
+    request.direction = Direction::Decode;
+  else
+    return BadUsage("unknown command " + QuoteWord(operands[0]));
+  if (operands.size() > 3) return BadUsage("extra operand " + QuoteWord(operands[3]));
+  if (operands.size() > 1) request.input = operands[1];
+  if (operands.size() > 2) {
+    request.output = operands[2];
+    request.outputNamed = true;
+  }
+  return std::nullopt;
+}
+
+// "Cannot open x: reason" reads, after the program's name, as "cannot open x: reason".
+std::string AfterProgramName(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+int Convert(const Request& request) {
+  const bool inputIsStream = request.input == "-";
+  const bool outputIsStream = request.output == "-";
+  if (request.direction == Direction::Decode && outputIsStream && !request.outputNamed &&
+      isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr,
+                 "%s: decoded bytes are not written to a terminal; give - as OUTPUT to "
+                 "write them there\n",
+                 kProgram);
+    return kBadUsage;
+  }
+  const std::string inputName = inputIsStream ? kStandardInput : QuoteName(request.input);
+  const std::string outputName = outputIsStream ? kStandardOutput : QuoteName(request.output);
+
+  auto file = inputIsStream ? std::make_unique<B64File>(STDIN_FILENO, kStandardInput)
+                            : std::make_unique<B64File>(request.input.c_str());
+  if (request.strict) file->SetStrictness(B64File::Strictness::Strict);
+  // The line would mix with what is typed in or written out on the same terminal.
+  const bool showProgress = !request.quiet && isatty(STDERR_FILENO) &&
+                            !(inputIsStream && isatty(STDIN_FILENO)) &&
+                            !(outputIsStream && isatty(STDOUT_FILENO));
   int result;
   {
-    std::optional<ProgressBar> progress;
-    if (isatty(STDERR_FILENO)) progress.emplace(*file);
-    result = outputIsStream ? file->Convert(direction, STDOUT_FILENO, kStandardOutput)
-                            : file->Convert(direction, output);
-    if (progress) progress->Finish(result == B64File::kDone);
+    std::optional<ProgressLine> progress;
+    if (showProgress) progress.emplace(*file);
+    result = outputIsStream ? file->Convert(request.direction, STDOUT_FILENO, kStandardOutput)
+                            : file->Convert(request.direction, request.output.c_str());
+    if (progress)
+      progress->Finish(result == B64File::kDone ? ProgressLine::Outcome::Succeeded
+                                                : ProgressLine::Outcome::Failed);
   }
-  if (result == B64File::kDone) return kSuccess;
-
-  // "Cannot open x: reason" reads, after the program's name, as "cannot open x: reason".
-  std::string text = file->FailureText();
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  std::fprintf(stderr, "%s: %s\n", kProgram, text.c_str());
+  if (result == B64File::kDone) {
+    const std::string skipped = file->SkipText();
+    if (!skipped.empty() && !request.quiet)
+      std::fprintf(stderr, "%s: warning: %s: %s\n", kProgram, inputName.c_str(), skipped.c_str());
+    return kSuccess;
+  }
+  std::fprintf(stderr, "%s: %s\n", kProgram,
+               AfterProgramName(file->FailureText(inputName, outputName)).c_str());
   return kFailed;
 }
 
 } // namespace
 
 int RunCommandLine(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
-    return kSuccess;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("%s %s\n", kProgram, KESTRAVO_VERSION);
-    return kSuccess;
-  }
-  if (argc < 2) return BadUsage("no command given");
-  const std::optional<Direction> direction = ParseDirection(argv[1]);
-  if (!direction) return BadUsage(std::string("unknown command '") + argv[1] + "'");
-  if (argc != 4) return BadUsage(std::string(argv[1]) + " takes an INPUT and an OUTPUT");
-  return Convert(*direction, argv[2], argv[3]);
+  // Names in messages are shown as the locale's characters; nothing else follows the locale.
+  std::setlocale(LC_CTYPE, "");
+  Request request;
+  if (const std::optional<int> status = ParseArguments(argc, argv, request)) return *status;
+  InstallSignalHandlers();
+  return Convert(request);
 }

@@ -94,26 +94,27 @@ int B64File::Percent() const {
   return static_cast<int>(share);
 }
 
-std::string B64File::FailureText() const {
+std::string B64File::FailureText(const std::string& inputName,
+                                 const std::string& outputName) const {
   const char* action = nullptr;
-  const std::string* name = &OutputName;
+  const std::string* name = &outputName;
   switch (Result) {
   case kOutputNotOpened:
     action = "Cannot open ";
     break;
   case kInputNotOpen:
     action = "Cannot open ";
-    name = &InputName;
+    name = &inputName;
     break;
   case kOutputNotWritten:
     action = "Cannot write ";
     break;
   case kInputNotRead:
     action = "Cannot read ";
-    name = &InputName;
+    name = &inputName;
     break;
   case kNotBase64:
-    return "Cannot decode " + InputName + ": " + DescribeSkips(Skips, false);
+    return "Cannot decode " + inputName + ": " + DescribeSkips(Skips, false);
   default:
     return {};
   }

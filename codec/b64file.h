@@ -98,7 +98,9 @@ public:
   int ErrorNumber() const { return Errno; }
   // What to tell the user, e.g. "Cannot write /home/a/out.jpg: No space left on device"; empty on
   // success and for a stopped conversion, which is no failure to report.
-  std::string FailureText() const;
+  std::string FailureText() const { return FailureText(InputName, OutputName); }
+  // The same with the files named as the caller shows them, such as quoted.
+  std::string FailureText(const std::string& inputName, const std::string& outputName) const;
 
   // What the decode skipped; read only after seeing its done flag set. All zero after an encode.
   SkipReport Skipped() const { return Skips; }

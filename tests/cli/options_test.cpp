@@ -1,0 +1,250 @@
+// kestravo-cli takes its arguments as GNU tools do, and every message it prints stays one line
+// whatever the names it is given.
+#include "cli/cli_fixture.h"
+#include "support/reference_codec.h"
+
+#include <csignal>
+#include <set>
+#include <sys/resource.h>
+
+namespace kestravo::test {
+namespace {
+
+constexpr char kUsageStart[] = "Usage: kestravo-cli encode [OPTION]... [INPUT [OUTPUT]]\n"
+                               "  or:  kestravo-cli decode [OPTION]... [INPUT [OUTPUT]]\n";
+constexpr char kOld[] = "the file that was there before";
+constexpr char kTryHelp[] = "Try 'kestravo-cli --help' for more information.\n";
+
+std::string Version() {
+  return std::string("kestravo-cli ") + KESTRAVO_VERSION + "\n";
+}
+
+TEST_F(CliTest, HelpAndVersionAnywhere) {
+  const std::vector<std::vector<std::string>> helps = {
+      {"--help"},
+      {"-h"},
+      {"encode", "--help"},
+      {"decode", "missing", "missing", "-h"},
+      {"-q", "--help", "--bogus"}, // the help comes first and ends the program
+      {"--he"},                    // an option may be shortened while it stays unique
+  };
+  for (const auto& args : helps) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Outcome outcome = Run(args);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out.rfind(kUsageStart, 0), 0u) << outcome.out;
+    EXPECT_NE(outcome.out.find("      --strict"), std::string::npos);
+    EXPECT_EQ(outcome.err, "");
+  }
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--version"}, {"-V"}, {"decode", "--version"}, {"encode", "a", "b", "-qV"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Outcome outcome = Run(args);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out.rfind(Version(), 0), 0u) << outcome.out;
+    EXPECT_EQ(outcome.err, "");
+  }
+  EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"stderr", "stdout"})) << "nothing converted";
+}
+
+// A usage error is one line that says what is wrong, then where to read more; only --help prints
+// the whole help.
+TEST_F(CliTest, UsageErrorIsOneLineAndExitsWithTwo) {
+  const struct {
+    std::vector<std::string> args;
+    std::string problem;
+  } cases[] = {
+      {{}, "missing command: encode or decode"},
+      {{"-q"}, "missing command: encode or decode"},
+      {{"frobnicate", "a", "b"}, "unknown command 'frobnicate'"},
+      {{"Encode"}, "unknown command 'Encode'"},
+      {{"-", "a"}, "unknown command '-'"},
+      {{"encode", "a", "b", "c"}, "extra operand 'c'"},
+      {{"decode", "a", "-", "-"}, "extra operand '-'"},
+      {{"--bogus"}, "unrecognized option '--bogus'"},
+      {{"encode", "--bogus=1", "a"}, "unrecognized option '--bogus=1'"},
+      {{"encode", "a", "b", "-x"}, "invalid option -- 'x'"},
+      {{"encode", "-qx"}, "invalid option -- 'x'"},
+      {{"encode", "--quiet=yes"}, "option '--quiet' doesn't allow an argument"},
+      {{"encode", "--strict=no"}, "option '--strict' doesn't allow an argument"},
+      // "--" ends the options: what follows is an operand, the command included.
+      {{"--", "--help"}, "unknown command '--help'"},
+      {{"encode", "--", "a", "b", "--quiet"}, "extra operand '--quiet'"},
+      // A word that would drive the terminal is escaped in the message like a name.
+      {{"\033[2Jwipe"}, "unknown command $'\\033''[2Jwipe'"},
+      {{"--\nforged"}, "unrecognized option '--'$'\\n''forged'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const Outcome outcome = Run(c.args);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "kestravo-cli: " + c.problem + "\n" + kTryHelp);
+  }
+  EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"stderr", "stdout"}));
+}
+
+// Options may come anywhere, even where POSIXLY_CORRECT would end them at the first operand.
+TEST_F(CliTest, OptionsAfterOperands) {
+  const std::string bytes = RandomBytes(1000, 3);
+  const std::string input = Write("input", bytes);
+  for (const bool posixlyCorrect : {false, true}) {
+    SCOPED_TRACE(posixlyCorrect);
+    const Outcome outcome = Run({"encode", input, "-q", Dir.Path("out")}, [posixlyCorrect] {
+      if (posixlyCorrect) setenv("POSIXLY_CORRECT", "1", 1);
+    });
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(ReadFile(Dir.Path("out")), ReferenceEncode(bytes));
+  }
+}
+
+// With "--" a file whose name starts with a dash is a file; without it, an option.
+TEST_F(CliTest, DoubleDashLetsANameStartWithADash) {
+  const std::string bytes = RandomBytes(500, 4);
+  Write("-x", bytes);
+  Outcome outcome = Shell("cd \"$DIR\" && \"$CLI\" encode -- -x --out");
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(ReadFile(Dir.Path("--out")), ReferenceEncode(bytes));
+
+  outcome = Shell("cd \"$DIR\" && \"$CLI\" decode -- --out -");
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_TRUE(outcome.out == bytes);
+
+  outcome = Shell("cd \"$DIR\" && \"$CLI\" encode -x -y");
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.err, std::string("kestravo-cli: invalid option -- 'x'\n") + kTryHelp);
+  EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"-x", "--out", "stderr", "stdout"}));
+}
+
+// Names that hold controls or bytes the locale cannot show are quoted as the shell would take
+// them back, so that a message is one line and shows no escape sequence raw.
+TEST_F(CliTest, OddNamesAreQuotedInMessages) {
+  const struct {
+    const char* locale;
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"C.UTF-8", "plain name", "plain name"},
+      {"C.UTF-8", "it's", "it's"},
+      {"C.UTF-8", "caf\xc3\xa9", "caf\xc3\xa9"},
+      {"C", "caf\xc3\xa9", "'caf'$'\\303\\251'"},
+      {"C.UTF-8", "x\033[31m", "'x'$'\\033''[31m'"},
+      {"C.UTF-8", "\033]0;title\a", "$'\\033'']0;title'$'\\a'"},
+      {"C.UTF-8", "a\nkestravo-cli: forged", "'a'$'\\n''kestravo-cli: forged'"},
+      {"C.UTF-8", "tab\there", "'tab'$'\\t''here'"},
+      {"C.UTF-8", "it's\r", "'it'\\''s'$'\\r'"},
+      {"C.UTF-8",
+       "csi\xc2\x9b"
+       "2J",
+       "'csi'$'\\302\\233''2J'"},              // a C1 control in UTF-8
+      {"C.UTF-8", "bad\xff", "'bad'$'\\377'"}, // no UTF-8 at all
+      {"C.UTF-8", "del\x7f", "'del'$'\\177'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.name) + " in " + c.locale);
+    const std::string locale = c.locale;
+    const std::string directory = Dir.Path("");
+    const Outcome outcome = Run({"encode", c.name, "out"}, [locale, directory] {
+      setenv("LC_ALL", locale.c_str(), 1);
+      if (chdir(directory.c_str()) != 0) _exit(126);
+    });
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err,
+              "kestravo-cli: cannot open " + c.shown + ": No such file or directory\n");
+  }
+}
+
+// The quotes take every name whole, the output's too, and a name of nothing but a control.
+TEST_F(CliTest, OddOutputNamesAreQuoted) {
+  const std::string input = Write("input", "abc");
+  const Outcome outcome = Run({"encode", input, Dir.Path("no\033[1m/out")});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "kestravo-cli: cannot open '" + Dir.Path("no") + "'$'\\033''[1m/out'" +
+                             ": No such file or directory\n");
+
+  for (const auto& [name, shown] : std::vector<std::pair<std::string, std::string>>{
+           {"\033", "$'\\033'"}, {"", "''"}, {"\n\n", "$'\\n\\n'"}}) {
+    SCOPED_TRACE(testing::PrintToString(name));
+    const std::string directory = Dir.Path("");
+    const Outcome bare = Run({"encode", name, "out"}, [directory] {
+      if (chdir(directory.c_str()) != 0) _exit(126);
+    });
+    EXPECT_EQ(bare.status, 1);
+    EXPECT_EQ(bare.err, "kestravo-cli: cannot open " + shown + ": No such file or directory\n");
+  }
+}
+
+// At the file-size limit the write fails with EFBIG, instead of SIGXFSZ killing the program
+// without a word, and the old file stays.
+TEST_F(CliTest, FileSizeLimitFailsTheWrite) {
+  const std::string input = Write("input", RandomBytes(400000, 5));
+  const std::string output = Write("output", kOld);
+  const Outcome outcome = Run({"encode", input, output}, [] {
+    const rlimit limit{65536, 65536};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_DFL);
+  });
+  EXPECT_EQ(outcome.signal, 0) << "ended by signal " << outcome.signal;
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "kestravo-cli: cannot write " + output + ": File too large\n");
+  EXPECT_EQ(ReadFile(output), kOld);
+  EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"input", "output", "stderr", "stdout"}));
+}
+
+// Decode says in one line what it skipped that is not Base64 and still succeeds; --strict makes
+// that a failure that writes nothing; -q keeps the warning quiet.
+TEST_F(CliTest, DecodeWarnsAboutSkippedBytes) {
+  const std::string damaged = Write("damaged.b64", "QUJD\r\nQU-_JD\r\n");
+  const std::string lone = Write("lone.b64", "QUJDQ\r\n");
+  const std::string clean = Write("clean.b64", "QUJD\r\n QUJD\t==\r\n");
+  const std::string kWarning = "kestravo-cli: warning: " + damaged +
+                               ": 2 bytes are not Base64 and were skipped, the first at byte 8\n";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+    std::string written; // what the target holds afterwards
+  } cases[] = {
+      {{"decode", damaged, "out"}, 0, kWarning, "ABCABC"},
+      {{"decode", "-q", damaged, "out"}, 0, "", "ABCABC"},
+      {{"decode", lone, "out"},
+       0,
+       "kestravo-cli: warning: " + lone +
+           ": a group held a single symbol, whose 6 bits were lost\n",
+       "ABC"},
+      {{"decode", "--strict", damaged, "out"},
+       1,
+       "kestravo-cli: cannot decode " + damaged + ": 2 bytes are not Base64, the first at byte 8\n",
+       kOld},
+      {{"decode", "--strict", "--quiet", damaged, "out"},
+       1,
+       "kestravo-cli: cannot decode " + damaged + ": 2 bytes are not Base64, the first at byte 8\n",
+       kOld},
+      {{"decode", "--strict", clean, "out"}, 0, "", "ABCABC"},
+      {{"encode", "--strict", clean, "out"}, 0, "", ReferenceEncode(ReadFile(clean))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const std::string out = Write("out", kOld);
+    std::vector<std::string> args = c.args;
+    args.back() = out;
+    const Outcome outcome = Run(args);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(ReadFile(out), c.written);
+  }
+  EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"clean.b64", "damaged.b64", "lone.b64", "out",
+                                                  "stderr", "stdout"}));
+
+  // Without an old file, a strict failure makes none; standard input is named as such.
+  Outcome outcome = Run({"decode", "--strict", damaged, Dir.Path("new")});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_FALSE(Exists(Dir.Path("new")));
+  outcome = Run({"decode", "-", Dir.Path("new")}, InputFrom(damaged));
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "kestravo-cli: warning: standard input: 2 bytes are not Base64 and were "
+                         "skipped, the first at byte 8\n");
+}
+
+} // namespace
+} // namespace kestravo::test
