@@ -1,11 +1,13 @@
 #include "settings/config_dialog.h"
 
 #include "platform/widgets/edit.h"
+#include "platform/widgets/message_box.h"
 #include "resources/ids.h"
 #include "settings/b64settings.h"
 #include "settings/settings_profile.h"
 #include "trace/debug_trace.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -59,8 +61,8 @@ void CONFIGDLG::SetupWindow() {
   ShowField(*BinaryDirEdit, record.BinaryDir);
 }
 
-// A refused write is not reported: the dialog closes as after a good one and the stored value
-// stays as it was.
+// A refused write says why, and the dialog stays open with what was typed, so that the user can
+// try again or cancel; the stored value stays as it was.
 void CONFIGDLG::CmOk() {
   SettingsProfile profile(kProfileName);
   DebugTrace("In CONFIGDLG CmOk()\n");
@@ -68,6 +70,15 @@ void CONFIGDLG::CmOk() {
   ExtensionEdit->GetText(record.Extension, sizeof record.Extension);
   Base64DirEdit->GetText(record.Base64Dir, sizeof record.Base64Dir);
   BinaryDirEdit->GetText(record.BinaryDir, sizeof record.BinaryDir);
-  profile.WriteSettings(record);
+  if (profile.WriteSettings(record) != 0) {
+    const std::string text =
+        profile.FilePath().empty()
+            ? std::string(
+                  "Cannot save the settings: neither XDG_CONFIG_HOME nor HOME names a folder")
+            : "Cannot save the settings to " + profile.FilePath() + ": " +
+                  std::strerror(profile.Error());
+    WinMessageBox(GetHandle(), text.c_str(), "Configuration", TMessageIcon::Error);
+    return;
+  }
   TDialog::CmOk();
 }

@@ -8,19 +8,19 @@
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
 // Application "KESTRAVO", key "DEFAULT": an INI group and a key inside it.
 constexpr char kValueKey[] = "KESTRAVO/DEFAULT";
-
-// The XDG base directory rules ask for a configuration directory that only its user can
-// enter; the program's own folder inside it is made the same way.
-constexpr QFile::Permissions kPrivateDirectory =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
 // An absolute path from the environment. An unset, empty or relative value gives nothing: a
 // relative configuration directory would depend on wherever the program was started.
@@ -39,16 +39,20 @@ std::optional<QString> ProfileDirectory() {
   return std::nullopt;
 }
 
-// Makes path and each missing folder above it. False when something other than a folder stands
-// in the way, or a folder cannot be made.
+// Makes path and each missing folder above it. False with errno when something other than a
+// folder stands in the way (ENOTDIR), or a folder cannot be made.
 bool MakeDirectories(const QString& path) {
   const QFileInfo info(path);
   if (info.isDir()) return true;
-  if (info.exists() || info.isSymLink()) return false;
+  if (info.exists() || info.isSymLink()) {
+    errno = ENOTDIR;
+    return false;
+  }
   const QString parent = info.absolutePath();
   if (parent != path && !MakeDirectories(parent)) return false;
   // Another process may make the same folder at the same moment; that is as good.
-  return QDir().mkdir(path, kPrivateDirectory) || QFileInfo(path).isDir();
+  if (mkdir(QFile::encodeName(path).constData(), 0700) == 0 || errno == EEXIST) return true;
+  return false;
 }
 
 // The record with each field's text and zeros after it; a field that lacks its terminator is cut
@@ -61,6 +65,35 @@ B64Settings FieldsOnly(const B64Settings& record) {
   return clean;
 }
 
+// Why the profile at path cannot be replaced with a file of about size bytes, 0 when it can: asked
+// of the system the way QSettings writes the profile, by a new file in the same folder that is
+// filled and flushed, and removed again.
+int ReplaceFailureReason(const QString& path, qint64 size) {
+  const QByteArray file = QFile::encodeName(path);
+  const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+  if (access(file.constData(), F_OK) == 0 && access(file.constData(), W_OK) != 0) return errno;
+  if (access(folder.constData(), W_OK) != 0) return errno;
+  QByteArray probe = folder + "/.kestravo-probe-XXXXXX";
+  const int fd = mkstemp(probe.data());
+  if (fd < 0) return errno;
+  int reason = 0;
+  const std::vector<char> zeros(static_cast<size_t>(std::max<qint64>(size, 1)) + 4096, '\0');
+  size_t written = 0;
+  while (written < zeros.size()) {
+    const ssize_t n = write(fd, zeros.data() + written, zeros.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      reason = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    written += static_cast<size_t>(n);
+  }
+  if (written == zeros.size() && fsync(fd) != 0) reason = errno;
+  close(fd);
+  unlink(probe.constData());
+  return reason;
+}
+
 } // namespace
 
 SettingsProfile::SettingsProfile(const char* fileName) {
@@ -71,8 +104,18 @@ SettingsProfile::~SettingsProfile() = default;
 
 int SettingsProfile::Open() {
   const std::optional<QString> directory = ProfileDirectory();
-  if (!directory || !MakeDirectories(*directory)) return -1;
+  if (!directory) {
+    LastError = ENOENT;
+    return -1;
+  }
   const QString path = QDir(*directory).filePath(QFile::decodeName(FileName));
+  Path = QFile::encodeName(path).toStdString();
+  // The XDG base directory rules ask for a configuration directory that only its user can
+  // enter; the program's own folder inside it is made the same way.
+  if (!MakeDirectories(*directory)) {
+    LastError = errno;
+    return -1;
+  }
   auto profile = std::make_unique<QSettings>(path, QSettings::IniFormat);
   // QSettings parses the sections of an INI file lazily; asking for every key parses them all
   // now, so that a damaged file is found here and not halfway through a read or write.
@@ -85,6 +128,10 @@ int SettingsProfile::Open() {
   }
   if (profile->status() != QSettings::NoError) {
     Handle.reset();
+    const QByteArray file = QFile::encodeName(path);
+    LastError = QFileInfo(path).isDir()               ? EISDIR
+                : access(file.constData(), R_OK) != 0 ? errno
+                                                      : EIO;
     return -2;
   }
   Handle = std::move(profile);
@@ -112,28 +159,36 @@ int SettingsProfile::ReadSettings(B64Settings& record) {
   if (bytes.size() != static_cast<qsizetype>(sizeof(B64Settings))) return 1;
   B64Settings stored;
   std::memcpy(&stored, bytes.constData(), sizeof stored);
-  // Our writer always terminates each field; a value that does not is not our record.
-  if (!FieldIsTerminated(stored.Extension) || !FieldIsTerminated(stored.Base64Dir) ||
-      !FieldIsTerminated(stored.BinaryDir))
-    return 1;
+  // A field that another writer filled to its width, leaving no room for the terminator, is
+  // read as far as the record holds it.
   record = FieldsOnly(stored);
   return 0;
 }
 
 int SettingsProfile::WriteSettings(const B64Settings& record) {
+  LastError = 0;
   Open();
   if (!Handle) return -1;
-  // A profile that cannot be replaced is left as it is, and so is this process's view of it:
-  // QSettings would keep a refused value pending in memory and show it to the next reader.
-  if (!Handle->isWritable()) {
+  const QString path = Handle->fileName();
+  const B64Settings clean = FieldsOnly(record);
+  // QSettings keeps a value that it could not write in a memory of the file that every later
+  // QSettings object of that file shares: the next read would find the refused value, every
+  // later open would try to write it again and fail, and a later write would store it after all.
+  // So the profile is written only once the system has shown that it can be replaced.
+  LastError = Handle->isWritable()
+                  ? ReplaceFailureReason(path, QFileInfo(path).size() + 2 * qint64{sizeof clean})
+                  : ReplaceFailureReason(path, 0);
+  if (!Handle->isWritable() && LastError == 0) LastError = EACCES;
+  if (LastError != 0) {
     Close();
     return 1;
   }
-  const B64Settings clean = FieldsOnly(record);
   Handle->setValue(QLatin1StringView(kValueKey),
                    QByteArray(reinterpret_cast<const char*>(&clean), sizeof clean));
   // The file is written when the profile is closed, so only the close can tell whether it was.
-  // FIXME: a write that fails after the check above (a full disk) still leaves the value pending
-  // in QSettings' memory of the file, where this process's next read finds it.
-  return Close() != 0 ? 0 : 1;
+  // A file system that fills up between the check and now is the one case left in which the
+  // refused value stays pending in QSettings' memory.
+  if (Close() != 0) return 0;
+  LastError = EIO;
+  return 1;
 }

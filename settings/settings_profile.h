@@ -9,6 +9,7 @@
 #include "settings/b64settings.h"
 
 #include <memory>
+#include <string>
 
 class QSettings;
 
@@ -35,18 +36,29 @@ public:
   int Close();
 
   // Fills the record from the profile: 0 when the stored value was read, 1 when the profile was
-  // open but holds no usable value (none stored, another size than the record, a field without
-  // its terminator), -1 when the profile cannot be opened. The record is cleared
-  // first, so on any failure it holds three empty fields, never bytes of the file.
+  // open but holds no usable value (none stored, another size than the record), -1 when the
+  // profile cannot be opened. A field stored without its terminator is read up to its width, cut
+  // as SetField cuts a text that does not fit. The record is cleared first, so on any failure it
+  // holds three empty fields, never bytes of the file.
   int ReadSettings(B64Settings& record);
 
   // Stores the record as the value: 0 when written, 1 when the file could not be replaced (the
-  // stored value is then unchanged, for this process too), -1 when the profile cannot be
-  // opened. Only the text of each field is stored; whatever followed a terminator in the
-  // caller's record is written as zeros.
+  // stored value is then unchanged, for this process too, and Error() tells why), -1 when the
+  // profile cannot be opened. Only the text of each field is stored; whatever followed a
+  // terminator in the caller's record is written as zeros.
   int WriteSettings(const B64Settings& record);
+
+  // The profile file's path, once Open has found where it belongs (even when it then failed);
+  // empty before, and when no configuration directory is named at all.
+  const std::string& FilePath() const { return Path; }
+
+  // Why the latest Open, or the write or read it was part of, failed: an errno value (ENOENT when
+  // no configuration directory is named at all), 0 after a write that succeeded.
+  int Error() const { return LastError; }
 
 private:
   std::unique_ptr<QSettings> Handle; // the open profile; empty while closed
   char FileName[100];
+  std::string Path;
+  int LastError = 0;
 };

@@ -4,6 +4,7 @@
 #include "platform/widgets/dialog_builder.h"
 #include "resources/ids.h"
 #include "settings/settings_profile.h"
+#include "support/modal_script.h"
 #include "support/qtest_registry.h"
 #include "support/trace_reader.h"
 #include "tests/settings/dialog_driver.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -55,6 +57,10 @@ std::optional<QStringList> Stored() {
   return QStringList{QString::fromStdString(std::string(FieldText(record.Extension))),
                      QString::fromStdString(std::string(FieldText(record.Base64Dir))),
                      QString::fromStdString(std::string(FieldText(record.BinaryDir)))};
+}
+
+bool IsConfigurationDialog(QWidget* widget) {
+  return widget->windowTitle() == "Configuration" && !qobject_cast<QMessageBox*>(widget);
 }
 
 QByteArray FileBytes(const QString& path) {
@@ -321,18 +327,63 @@ private slots:
     QCOMPARE(Stored(), std::optional(typed));
   }
 
-  // A profile that cannot be written changes nothing the user sees: OK closes the dialog, and
+  // A profile that cannot be written says why in a box over the dialog, and the dialog stays
+  // open with what was typed, so that the user may try again or cancel; nothing is stored, and
   // the trace line still comes.
-  void OkClosesWhenTheProfileCannotBeWritten() {
-    QFile blocker(Home->Path() + "/kestravo");
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    OpenTypeAndPressEnter({"*.b64", "/a", "/b"});
+  void OkSaysWhyTheSettingsCannotBeSaved_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a file stands where the folder goes") << "file for folder"
+                                                         << "Not a directory";
+    QTest::newRow("a folder stands where the profile goes") << "folder for file"
+                                                            << "Is a directory";
+  }
+
+  void OkSaysWhyTheSettingsCannotBeSaved() {
+    QFETCH(QString, failure);
+    QFETCH(QString, reason);
+    if (failure == "file for folder") {
+      QFile blocker(Home->Path() + "/kestravo");
+      QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else {
+      QVERIFY(QDir().mkpath(Home->ProfilePath()));
+    }
+    const QStringList typed{"*.b64", "/a", "/b"};
+    QString caption, text;
+    QStringList fieldsAfterBox;
+    bool dialogStayed = false;
+    ModalScript script;
+    script
+        .Then("configuration dialog", IsConfigurationDialog,
+              [&](QWidget* dialog) {
+                int index = 0;
+                for (int id : {kExtensionField, kBase64DirField, kBinaryDirField}) {
+                  PostClear(Field(dialog, id));
+                  PostText(Field(dialog, id), typed[index++]);
+                }
+                PostKey(Field(dialog, kBinaryDirField), Qt::Key_Return);
+              })
+        .Then("message box", IsMessageBox,
+              [&](QWidget* box) {
+                caption = box->windowTitle();
+                text = qobject_cast<QMessageBox*>(box)->text();
+                PressKey(box, Qt::Key_Return);
+              })
+        .Then("the same dialog", IsConfigurationDialog, [&](QWidget* dialog) {
+          dialogStayed = true;
+          fieldsAfterBox = FieldTexts(dialog);
+          PostKey(dialog, Qt::Key_Escape);
+        });
+    Frame->Command(kCmConfiguration);
+    QVERIFY2(script.Done(), script.Failed().c_str());
+    QCOMPARE(text, "Cannot save the settings to " + Home->ProfilePath() + ": " + reason);
+    QCOMPARE(caption, QString("Configuration"));
+    QVERIFY(dialogStayed);
+    QCOMPARE(fieldsAfterBox, typed);
     std::vector<TraceReader::Line> lines = Trace->Take(1, std::chrono::seconds(2));
     QCOMPARE(lines.size(), std::size_t{1});
     QCOMPARE(QString::fromStdString(lines[0].Text), QString(kTraceLine));
     QVERIFY(!Stored());
-    QCOMPARE(OpenAndCancel(), QStringList({"", "", ""}));
   }
 
   void OpensFromTheMenu() {

@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QString>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -223,18 +225,49 @@ TEST_F(SettingsProfileTest, ValueOfAnotherSizeIsNotRead) {
   }
 }
 
-TEST_F(SettingsProfileTest, FieldWithoutTerminatorIsNotRead) {
-  for (std::size_t field : {0, 1, 2}) {
-    SCOPED_TRACE(field);
-    B64Settings stored = MakeRecord("*.b64", "/in", "/out");
-    char* fields[] = {stored.Extension, stored.Base64Dir, stored.BinaryDir};
-    const std::size_t widths[] = {15, 100, 100};
-    std::memset(fields[field], 'A', widths[field]);
-    StoreValue(QByteArray(reinterpret_cast<const char*>(&stored), sizeof stored));
-    B64Settings read;
-    EXPECT_EQ(SettingsProfile(kProfileName).ReadSettings(read), 1);
-    EXPECT_TRUE(IsAllZero(read));
+// A field that fills its whole width, with no terminator, is read as far as the record can hold
+// it, cut as SetField cuts any text; the other fields are read as they are.
+TEST_F(SettingsProfileTest, FieldWithoutTerminatorIsReadToItsWidth) {
+  const struct {
+    const char* name;
+    std::string filling; // repeated over the whole field
+  } fillings[] = {{"letters", "A"}, {"two-byte characters", "\xC3\xA9"}};
+  for (const auto& filling : fillings) {
+    for (std::size_t field : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(filling.name) + ", field " + std::to_string(field));
+      B64Settings stored = MakeRecord("*.b64", "/in", "/out");
+      char* fields[] = {stored.Extension, stored.Base64Dir, stored.BinaryDir};
+      const std::size_t widths[] = {15, 100, 100};
+      std::string full;
+      while (full.size() < widths[field])
+        full += filling.filling;
+      full.resize(widths[field]);
+      std::memcpy(fields[field], full.data(), widths[field]);
+      StoreValue(QByteArray(reinterpret_cast<const char*>(&stored), sizeof stored));
+
+      B64Settings expected = MakeRecord("*.b64", "/in", "/out");
+      const std::string_view text = full;
+      if (field == 0) SetField(expected.Extension, text);
+      if (field == 1) SetField(expected.Base64Dir, text);
+      if (field == 2) SetField(expected.BinaryDir, text);
+      B64Settings read;
+      EXPECT_EQ(SettingsProfile(kProfileName).ReadSettings(read), 0);
+      EXPECT_TRUE(SameBytes(read, expected));
+      const std::string_view kept = field == 0   ? FieldText(read.Extension)
+                                    : field == 1 ? FieldText(read.Base64Dir)
+                                                 : FieldText(read.BinaryDir);
+      // Whole characters only, and no more of them lost than the last one's width.
+      EXPECT_EQ(kept.size() % filling.filling.size(), 0u);
+      EXPECT_GE(kept.size() + filling.filling.size() + 1, widths[field]);
+      EXPECT_EQ(kept, text.substr(0, kept.size()));
+    }
   }
+  // All three at once: a value of the record's size that holds no zero byte at all.
+  StoreValue(QByteArray(static_cast<int>(sizeof(B64Settings)), 'A'));
+  B64Settings read;
+  EXPECT_EQ(SettingsProfile(kProfileName).ReadSettings(read), 0);
+  EXPECT_TRUE(SameBytes(
+      read, MakeRecord(std::string(14, 'A'), std::string(99, 'A'), std::string(99, 'A'))));
 }
 
 TEST_F(SettingsProfileTest, GarbageProfileGivesNoFields) {
@@ -248,7 +281,6 @@ TEST_F(SettingsProfileTest, GarbageProfileGivesNoFields) {
       "[KESTRAVO]\nDEFAULT\n",                  // key without a value
       "[KESTRAVO]\nDEFAULT=*.b64 /in /out\n",   // text, not bytes
       "[KESTRAVO]\nDEFAULT=" + std::string(215, 'A') + "\n",
-      "[KESTRAVO]\nDEFAULT=@ByteArray(" + std::string(215, 'A') + ")\n",
       "[KESTRAVO]\nDEFAULT=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5)\n",
       "[KESTRAVO]\nDEFAULT=@ByteArray(\\0\\0\n",
       std::string("\xEF\xBB\xBF[KESTRAVO]\n\0\0\0=\n", 19),
@@ -396,7 +428,9 @@ TEST_F(SettingsProfileTest, RefusedWriteGivesOneAndKeepsTheStoredValue) {
   fs::permissions(ProfilePath(), fs::perms::owner_read | fs::perms::others_read);
   const int result = RunInChild([&] {
     if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 100;
-    const int written = SettingsProfile(kProfileName).WriteSettings(MakeRecord("*.new", "/", "/"));
+    SettingsProfile profile(kProfileName);
+    const int written = profile.WriteSettings(MakeRecord("*.new", "/", "/"));
+    if (profile.Error() != EACCES) return 102;
     // The writer's own next read still finds the stored value.
     B64Settings read;
     if (SettingsProfile(kProfileName).ReadSettings(read) != 0 || !SameBytes(read, stored))
@@ -408,6 +442,42 @@ TEST_F(SettingsProfileTest, RefusedWriteGivesOneAndKeepsTheStoredValue) {
   B64Settings read;
   ASSERT_EQ(SettingsProfile(kProfileName).ReadSettings(read), 0);
   EXPECT_TRUE(SameBytes(read, stored));
+}
+
+// The configuration folder on a file system that has filled up: the write fails, says why, and
+// leaves nothing of the refused value in this process's memory of the file, so the next read
+// finds what the file holds. Run in a mount namespace of its own, with a small tmpfs.
+TEST_F(SettingsProfileTest, WriteOnAFullDiskSaysWhyAndKeepsNothingInMemory) {
+  const fs::path folder = ProfilePath().parent_path();
+  fs::create_directories(folder);
+  const B64Settings stored = MakeRecord("*.b64", "/kept", "/kept");
+  const int result = RunInChild([&] {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return 100;
+    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) return 100;
+    if (SettingsProfile(kProfileName).WriteSettings(stored) != 0) return 101;
+    // Fill what room is left.
+    std::ofstream filler(folder / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
+      filler.flush();
+    SettingsProfile profile(kProfileName);
+    const B64Settings refused = MakeRecord("*.new", "/refused/" + std::string(90, 'r'), "/r");
+    if (profile.WriteSettings(refused) != 1) return 102;
+    B64Settings read;
+    if (SettingsProfile(kProfileName).ReadSettings(read) != 0 || !SameBytes(read, stored))
+      return 105;
+    if (profile.Error() != ENOSPC) return 103;
+    if (profile.FilePath() != ProfilePath().string()) return 104;
+    // And the file itself still holds the stored value.
+    const std::string file = ReadFile(ProfilePath());
+    if (file.find("/kept") == std::string::npos || file.find("/refused") != std::string::npos)
+      return 106;
+    return 0;
+  });
+  if (result == 100) GTEST_SKIP() << "no mount namespace with a tmpfs here";
+  EXPECT_EQ(result, 0);
 }
 
 TEST_F(SettingsProfileTest, TwoProcessesWritingAtOnceLeaveOneWholeRecord) {
