@@ -159,10 +159,8 @@ int SettingsProfile::ReadSettings(B64Settings& record) {
   if (bytes.size() != static_cast<qsizetype>(sizeof(B64Settings))) return 1;
   B64Settings stored;
   std::memcpy(&stored, bytes.constData(), sizeof stored);
-  // Our writer always terminates each field; a value that does not is not our record.
-  if (!FieldIsTerminated(stored.Extension) || !FieldIsTerminated(stored.Base64Dir) ||
-      !FieldIsTerminated(stored.BinaryDir))
-    return 1;
+  // A field that another writer filled to its width, leaving no room for the terminator, is
+  // read as far as the record holds it.
   record = FieldsOnly(stored);
   return 0;
 }

@@ -36,9 +36,10 @@ public:
   int Close();
 
   // Fills the record from the profile: 0 when the stored value was read, 1 when the profile was
-  // open but holds no usable value (none stored, another size than the record, a field without
-  // its terminator), -1 when the profile cannot be opened. The record is cleared
-  // first, so on any failure it holds three empty fields, never bytes of the file.
+  // open but holds no usable value (none stored, another size than the record), -1 when the
+  // profile cannot be opened. A field stored without its terminator is read up to its width, cut
+  // as SetField cuts a text that does not fit. The record is cleared first, so on any failure it
+  // holds three empty fields, never bytes of the file.
   int ReadSettings(B64Settings& record);
 
   // Stores the record as the value: 0 when written, 1 when the file could not be replaced (the
