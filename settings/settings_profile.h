@@ -1,5 +1,6 @@
-// Reads and writes the settings record in the user's private profile file, an INI file kept with
-// QSettings in $XDG_CONFIG_HOME/kestravo (else ~/.config/kestravo). One object per read or write,
+// Reads and writes the settings record in the user's private profile file, through the profile
+// operations of the platform layer (platform/profile/profile.h): an INI file in
+// $XDG_CONFIG_HOME/kestravo (else ~/.config/kestravo). One object per read or write,
 // built on the caller's stack; every operation opens and closes the file itself, so a value
 // written by one part of the program is seen by the next reader. Failures are return codes and
 // are silent. Meant for the message thread; it needs no QCoreApplication. It offers no defaults:
@@ -11,7 +12,7 @@
 #include <memory>
 #include <string>
 
-class QSettings;
+class TProfile;
 
 // The program's profile file.
 inline constexpr char kProfileName[] = "KESTRAVO.INI";
@@ -36,9 +37,10 @@ public:
   int Close();
 
   // Fills the record from the profile: 0 when the stored value was read, 1 when the profile was
-  // open but holds no usable value (none stored, another size than the record, a field without
-  // its terminator), -1 when the profile cannot be opened. The record is cleared
-  // first, so on any failure it holds three empty fields, never bytes of the file.
+  // open but holds no usable value (none stored, another size than the record), -1 when the
+  // profile cannot be opened. A field stored without its terminator is read up to its width, cut
+  // as SetField cuts a text that does not fit. The record is cleared first, so on any failure it
+  // holds three empty fields, never bytes of the file.
   int ReadSettings(B64Settings& record);
 
   // Stores the record as the value: 0 when written, 1 when the file could not be replaced (the
@@ -56,7 +58,7 @@ public:
   int Error() const { return LastError; }
 
 private:
-  std::unique_ptr<QSettings> Handle; // the open profile; empty while closed
+  std::unique_ptr<TProfile> Handle; // the open profile; empty while closed
   char FileName[100];
   std::string Path;
   int LastError = 0;

@@ -225,18 +225,49 @@ TEST_F(SettingsProfileTest, ValueOfAnotherSizeIsNotRead) {
   }
 }
 
-TEST_F(SettingsProfileTest, FieldWithoutTerminatorIsNotRead) {
-  for (std::size_t field : {0, 1, 2}) {
-    SCOPED_TRACE(field);
-    B64Settings stored = MakeRecord("*.b64", "/in", "/out");
-    char* fields[] = {stored.Extension, stored.Base64Dir, stored.BinaryDir};
-    const std::size_t widths[] = {15, 100, 100};
-    std::memset(fields[field], 'A', widths[field]);
-    StoreValue(QByteArray(reinterpret_cast<const char*>(&stored), sizeof stored));
-    B64Settings read;
-    EXPECT_EQ(SettingsProfile(kProfileName).ReadSettings(read), 1);
-    EXPECT_TRUE(IsAllZero(read));
+// A field that fills its whole width, with no terminator, is read as far as the record can hold
+// it, cut as SetField cuts any text; the other fields are read as they are.
+TEST_F(SettingsProfileTest, FieldWithoutTerminatorIsReadToItsWidth) {
+  const struct {
+    const char* name;
+    std::string filling; // repeated over the whole field
+  } fillings[] = {{"letters", "A"}, {"two-byte characters", "\xC3\xA9"}};
+  for (const auto& filling : fillings) {
+    for (std::size_t field : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(filling.name) + ", field " + std::to_string(field));
+      B64Settings stored = MakeRecord("*.b64", "/in", "/out");
+      char* fields[] = {stored.Extension, stored.Base64Dir, stored.BinaryDir};
+      const std::size_t widths[] = {15, 100, 100};
+      std::string full;
+      while (full.size() < widths[field])
+        full += filling.filling;
+      full.resize(widths[field]);
+      std::memcpy(fields[field], full.data(), widths[field]);
+      StoreValue(QByteArray(reinterpret_cast<const char*>(&stored), sizeof stored));
+
+      B64Settings expected = MakeRecord("*.b64", "/in", "/out");
+      const std::string_view text = full;
+      if (field == 0) SetField(expected.Extension, text);
+      if (field == 1) SetField(expected.Base64Dir, text);
+      if (field == 2) SetField(expected.BinaryDir, text);
+      B64Settings read;
+      EXPECT_EQ(SettingsProfile(kProfileName).ReadSettings(read), 0);
+      EXPECT_TRUE(SameBytes(read, expected));
+      const std::string_view kept = field == 0   ? FieldText(read.Extension)
+                                    : field == 1 ? FieldText(read.Base64Dir)
+                                                 : FieldText(read.BinaryDir);
+      // Whole characters only, and no more of them lost than the last one's width.
+      EXPECT_EQ(kept.size() % filling.filling.size(), 0u);
+      EXPECT_GE(kept.size() + filling.filling.size() + 1, widths[field]);
+      EXPECT_EQ(kept, text.substr(0, kept.size()));
+    }
   }
+  // All three at once: a value of the record's size that holds no zero byte at all.
+  StoreValue(QByteArray(static_cast<int>(sizeof(B64Settings)), 'A'));
+  B64Settings read;
+  EXPECT_EQ(SettingsProfile(kProfileName).ReadSettings(read), 0);
+  EXPECT_TRUE(SameBytes(
+      read, MakeRecord(std::string(14, 'A'), std::string(99, 'A'), std::string(99, 'A'))));
 }
 
 TEST_F(SettingsProfileTest, GarbageProfileGivesNoFields) {
@@ -250,7 +281,6 @@ TEST_F(SettingsProfileTest, GarbageProfileGivesNoFields) {
       "[KESTRAVO]\nDEFAULT\n",                  // key without a value
       "[KESTRAVO]\nDEFAULT=*.b64 /in /out\n",   // text, not bytes
       "[KESTRAVO]\nDEFAULT=" + std::string(215, 'A') + "\n",
-      "[KESTRAVO]\nDEFAULT=@ByteArray(" + std::string(215, 'A') + ")\n",
       "[KESTRAVO]\nDEFAULT=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5)\n",
       "[KESTRAVO]\nDEFAULT=@ByteArray(\\0\\0\n",
       std::string("\xEF\xBB\xBF[KESTRAVO]\n\0\0\0=\n", 19),
