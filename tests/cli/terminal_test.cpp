@@ -283,6 +283,29 @@ TEST_F(TerminalTest, WhatGoesToATerminal) {
   EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"binary", "text", "out", "stderr", "stdout"}));
 }
 
+// The reader of the output goes away (`| head`): the line is erased as for an interruption, and the
+// program ends by SIGPIPE, as a writer into a pipe does.
+TEST_F(TerminalTest, ReaderOfTheOutputGoesAway) {
+  Write("input", RandomBytes(8 << 20, 15));
+  Terminal terminal(80);
+  const int side = terminal.Side();
+  setenv("CLI", Cli().c_str(), 1);
+  setenv("DIR", Dir.Path("").c_str(), 1);
+  const pid_t child = Start({"bash", "-c",
+                             "set -o pipefail; \"$CLI\" encode \"$DIR/input\" | "
+                             "{ sleep 0.3; head -c 100 > /dev/null; }"},
+                            [side] {
+                              setsid();
+                              ioctl(side, TIOCSCTTY, 0);
+                              dup2(side, 2);
+                            });
+  terminal.CloseOurSide();
+  EXPECT_EQ(Finish(child).status, 128 + SIGPIPE);
+  const std::string shown = terminal.All();
+  ASSERT_FALSE(Frames(shown).empty()) << "a line was drawn while the output waited";
+  EXPECT_EQ(shown.substr(shown.size() - 4), "\r\033[K") << testing::PrintToString(shown);
+}
+
 // The warning about skipped bytes comes on its own line, after the finished progress line.
 TEST_F(TerminalTest, WarningAfterTheProgressLine) {
   const std::string damaged = Write("damaged.b64", "QUJD\r\nQU-_JD\r\n");
