@@ -4,10 +4,11 @@
 // the text's last group would end, so texts joined one after another decode whole; an "=" where
 // no group is in progress is skipped. Every other byte that is not a symbol is skipped; those that
 // are no blank or tab are counted, with the offset of the first. Runs of symbols go to the kernel,
-// which may skip blanks and tabs inside a line as well; everything else takes the exact path here,
-// one byte at a time, which carries a group begun and a CR whose LF may follow from one block to
-// the next.
+// which may skip and count stray bytes inside a line as well; everything else takes the exact path
+// here, one byte at a time, which carries a group begun and a CR whose LF may follow from one
+// block to the next.
 #include "codec/b64file.h"
+#include "codec/read_ahead.h"
 #include "codec/write_behind.h"
 
 #include <memory>
@@ -38,31 +39,37 @@ struct B64File::DecodeState {
     symbols = 0;
   }
 
-  // Counts a skipped byte at this input position.
-  void Skip(uint64_t offset) {
-    if (skips.Count++ == 0) skips.FirstOffset = offset;
+  // Counts `count` skipped bytes, the first at this input position.
+  void Skip(uint64_t offset, uint64_t count = 1) {
+    if (skips.Count == 0) skips.FirstOffset = offset;
+    skips.Count += count;
   }
 };
 
 B64File::LoopResult B64File::DecodeLoop(TOutputFile& output) {
   // Four symbols give three bytes; a group begun in an earlier block may add three more.
   constexpr size_t kOutputBlock = kDecodeBlock / 4 * 3 + 16;
-  const std::unique_ptr<uint8_t[]> in(new (std::nothrow) uint8_t[kDecodeBlock]);
+  // A file is read ahead on a helper thread; each read looks for a stop first.
+  bool stopped = false;
+  ReadAhead reader([&](uint8_t* buffer, size_t count) { return ReadBlock(buffer, count, stopped); },
+                   kDecodeBlock, InputSize != ~uint64_t{0} && InputSize != 0);
   WriteBehind writer(output, kOutputBlock);
-  if (!in) return {kOutputNotWritten, ENOMEM};
 
   DecodeState state;
   while (!state.ended) {
-    bool stopped;
-    const int64_t got = ReadBlock(in.get(), kDecodeBlock, stopped);
-    if (stopped) return {kStopped, 0};
-    if (got < 0) return {kInputNotRead, Error()};
+    const uint8_t* in = nullptr;
+    size_t got = 0;
+    if (!reader.Next(in, got)) {
+      if (reader.OutOfMemory()) return {kOutputNotWritten, ENOMEM};
+      return stopped ? LoopResult{kStopped, 0} : LoopResult{kInputNotRead, Error()};
+    }
+    if (StopWanted.load(std::memory_order_relaxed)) return {kStopped, 0};
     if (got == 0) break;
     state.blockStart = Position();
     uint8_t* const out = writer.Buffer();
     if (out == nullptr) return {kOutputNotWritten, writer.Error()};
     size_t written = 0;
-    const size_t used = DecodeBlock(in.get(), static_cast<size_t>(got), out, written, state);
+    const size_t used = DecodeBlock(in, got, out, written, state);
     if (written > 0 && !writer.Submit(written)) return {kOutputNotWritten, writer.Error()};
     Advance(used);
   }
@@ -127,6 +134,7 @@ size_t B64File::ReadLine(const uint8_t* in, size_t from, size_t size, uint8_t* o
             ChosenKernel->DecodeClean(in + next, window, out + written);
         next += step.consumed;
         written += step.written;
+        if (step.skipped > 0) state.Skip(at + step.firstSkipped, step.skipped);
         if (step.consumed > 0 && in[next - 1] == static_cast<uint8_t>(LfChar)) {
           state.lineStart = true;
           return next;

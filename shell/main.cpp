@@ -5,6 +5,7 @@
 #include "shell/b64frame.h"
 #include "shell/program_arguments.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +23,9 @@ int OwlMain(int argc, char* argv[]) {
 }
 
 int main(int argc, char* argv[]) {
+  // A write past the file size limit then fails with EFBIG, which the job reports as it reports
+  // a full disk, instead of killing the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   const int status = OwlMain(argc, argv);
   // The threads of jobs still running use the program's static objects; ending here, before
   // those are destroyed, ends the jobs at once and safely.
