@@ -27,11 +27,6 @@ namespace {
 const QStringList kFiles{"PHOTO",     "PHOTO.B64", "PHOTO.JPG", "PIC.2",
                          "PIC.2.JPG", "PIC.JPG",   "README",    "README.TXT"};
 
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot read)");
-}
-
 // What one file dialog showed.
 struct Seen {
   QStringList Types;
