@@ -8,6 +8,7 @@
 // one byte at a time, which carries a group begun and a CR whose LF may follow from one block to
 // the next.
 #include "codec/b64file.h"
+#include "codec/read_ahead.h"
 #include "codec/write_behind.h"
 
 #include <memory>
@@ -47,22 +48,27 @@ struct B64File::DecodeState {
 B64File::LoopResult B64File::DecodeLoop(TOutputFile& output) {
   // Four symbols give three bytes; a group begun in an earlier block may add three more.
   constexpr size_t kOutputBlock = kDecodeBlock / 4 * 3 + 16;
-  const std::unique_ptr<uint8_t[]> in(new (std::nothrow) uint8_t[kDecodeBlock]);
+  // A file is read ahead on a helper thread; each read looks for a stop first.
+  bool stopped = false;
+  ReadAhead reader([&](uint8_t* buffer, size_t count) { return ReadBlock(buffer, count, stopped); },
+                   kDecodeBlock, InputSize != ~uint64_t{0} && InputSize != 0);
   WriteBehind writer(output, kOutputBlock);
-  if (!in) return {kOutputNotWritten, ENOMEM};
 
   DecodeState state;
   while (!state.ended) {
-    bool stopped;
-    const int64_t got = ReadBlock(in.get(), kDecodeBlock, stopped);
-    if (stopped) return {kStopped, 0};
-    if (got < 0) return {kInputNotRead, Error()};
+    const uint8_t* in = nullptr;
+    size_t got = 0;
+    if (!reader.Next(in, got)) {
+      if (reader.OutOfMemory()) return {kOutputNotWritten, ENOMEM};
+      return stopped ? LoopResult{kStopped, 0} : LoopResult{kInputNotRead, Error()};
+    }
+    if (StopWanted.load(std::memory_order_relaxed)) return {kStopped, 0};
     if (got == 0) break;
     state.blockStart = Position();
     uint8_t* const out = writer.Buffer();
     if (out == nullptr) return {kOutputNotWritten, writer.Error()};
     size_t written = 0;
-    const size_t used = DecodeBlock(in.get(), static_cast<size_t>(got), out, written, state);
+    const size_t used = DecodeBlock(in, got, out, written, state);
     if (written > 0 && !writer.Submit(written)) return {kOutputNotWritten, writer.Error()};
     Advance(used);
   }

@@ -1,5 +1,6 @@
-// Reads and writes the settings record in the user's private profile file, an INI file kept with
-// QSettings in $XDG_CONFIG_HOME/kestravo (else ~/.config/kestravo). One object per read or write,
+// Reads and writes the settings record in the user's private profile file, through the profile
+// operations of the platform layer (platform/profile/profile.h): an INI file in
+// $XDG_CONFIG_HOME/kestravo (else ~/.config/kestravo). One object per read or write,
 // built on the caller's stack; every operation opens and closes the file itself, so a value
 // written by one part of the program is seen by the next reader. Failures are return codes and
 // are silent. Meant for the message thread; it needs no QCoreApplication. It offers no defaults:
@@ -11,7 +12,7 @@
 #include <memory>
 #include <string>
 
-class QSettings;
+class TProfile;
 
 // The program's profile file.
 inline constexpr char kProfileName[] = "KESTRAVO.INI";
@@ -57,7 +58,7 @@ public:
   int Error() const { return LastError; }
 
 private:
-  std::unique_ptr<QSettings> Handle; // the open profile; empty while closed
+  std::unique_ptr<TProfile> Handle; // the open profile; empty while closed
   char FileName[100];
   std::string Path;
   int LastError = 0;

@@ -82,6 +82,18 @@ TEST_P(StopTest, EndsAWaitForAWriterThatNeverComes) {
   ExpectStoppedAndNothingChanged(file, result);
 }
 
+// A large file, read ahead of the conversion on a thread of its own: the stop ends the reading
+// as well.
+TEST_P(StopTest, EndsAConversionOfALargeFile) {
+  const std::string input = Dir.Path("input");
+  WriteFile(input, "");
+  ASSERT_EQ(truncate(input.c_str(), off_t{1} << 30), 0); // sparse: zero bytes that cost nothing
+  Expected.insert("input");
+  B64File file(input.c_str());
+  const int result = ConvertAndStop(file, [&] { return file.Position() > 4 << 20; });
+  ExpectStoppedAndNothingChanged(file, result);
+}
+
 TEST_P(StopTest, BeforeTheStartMakesNoOutput) {
   WriteFile(Dir.Path("input"), "QUJD\r\n");
   Expected.insert("input");

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Each folder includes the headers of its own layer and of the layers below it, never of one
 # above: the link of each library alone catches a call upward, this catches a header. Qt headers
-# stand only in the windowing layer, in the settings storage (QtCore) and in main.cpp files.
+# stand only in the platform layer's windows and profile operations, and in main.cpp files.
 # Usage: includes.sh SOURCE_DIR
 set -eu
 cd "$1"
@@ -52,14 +52,15 @@ check platform/posix/* -- platform/posix/
 check trace/*.* trace/viewer/* -- trace/ platform/posix/
 check codec/*.* codec/kernels/* -- $core
 check cli/* -- cli/ $core
-check $storage -- settings/b64settings.h settings/settings_profile.h
+check platform/profile/* -- platform/profile/
+check $storage -- settings/b64settings.h settings/settings_profile.h platform/profile/
 check platform/widgets/* -- platform/widgets/
 check resources/* -- resources/ platform/widgets/
 check $dialogs -- settings/ resources/ platform/widgets/ trace/
 check jobs/* -- jobs/ resources/ platform/widgets/ $core
 
-no_qt platform/posix/* trace/*.* trace/viewer/* codec/*.* codec/kernels/* cli/* resources/* \
-  $dialogs jobs/* shell/*
+no_qt platform/posix/* trace/*.* trace/viewer/* codec/*.* codec/kernels/* cli/* $storage \
+  resources/* $dialogs jobs/* shell/*
 
 if [ -s "$marks" ]; then
   exit 1

@@ -254,7 +254,7 @@ private slots:
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("offered");
     QTest::addColumn<QString>("typedGives");
-    const QByteArray jpeg("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01", 18);
+    const QByteArray jpeg("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01", 16);
     QTest::newRow("Decode, a JPEG") << kCmDecode << MimeBase64(jpeg) << "photo.jpg"
                                     << "OUT.jpg";
     QTest::newRow("Decode, no known kind") << kCmDecode << MimeBase64("\x01\x02\x03\x04") << "photo"
