@@ -1,6 +1,6 @@
-# make run   - install what is missing, build, start the desktop program
-# make test  - install what is missing, build and pass every test (release, ASan+UBSan, TSan)
-# make build - build the release tree only
+# make run   - install what building and running needs, build the programs, start the desktop one
+# make test  - install what the tests need too, build and pass every test (release, ASan+UBSan, TSan)
+# make build - build the release tree with its tests
 # make package - build the Debian package kestravo_<version>_<arch>.deb here
 # make bench - release build with the benchmarks: the kernels in memory, then bench/compare.sh
 #              (the conversions beside cp and the floors, and the desktop job list offscreen)
@@ -18,19 +18,28 @@ RELIABILITY = (^|,)reliability(,|$$)
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 TSAN_ENV = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp"
 
-.PHONY: all deps build build-asan build-tsan run test test-release test-asan test-tsan \
+.PHONY: all deps deps-run build build-programs build-asan build-tsan run test test-release test-asan test-tsan \
 	test-reliability test-package package bench fuzz clean
 
 all: build
 
+# The packages of scripts/packages.txt: its run part alone, or all of it.
+deps-run:
+	@sh scripts/install-deps.sh run
+
 deps:
 	@sh scripts/install-deps.sh
 
-build: deps
-	cmake --preset release >/dev/null
+# The programs without their tests, which is all that the run part of the packages builds.
+build-programs: deps-run
+	cmake --preset release -DKESTRAVO_BUILD_TESTS=OFF >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
-run: build
+build: deps
+	cmake --preset release -DKESTRAVO_BUILD_TESTS=ON >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+run: build-programs
 	./build/release/bin/kestravo
 
 build-asan: deps

@@ -1,5 +1,7 @@
 #include "cli/progress_line.h"
 
+#include "cli/signals.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -147,14 +149,6 @@ void Show(const std::string& text, bool shown) {
     gShown.store(shown);
   }
   gDrawing.store(false);
-}
-
-sigset_t EndingSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP})
-    sigaddset(&set, signal);
-  return set;
 }
 
 } // namespace

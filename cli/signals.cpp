@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 void EndBySignal(int signal) {
   RemoveTemporaryFiles();
@@ -26,11 +26,17 @@ void Resized(int) {
 
 } // namespace
 
+sigset_t EndingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kEndingSignals)
+    sigaddset(&set, signal);
+  return set;
+}
+
 void InstallSignalHandlers() {
   struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  for (int signal : kEndingSignals)
-    sigaddset(&action.sa_mask, signal);
+  action.sa_mask = EndingSignals();
   action.sa_handler = EndBySignal;
   for (int signal : kEndingSignals) {
     struct sigaction old {};

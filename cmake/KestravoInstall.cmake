@@ -1,6 +1,8 @@
-# Installs the programs with their manual pages, the desktop entry and the icon (GNUInstallDirs
-# places), and makes the Debian package with CPack: `cpack -G DEB` in the build directory.
-# A program is installed, with its manual page, only when this build makes it.
+# Installs the programs with their manual pages, the shell completion of kestravo-cli, the desktop
+# entry, the icon, the AppStream data and the MIME type of Base64 text (GNUInstallDirs places), the
+# Debian copyright file and changelog, and makes the Debian package with CPack: `cpack -G DEB` in
+# the build directory. A program is installed, with what belongs to it, only when this build makes
+# it.
 
 set(_kestravo_packaging ${CMAKE_SOURCE_DIR}/packaging)
 set(_kestravo_app_id org.kestravo.Kestravo)
@@ -29,9 +31,21 @@ foreach(program IN ITEMS kestravo kestravo-cli kestravo-trace)
   install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
+if(TARGET kestravo-cli)
+  install(FILES ${_kestravo_packaging}/completion/kestravo-cli.bash
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kestravo-cli)
+  install(FILES ${_kestravo_packaging}/completion/_kestravo-cli
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+endif()
+
 if(TARGET kestravo)
   install(FILES ${_kestravo_packaging}/${_kestravo_app_id}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${_kestravo_packaging}/${_kestravo_app_id}.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  # shared-mime-info's trigger rebuilds the MIME database when the package puts this in place.
+  install(FILES ${_kestravo_packaging}/mime/kestravo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
   install(FILES ${_kestravo_packaging}/${_kestravo_app_id}.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   if(KESTRAVO_RSVG_CONVERT)
@@ -48,6 +62,20 @@ if(TARGET kestravo)
   endif()
 endif()
 
+# Debian keeps the package's changelog compressed beside the copyright file, which names the
+# licence (MIT, which Debian calls Expat) in its machine-readable form.
+if(KESTRAVO_GZIP)
+  set(changelog ${CMAKE_BINARY_DIR}/debian/changelog.Debian)
+  configure_file(${_kestravo_packaging}/debian/changelog ${changelog} COPYONLY)
+  add_custom_command(OUTPUT ${changelog}.gz
+                     COMMAND ${KESTRAVO_GZIP} -9 -n -k -f ${changelog}
+                     DEPENDS ${changelog} VERBATIM)
+  set(changelog ${changelog}.gz)
+  list(APPEND _kestravo_generated ${changelog})
+  install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+install(FILES ${_kestravo_packaging}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 if(_kestravo_generated)
   add_custom_target(kestravo_install_files ALL DEPENDS ${_kestravo_generated})
 endif()
@@ -59,6 +87,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kestravo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# The first packaging of this upstream version; packaging/debian/changelog names the same.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_PACKAGE_VENDOR "Kestravo")
 set(CPACK_PACKAGE_CONTACT "Kestravo developers <developers@kestravo.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")

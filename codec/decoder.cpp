@@ -4,9 +4,9 @@
 // the text's last group would end, so texts joined one after another decode whole; an "=" where
 // no group is in progress is skipped. Every other byte that is not a symbol is skipped; those that
 // are no blank or tab are counted, with the offset of the first. Runs of symbols go to the kernel,
-// which may skip blanks and tabs inside a line as well; everything else takes the exact path here,
-// one byte at a time, which carries a group begun and a CR whose LF may follow from one block to
-// the next.
+// which may skip and count stray bytes inside a line as well; everything else takes the exact path
+// here, one byte at a time, which carries a group begun and a CR whose LF may follow from one
+// block to the next.
 #include "codec/b64file.h"
 #include "codec/read_ahead.h"
 #include "codec/write_behind.h"
@@ -39,9 +39,10 @@ struct B64File::DecodeState {
     symbols = 0;
   }
 
-  // Counts a skipped byte at this input position.
-  void Skip(uint64_t offset) {
-    if (skips.Count++ == 0) skips.FirstOffset = offset;
+  // Counts `count` skipped bytes, the first at this input position.
+  void Skip(uint64_t offset, uint64_t count = 1) {
+    if (skips.Count == 0) skips.FirstOffset = offset;
+    skips.Count += count;
   }
 };
 
@@ -133,6 +134,7 @@ size_t B64File::ReadLine(const uint8_t* in, size_t from, size_t size, uint8_t* o
             ChosenKernel->DecodeClean(in + next, window, out + written);
         next += step.consumed;
         written += step.written;
+        if (step.skipped > 0) state.Skip(at + step.firstSkipped, step.skipped);
         if (step.consumed > 0 && in[next - 1] == static_cast<uint8_t>(LfChar)) {
           state.lineStart = true;
           return next;

@@ -24,7 +24,7 @@ constexpr DialogItem kAboutItems[] = {
     {Static, kAboutName, "Kestravo", 22, 93, 89, 8, kTextCentred},
     {Static, kAboutPurpose, "Encoder - Decoder", 17, 84, 103, 8, kTextCentred},
     {Static, kAboutDate, "___DATE____", 23, 74, 89, 8, kTextCentred, kNoColour, kRed},
-    {Static, kAboutAuthors, "The Kestravo developers", 15, 47, 103, 9, kTextCentred},
+    {Static, kAboutAuthors, "MIT licence, Kestravo team", 15, 47, 103, 9, kTextCentred},
     {Static, kAboutContact, "Bugs: issue tracker", 27, 36, 84, 9, kTextCentred},
     {Button, IDOK, "OK", 48, 12, 40, 14},
 };

@@ -7,6 +7,8 @@
 inline constexpr int kMainMenu = 1;
 inline constexpr int kFileSubmenu = 100;      // opens the File items; issues nothing
 inline constexpr int kMenuSeparator = 0xFFFF; // a separator's id; issues nothing
+// The main window's client area: the list of running jobs.
+inline constexpr int kJobList = 300;
 
 // Menu commands.
 inline constexpr int kCmDecode = 500;

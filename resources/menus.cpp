@@ -5,16 +5,18 @@
 
 namespace {
 
+using enum MenuAttribute;
+
 constexpr MenuItem kFileMenu[] = {
-    {"~Decode", kCmDecode, MenuStyle::Text},
-    {"~Encode", kCmEncode, MenuStyle::Text},
-    {nullptr, kMenuSeparator, MenuStyle::Separator, MenuAttribute::Disabled},
-    {"E~xit", kCmExit, MenuStyle::Text},
+    {"~Decode", kCmDecode, MenuStyle::Text, None, {}, "Ctrl+D"},
+    {"~Encode", kCmEncode, MenuStyle::Text, None, {}, "Ctrl+E"},
+    {nullptr, kMenuSeparator, MenuStyle::Separator, Disabled},
+    {"E~xit", kCmExit, MenuStyle::Text, None, {}, "Ctrl+Q"},
 };
 
 // The main window's menu bar. Configuration and About are commands on the bar itself.
 constexpr MenuItem kMainMenuBar[] = {
-    {"~File", kFileSubmenu, MenuStyle::Submenu, MenuAttribute::None, kFileMenu},
+    {"~File", kFileSubmenu, MenuStyle::Submenu, None, kFileMenu},
     {"~Configuration", kCmConfiguration, MenuStyle::Text},
     {"~About", kCmAbout, MenuStyle::Text},
 };

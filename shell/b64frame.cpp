@@ -11,11 +11,19 @@ std::span<const TEventEntry> B64Frame::EventTable() {
       CommandEntry<&B64Frame::CmConfiguration>(kCmConfiguration),
       MessageEntry<&B64Frame::PercentDestroy>(WM_USER),
       MessageEntry<&B64Frame::OpenNextFile>(kOpenNextFile),
+      MessageEntry<&B64Frame::StopJob>(kStopJob),
   };
   return kRows;
 }
 
-B64Frame::B64Frame(TWindow* parent, const char* title) : TEventTable(parent, title) {}
+B64Frame::B64Frame(TWindow* parent, const char* title)
+    : TEventTable(parent, title),
+      RunningList(new TProgressList(this, kJobList, "Running conversions",
+                                    "Drop a file here to encode or decode it", "Stop", kStopJob,
+                                    [this] { return JobRows(); })) {
+  SetClientWindow(RunningList);
+  DragAcceptFiles(true);
+}
 
 B64Frame::~B64Frame() = default;
 

@@ -1,16 +1,22 @@
 // B64Frame: the main window. Its command table routes the menu commands (Decode, Encode, Exit,
 // Configuration, About) and the job-finished message to its handlers. Its job list holds the
 // objects of each running conversion job until PercentDestroy releases the job named by the
-// message; its destructor leaves the jobs still running to end with the process.
+// message; its destructor leaves the jobs still running to end with the process. Its client
+// area lists the running jobs, each with a Stop button, and takes dropped files; a long job that
+// ends while the user works elsewhere is told of in a desktop notification.
 #pragma once
 
 #include "jobs/job_list.h"
 #include "platform/widgets/frame_window.h"
+#include "platform/widgets/progress_list.h"
+#include "shell/save_names.h"
 
+#include <chrono>
 #include <cstdint>
-#include <span>
 #include <deque>
+#include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +36,11 @@ public:
 
   // The message that takes the next file given to the program or dropped on the window.
   static constexpr std::uint32_t kOpenNextFile = WM_USER + 1;
+  // The message of a Stop button in the list of jobs: the job's number, 0.
+  static constexpr std::uint32_t kStopJob = WM_USER + 2;
+
+  // A job that runs longer than this is told of when it ends, if the user works elsewhere.
+  static constexpr std::chrono::seconds kLongJob{10};
 
   // Converts each file as if it were dropped on the window: one after another, each through
   // the save dialog of its direction, once the window is up.
@@ -45,8 +56,12 @@ public:
   PERCENT* PercentDlg() const { return JobsRunning ? JobsRunning->Latest().PercentDlg : nullptr; }
   B64File* CodecFile() const { return JobsRunning ? JobsRunning->Latest().CodecFile : nullptr; }
 
+  // The list of running jobs in the client area.
+  const TProgressList& JobView() const { return *RunningList; }
+
 protected:
   void SetupWindow() override;
+  void EvDropFiles(std::vector<std::string> paths) override;
 
 private:
   void CmExit();
@@ -56,11 +71,26 @@ private:
   void CmConfiguration();
   std::uint32_t PercentDestroy(std::uint32_t param1, std::uint32_t param2);
   std::uint32_t OpenNextFile(std::uint32_t, std::uint32_t);
+  std::uint32_t StopJob(std::uint32_t jobNumber, std::uint32_t);
   void ContinueOpening();
   void ConvertFile(const std::string& path);
+  void StartConversion(Conversion conversion, const std::string& inputPath,
+                       const std::string& outputPath);
+  std::vector<TProgressList::TRow> JobRows() const;
+  void TellOfLongJob(std::uint32_t jobNumber, const std::string& failure);
+
+  // When a job started and what it converts, for telling of its end.
+  struct JobStarted {
+    Conversion Direction;
+    std::string InputPath;
+    std::string OutputPath;
+    std::chrono::steady_clock::time_point At;
+  };
 
   std::deque<std::string> PendingFiles; // given or dropped, not yet asked about
   bool OpeningFiles = false;            // a file is being asked about, or its turn is posted
+  TProgressList* RunningList;           // a control of the frame's, deleted with it
+  std::map<std::uint32_t, JobStarted> StartTimes;
 
   std::unique_ptr<JobList> JobsRunning;
 };

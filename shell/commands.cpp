@@ -38,12 +38,12 @@ void B64Frame::CmDecode() {
   const DialogSettings settings = ReadDialogSettings();
   if (auto files =
           AskForFiles(*this, Conversion::Decode, settings.Base64Filter, settings.Base64Dir))
-    Jobs().StartDecode(files->Input.c_str(), files->Output.c_str());
+    StartConversion(Conversion::Decode, files->Input, files->Output);
 }
 
 // The stored extension plays no part in the open dialog here: the input is any binary file.
 void B64Frame::CmEncode() {
   const DialogSettings settings = ReadDialogSettings();
   if (auto files = AskForFiles(*this, Conversion::Encode, kBinaryFilter, settings.BinaryDir))
-    Jobs().StartEncode(files->Input.c_str(), files->Output.c_str());
+    StartConversion(Conversion::Encode, files->Input, files->Output);
 }

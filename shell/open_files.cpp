@@ -18,6 +18,10 @@ constexpr char kUsualBase64Pattern[] = "*.b64";
 
 } // namespace
 
+void B64Frame::EvDropFiles(std::vector<std::string> paths) {
+  OpenFiles(std::move(paths));
+}
+
 void B64Frame::OpenFiles(std::vector<std::string> paths) {
   for (std::string& path : paths)
     PendingFiles.push_back(std::move(path));
@@ -55,8 +59,5 @@ void B64Frame::ConvertFile(const std::string& path) {
   }
   const std::optional<std::string> output = AskForOutput(*this, direction, path);
   if (!output) return;
-  if (direction == Conversion::Decode)
-    Jobs().StartDecode(path.c_str(), output->c_str());
-  else
-    Jobs().StartEncode(path.c_str(), output->c_str());
+  StartConversion(direction, path, *output);
 }

@@ -1,6 +1,6 @@
 // AVX2 kernels: 24 bytes become 32 symbols with one shuffle, two multiplies and a table of
 // offsets; 32 symbols are checked and turned back into values with nibble tables, then packed
-// with two multiply-adds; a blank or tab among them is cut out with a second load one byte on.
+// with two multiply-adds; a stray byte among them is cut out with a second load one byte on.
 // The instruction set is named on each function, so this file builds and links into a program
 // that runs on any x86-64 processor.
 #include "codec/kernels/kernel.h"
@@ -183,35 +183,59 @@ KESTRAVO_AVX2 void Compact(__m256i values, std::uint32_t chosen, std::uint8_t* t
   }
 }
 
-// Decodes the whole groups of symbols in 32 bytes of text that come before the first byte that
-// is neither a symbol nor a blank or tab (a line end, or a byte for the caller), skipping the
-// blanks and tabs; returns how many bytes of text that takes, up to and including the last symbol
-// of the last whole group, with the bytes written (24 at most, which may all be stored) in
-// `written`. Takes nothing when fewer than four symbols come before that byte; then, when no
-// symbol at all does, returns the blanks and tabs up to it, which can be skipped as well, with
-// `written` 0.
+// The skipped bytes that a decode reports, gathered as the kernel goes.
+struct Reported {
+  std::size_t count = 0;
+  std::size_t first = 0;
+
+  // Adds the bytes that `marks` sets, bit i for the byte at `at` + i.
+  void Add(std::uint32_t marks, std::size_t at) {
+    if (marks == 0) return;
+    if (count == 0) first = at + static_cast<std::size_t>(std::countr_zero(marks));
+    count += static_cast<std::size_t>(std::popcount(marks));
+  }
+};
+
+// Decodes the whole groups of symbols in 32 bytes of text that come before the first line end or
+// "=" in them, skipping every other byte that is no symbol; returns how many bytes of text that
+// takes, up to and including the last symbol of the last whole group, with the bytes written
+// (24 at most, which may all be stored) in `written` and the bytes taken that are to be reported
+// in `reported`, bit i for byte i. With fewer than four symbols before that line end or "=", it
+// takes only the bytes that come before the first symbol, which are all skipped.
 KESTRAVO_AVX2 std::size_t DecodeStray(__m256i text, __m256i values, __m256i invalid,
-                                      std::uint8_t* out, std::size_t& written) {
+                                      std::uint8_t* out, std::size_t& written,
+                                      std::uint32_t& reported) {
   written = 0;
+  const __m256i stopBytes =
+      _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(text, _mm256_set1_epi8('\r')),
+                                      _mm256_cmpeq_epi8(text, _mm256_set1_epi8('\n'))),
+                      _mm256_cmpeq_epi8(text, _mm256_set1_epi8('=')));
   const __m256i blanks = _mm256_or_si256(_mm256_cmpeq_epi8(text, _mm256_set1_epi8(' ')),
                                          _mm256_cmpeq_epi8(text, _mm256_set1_epi8('\t')));
+  const auto stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(stopBytes));
   const auto allSymbols = static_cast<std::uint32_t>(
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(invalid, _mm256_setzero_si256())));
-  const std::uint32_t stops =
-      ~(allSymbols | static_cast<std::uint32_t>(_mm256_movemask_epi8(blanks)));
+  const std::uint32_t toReport =
+      ~(allSymbols | stops | static_cast<std::uint32_t>(_mm256_movemask_epi8(blanks)));
   const std::uint32_t before = stops == 0 ? ~std::uint32_t{0} : (stops & -stops) - 1;
   std::uint32_t symbols = allSymbols & before;
   const int count = std::popcount(symbols);
-  if (count < 4)
-    return count == 0 && stops != 0 ? static_cast<std::size_t>(std::countr_zero(stops)) : 0;
-  // drop the symbols of a group begun, the last ones
-  for (int extra = count % 4; extra > 0; --extra)
-    symbols &= ~(0x80000000u >> std::countl_zero(symbols));
-  alignas(32) std::uint8_t compact[40] = {};
-  Compact(values, symbols, compact);
-  Store24(out, PackValues(_mm256_load_si256(reinterpret_cast<const __m256i*>(compact))));
-  written = static_cast<std::size_t>(count / 4 * 3);
-  return static_cast<std::size_t>(32 - std::countl_zero(symbols));
+  std::size_t taken;
+  if (count < 4) {
+    const std::uint32_t next = symbols | stops;
+    taken = next == 0 ? 32 : static_cast<std::size_t>(std::countr_zero(next));
+  } else {
+    // drop the symbols of a group begun, the last ones
+    for (int extra = count % 4; extra > 0; --extra)
+      symbols &= ~(0x80000000u >> std::countl_zero(symbols));
+    alignas(32) std::uint8_t compact[40] = {};
+    Compact(values, symbols, compact);
+    Store24(out, PackValues(_mm256_load_si256(reinterpret_cast<const __m256i*>(compact))));
+    written = static_cast<std::size_t>(count / 4 * 3);
+    taken = static_cast<std::size_t>(32 - std::countl_zero(symbols));
+  }
+  reported = toReport & (taken == 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << taken) - 1);
+  return taken;
 }
 
 // Length of the line end at p: 2 for CR LF, 1 for an LF or a CR alone, 0 for anything else. A CR
@@ -246,6 +270,7 @@ bool Avx2Supported() {
   const std::uint8_t* p = in;
   const std::uint8_t* const end = in + size;
   std::uint8_t* o = out;
+  Reported reported;
   for (;;) {
     // whole lines of 76 symbols; loads p[0..31], p[32..63], p[44..75], all before the line end
     while (static_cast<std::size_t>(end - p) >= kSymbolsPerLine + 1) {
@@ -285,16 +310,17 @@ bool Avx2Supported() {
         continue;
       }
       const std::size_t first = SymbolsBefore(invalid);
-      if (p[first] != ' ' && p[first] != '\t') {
-        // A line end, or a byte that the caller counts or that ends a group ("="): the whole
-        // groups before it, then the line end below, or the caller.
+      const std::uint8_t stray = p[first];
+      if (stray == '\r' || stray == '\n' || stray == '=') {
+        // The line ends here, or the group does: the whole groups before it, then the line end
+        // below, or the caller's exact path for the "=".
         Store24(o, PackValues(values));
         p += first / 4 * 4;
         o += first / 4 * 3;
         break;
       }
-      // Blanks and tabs inside a line are skipped here, so that they cost little. One in the
-      // first 28 bytes is cut out by taking the bytes after it from the text one byte further on.
+      // Stray bytes inside a line are skipped here, so that they cost little. One in the first
+      // 28 bytes is cut out by taking the bytes after it from the text one byte further on.
       if (first >= 28) {
         Store24(o, PackValues(values));
         p += 28;
@@ -310,18 +336,22 @@ bool Avx2Supported() {
             _mm256_set1_epi8(static_cast<char>(first - 1)));
         const __m256i cutInvalid = _mm256_blendv_epi8(invalid, shiftedInvalid, after);
         if (SymbolsBefore(cutInvalid) >= 28) {
+          if (stray != ' ' && stray != '\t')
+            reported.Add(1, static_cast<std::size_t>(p - in) + first);
           Store24(o, PackValues(_mm256_blendv_epi8(values, shifted, after)));
           p += 29;
           o += 21;
           continue;
         }
       }
-      // Several blanks, or a line end or another byte after one.
+      // Several stray bytes, or a line end after one.
       std::size_t written;
-      const std::size_t taken = DecodeStray(text, values, invalid, o, written);
+      std::uint32_t marks;
+      const std::size_t taken = DecodeStray(text, values, invalid, o, written, marks);
+      reported.Add(marks, static_cast<std::size_t>(p - in));
       p += taken;
       o += written;
-      if (written == 0) break;
+      if (taken == 0) break;
     }
     // single groups up to the line end or the end of the text
     while (end - p >= 4) {
@@ -340,7 +370,8 @@ bool Avx2Supported() {
     if (lineEnd == 0) break;
     p += lineEnd;
   }
-  return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out)};
+  return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out), reported.count,
+          reported.first};
 }
 
 } // namespace

@@ -17,10 +17,14 @@ inline constexpr std::size_t kBlockBytes = 57; // input bytes of one full line
 inline constexpr std::size_t kSymbolsPerLine = 76;
 inline constexpr std::size_t kLineBytes = 78; // 76 symbols, CR, LF
 
-// How far a decode kernel got: bytes of text consumed and bytes written.
+// How far a decode kernel got: bytes of text consumed and bytes written, and how many of the
+// bytes consumed were skipped and are to be reported (no symbol, line end, blank or tab), with
+// the offset in the text of the first of them (0 when there is none).
 struct DecodeStep {
   std::size_t consumed;
   std::size_t written;
+  std::size_t skipped;
+  std::size_t firstSkipped;
 };
 
 struct Kernel {
@@ -39,14 +43,14 @@ struct Kernel {
 
   // Decodes from the start of `in`, which must be at a group boundary, for as long as the text is
   // clean: lines of 76 symbols followed by CR LF, or runs of symbols in whole groups of four. A
-  // kernel may also skip blanks and tabs wherever they stand, inside a group as well, but never
-  // consumes any other byte that is no symbol and no line end: an "=" ends a group and other
-  // bytes are counted, both by the caller. Stops at a group boundary where it can go no further,
-  // so the caller's exact path takes over there. Reads only inside [in, in + size). `out`
-  // has room for size / 4 * 3 bytes, which the kernel may use as scratch; only the first `written`
-  // bytes are its result, three for each group of four symbols consumed. The line ends it
-  // consumes stand between whole groups: CR LF, LF, and a CR that another byte of the text
-  // follows; a CR at the end of the text is left to the caller.
+  // kernel may also skip other bytes that are no symbol, no line end and no "=" wherever they
+  // stand, inside a group as well; those that are no blank or tab it counts in `skipped`. It
+  // never consumes an "=", which ends a group in the caller's exact path. Stops at a group
+  // boundary where it can go no further, so the caller's exact path takes over there. Reads only
+  // inside [in, in + size). `out` has room for size / 4 * 3 bytes, which the kernel may use as
+  // scratch; only the first `written` bytes are its result, three for each group of four symbols
+  // consumed. The line ends it consumes stand between whole groups: CR LF, LF, and a CR that
+  // another byte of the text follows; a CR at the end of the text is left to the caller.
   DecodeStep (*DecodeClean)(const std::uint8_t* in, std::size_t size, std::uint8_t* out);
 };
 

@@ -94,7 +94,8 @@ std::size_t ScalarEncodeTail(const std::uint8_t* in, std::size_t size, std::uint
 }
 
 DecodeStep ScalarDecodeClean(const std::uint8_t* in, std::size_t size, std::uint8_t* out) {
-  DecodeStep step{0, 0};
+  // This kernel skips nothing: it stops at the first group that is not clean.
+  DecodeStep step{0, 0, 0, 0};
 
   // whole lines: 19 groups and CR LF, one test for the line
   while (size - step.consumed >= kLineBytes) {

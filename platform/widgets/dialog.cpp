@@ -1,14 +1,20 @@
 #include "platform/widgets/dialog.h"
 
 #include "platform/widgets/dialog_builder.h"
+#include "platform/widgets/frame_hints.h"
 #include "platform/widgets/post_message.h"
 #include "platform/widgets/templates.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QEventLoop>
+#include <QMargins>
+#include <QScreen>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +35,29 @@ public:
   void reject() override { WinPostMsg(TWindow::HandleOf(*this), WM_COMMAND, IDCANCEL, 0); }
 };
 
+// The title bar a dialog is taken to have where no window manager draws one, so that dialogs
+// stacked one title bar apart still show their edges.
+constexpr int kNominalTitleBar = 20;
+
+// How long after showing, and in how many moves at most, a window is fitted to its frame.
+constexpr qint64 kSettleTime = 2000;
+constexpr int kMostFitMoves = 3;
+
+// The dialogs whose windows show, oldest first. Window thread only.
+std::vector<TDialog*>& Shown() {
+  static std::vector<TDialog*> shown;
+  return shown;
+}
+
+// The window manager's frame around a top-level window: title bar and borders; none without a
+// window manager.
+QMargins FrameMargins(const QWidget& window) {
+  const QRect inner = window.geometry();
+  const QRect outer = window.frameGeometry();
+  return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                  outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
 } // namespace
 
 std::span<const TEventEntry> TDialog::EventTable() {
@@ -44,7 +73,9 @@ TDialog::TDialog(TWindow* parent, int resourceId) : TDialog(parent, RequireTempl
 TDialog::TDialog(TWindow* parent, const DialogTemplate& dialogTemplate)
     : TEventTable(parent, nullptr), Template(dialogTemplate) {}
 
-TDialog::~TDialog() = default;
+TDialog::~TDialog() {
+  std::erase(Shown(), this);
+}
 
 void TDialog::Create() {
   CreateDialog(TMode::Modeless);
@@ -88,7 +119,61 @@ QWidget* TDialog::CreateWidget(QWidget* parentWidget) {
 }
 
 void TDialog::WindowGone() {
+  std::erase(Shown(), this);
   if (ModalLoop) ModalLoop->exit();
+}
+
+bool TDialog::HandleEvent(QEvent* event) {
+  if (event->type() == QEvent::Show || event->type() == QEvent::Move) FitToFrame();
+  return TEventTable::HandleEvent(event);
+}
+
+// The builder has put the window where the template says, its client area standing for the
+// whole window. A dialog of the same template that shows already pushes it one title bar down
+// and to the right of that one, back to the template's place when the screen has no room.
+void TDialog::PlaceOnScreen() {
+  QWidget* window = GetWidget();
+  AnchorLeft = window->x();
+  AnchorBottom = window->y() + window->height();
+  const auto& shown = Shown();
+  const auto latest = std::find_if(shown.rbegin(), shown.rend(), [this](const TDialog* other) {
+    return &other->Template == &Template && other->GetWidget();
+  });
+  if (latest != shown.rend()) {
+    const QWidget* other = (*latest)->GetWidget();
+    const QRect outer = other->frameGeometry();
+    const int step = std::max(FrameMargins(*other).top(), kNominalTitleBar);
+    const QRect screen = window->screen() ? window->screen()->availableGeometry() : QRect();
+    const QRect next = outer.translated(step, step);
+    if (screen.isEmpty() || screen.contains(next)) {
+      AnchorLeft = next.left();
+      AnchorBottom = next.bottom() + 1;
+      // Until this window's own frame is known, it is taken to be like the other's.
+      window->move(AnchorLeft, AnchorBottom - outer.height());
+    }
+  }
+  Shown().push_back(this);
+  AwaitingFrame = true;
+  FitMoves = 0;
+  SinceShown.start();
+}
+
+// Runs whenever the window shows or moves, until the frame's lower-left corner stands at its
+// place, which may take a second move: a window manager reports the frame while it is still
+// settling the window in it. Moves after that, or after a short while, are the user's.
+void TDialog::FitToFrame() {
+  QWidget* window = GetWidget();
+  if (!AwaitingFrame || !window || !window->isVisible()) return;
+  if (SinceShown.isValid() && SinceShown.elapsed() > kSettleTime) AwaitingFrame = false;
+  if (!AwaitingFrame || FrameMargins(*window).isNull()) return;
+  const QRect outer = window->frameGeometry();
+  const QPoint corner(AnchorLeft, AnchorBottom - outer.height());
+  if (outer.topLeft() == corner || FitMoves >= kMostFitMoves) {
+    AwaitingFrame = false;
+    return;
+  }
+  ++FitMoves;
+  window->move(corner);
 }
 
 std::uint32_t TDialog::EvClose(std::uint32_t, std::uint32_t) {
@@ -110,6 +195,10 @@ void TDialog::CreateDialog(TMode mode) {
   Mode = mode;
   Result = -1;
   TWindow::Create();
+  // Placed before its native window exists, which the hints need, so that Qt hands the place
+  // to the window manager as the frame's.
+  PlaceOnScreen();
+  SetFrameHints(*GetWidget(), Template.Frame().Style);
   Show();
   if (mode == TMode::Modal) {
     GetWidget()->raise();

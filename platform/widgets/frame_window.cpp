@@ -4,8 +4,12 @@
 #include "platform/widgets/post_message.h"
 #include "platform/widgets/templates.h"
 
+#include <QDropEvent>
+#include <QFile>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 
 #include <memory>
 #include <string>
@@ -24,11 +28,76 @@ void TFrameWindow::AssignMenu(const MenuTemplate& menu) {
   if (GetWidget()) LoadMenu();
 }
 
+namespace {
+
+// The local files a drag carries; links to anything else (web pages, remote files) are left.
+std::vector<std::string> DroppedFiles(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (!data) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  return paths;
+}
+
+} // namespace
+
+void TFrameWindow::SetClientWindow(TWindow* client) {
+  Client = client;
+}
+
+void TFrameWindow::DragAcceptFiles(bool accept) {
+  AcceptsFiles = accept;
+  if (QWidget* widget = GetWidget()) widget->setAcceptDrops(accept);
+}
+
+bool TFrameWindow::IsActiveWindow() const {
+  QWidget* widget = GetWidget();
+  return widget && widget->isActiveWindow();
+}
+
 QWidget* TFrameWindow::CreateWidget(QWidget* parentWidget) {
   auto window = std::make_unique<QMainWindow>(parentWidget);
   if (MenuId != 0 || Menu) BuildMenu(*window);
+  window->setAcceptDrops(AcceptsFiles);
   return window.release();
 }
+
+void TFrameWindow::SetupWindow() {
+  TWindow::SetupWindow();
+  if (Client && Client->GetWidget())
+    static_cast<QMainWindow*>(GetWidget())->setCentralWidget(Client->GetWidget());
+}
+
+// A drag is taken as a copy: the files stay where they are.
+bool TFrameWindow::HandleEvent(QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (AcceptsFiles && (type == QEvent::DragEnter || type == QEvent::DragMove)) {
+    auto* drag = static_cast<QDropEvent*>(event);
+    if (DroppedFiles(drag->mimeData()).empty()) {
+      drag->ignore();
+    } else {
+      drag->setDropAction(Qt::CopyAction);
+      drag->accept();
+    }
+    return true;
+  }
+  if (AcceptsFiles && type == QEvent::Drop) {
+    auto* drop = static_cast<QDropEvent*>(event);
+    std::vector<std::string> paths = DroppedFiles(drop->mimeData());
+    if (paths.empty()) {
+      drop->ignore();
+      return true;
+    }
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    EvDropFiles(std::move(paths));
+    return true;
+  }
+  return TWindow::HandleEvent(event);
+}
+
+void TFrameWindow::EvDropFiles(std::vector<std::string>) {}
 
 void TFrameWindow::LoadMenu() {
   BuildMenu(*static_cast<QMainWindow*>(GetWidget()));

@@ -1,10 +1,14 @@
 // TFrameWindow: a main window with a title bar, system menu, sizing border, minimise and
 // maximise buttons and, when a menu is assigned, a menu bar built from a menu template. Menu
-// commands arrive as WM_COMMAND messages with the item's id. It has no client window.
+// commands arrive as WM_COMMAND messages with the item's id. A client window, when it has one,
+// fills the rest of the frame. It may take files dropped on it from a file manager.
 #pragma once
 
 #include "platform/widgets/menu_template.h"
 #include "platform/widgets/window.h"
+
+#include <string>
+#include <vector>
 
 class QMainWindow;
 
@@ -17,8 +21,26 @@ public:
   void AssignMenu(int menuResourceId);
   void AssignMenu(const MenuTemplate& menu);
 
+  // Makes `client`, a control of this frame, the window that fills the frame below its menu bar.
+  // Takes effect when the frame's window is created.
+  void SetClientWindow(TWindow* client);
+  TWindow* GetClientWindow() const { return Client; }
+
+  // Whether files dropped on the window are taken; they then arrive at EvDropFiles. Takes
+  // effect at once when the window exists, else when it is created.
+  void DragAcceptFiles(bool accept);
+
+  // True while this window is the one that takes the keyboard, the one the user works in.
+  bool IsActiveWindow() const;
+
 protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;
+  void SetupWindow() override;
+  bool HandleEvent(QEvent* event) override;
+
+  // The files just dropped on the window, by their local paths in the order the drag gave them.
+  // Called from within the drop, which the file manager waits for: it must not wait itself.
+  virtual void EvDropFiles(std::vector<std::string> paths);
 
 private:
   void LoadMenu();
@@ -26,4 +48,6 @@ private:
 
   int MenuId = 0;
   const MenuTemplate* Menu = nullptr;
+  TWindow* Client = nullptr;
+  bool AcceptsFiles = false;
 };

@@ -3,6 +3,7 @@
 #include "platform/widgets/text.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -26,6 +27,8 @@ void AddItems(Menu& menu, std::span<const MenuItem> items,
       break;
     case MenuStyle::Text: {
       action = menu.addAction(MnemonicText(item.Text));
+      if (item.Shortcut)
+        action->setShortcut(QKeySequence(FromText(item.Shortcut), QKeySequence::PortableText));
       const int id = item.Id;
       QObject::connect(action, &QAction::triggered, action, [onCommand, id] { onCommand(id); });
       break;

@@ -23,6 +23,9 @@ struct MenuItem {
   MenuStyle Style;
   MenuAttribute Attribute = MenuAttribute::None;
   std::span<const MenuItem> Submenu = {};
+  // A key that issues the command from anywhere in the window, shown beside the item's text:
+  // "Ctrl+D". nullptr for none.
+  const char* Shortcut = nullptr;
 };
 
 struct MenuTemplate {

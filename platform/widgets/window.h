@@ -14,8 +14,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <span>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>

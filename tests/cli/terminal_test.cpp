@@ -6,7 +6,7 @@
 #include "support/reference_codec.h"
 
 #include <csignal>
-#include <regex>
+#include <regex.h>
 #include <set>
 #include <sys/stat.h>
 
@@ -47,10 +47,24 @@ protected:
   }
 };
 
-const std::regex kRunningFrame(R"( *\d+% (\[[# ]+\] )? *[\d.]+ (B|KiB|MiB) / 3\.0 MiB +)"
-                               R"((---|[\d.]+) (B|KiB|MiB|GiB)/s +(--:--|\d+:\d\d) left)");
-const std::regex
-    kLastFrame(R"(100% \[#+\] 3\.0 MiB / 3\.0 MiB +[\d.]+ (B|KiB|MiB|GiB)/s +in \d+:\d\d)");
+// Whether the whole of text matches the POSIX extended regular expression.
+bool Matches(const std::string& text, const std::string& pattern) {
+  regex_t compiled;
+  if (regcomp(&compiled, ("^" + pattern + "$").c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
+    ADD_FAILURE() << "bad pattern " << pattern;
+    return false;
+  }
+  const bool matched = regexec(&compiled, text.c_str(), 0, nullptr, 0) == 0;
+  regfree(&compiled);
+  return matched;
+}
+
+constexpr char kRate[] = "(---|[0-9.]+) (B|KiB|MiB|GiB)/s";
+const std::string kRunningFrame = std::string(" *[0-9]+% (\\[[# ]+\\] )? *[0-9.]+ (B|KiB|MiB) / "
+                                              "3\\.0 MiB +") +
+                                  kRate + " +(--:--|[0-9]+:[0-9][0-9]) left";
+const std::string kLastFrame =
+    std::string("100% \\[#+\\] 3\\.0 MiB / 3\\.0 MiB +") + kRate + " +in [0-9]+:[0-9][0-9]";
 
 TEST_F(TerminalTest, ProgressLineOfAFile) {
   const std::string input = Write("input", RandomBytes(3 << 20, 10));
@@ -61,10 +75,10 @@ TEST_F(TerminalTest, ProgressLineOfAFile) {
   const std::vector<std::string> frames = Frames(shown);
   ASSERT_FALSE(frames.empty()) << testing::PrintToString(shown);
   for (size_t index = 0; index + 1 < frames.size(); ++index) {
-    EXPECT_TRUE(std::regex_match(frames[index], kRunningFrame)) << frames[index];
+    EXPECT_TRUE(Matches(frames[index], kRunningFrame)) << frames[index];
     EXPECT_LE(frames[index].size(), 79u);
   }
-  EXPECT_TRUE(std::regex_match(frames.back(), kLastFrame)) << frames.back();
+  EXPECT_TRUE(Matches(frames.back(), kLastFrame)) << frames.back();
   // The line is ended, so the shell's prompt comes on a line of its own.
   EXPECT_EQ(shown.substr(shown.size() - 5), "\033[K\r\n") << testing::PrintToString(shown);
   EXPECT_EQ(ReadFile(Dir.Path("out")), ReferenceEncode(ReadFile(input)));
@@ -88,8 +102,8 @@ TEST_F(TerminalTest, ProgressLineOfAPipe) {
   const std::vector<std::string> frames = Frames(piped.All());
   ASSERT_FALSE(frames.empty());
   for (const std::string& frame : frames)
-    EXPECT_TRUE(std::regex_match(frame, std::regex(R"([\d.]+ (B|KiB) +(---|[\d.]+) )"
-                                                   R"((B|KiB|MiB|GiB)/s +(in )?\d+:\d\d)")))
+    EXPECT_TRUE(
+        Matches(frame, std::string("[0-9.]+ (B|KiB) +") + kRate + " +(in )?[0-9]+:[0-9][0-9]"))
         << frame;
   EXPECT_EQ(frames.back().rfind("97.7 KiB ", 0), 0u) << frames.back();
   EXPECT_NE(frames.back().find(" in 0:0"), std::string::npos) << frames.back();
@@ -281,6 +295,29 @@ TEST_F(TerminalTest, WhatGoesToATerminal) {
     EXPECT_EQ(outcome.err, c.err);
   }
   EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"binary", "text", "out", "stderr", "stdout"}));
+}
+
+// The reader of the output goes away (`| head`): the line is erased as for an interruption, and the
+// program ends by SIGPIPE, as a writer into a pipe does.
+TEST_F(TerminalTest, ReaderOfTheOutputGoesAway) {
+  Write("input", RandomBytes(8 << 20, 15));
+  Terminal terminal(80);
+  const int side = terminal.Side();
+  setenv("CLI", Cli().c_str(), 1);
+  setenv("DIR", Dir.Path("").c_str(), 1);
+  const pid_t child = Start({"bash", "-c",
+                             "set -o pipefail; \"$CLI\" encode \"$DIR/input\" | "
+                             "{ sleep 0.3; head -c 100 > /dev/null; }"},
+                            [side] {
+                              setsid();
+                              ioctl(side, TIOCSCTTY, 0);
+                              dup2(side, 2);
+                            });
+  terminal.CloseOurSide();
+  EXPECT_EQ(Finish(child).status, 128 + SIGPIPE);
+  const std::string shown = terminal.All();
+  ASSERT_FALSE(Frames(shown).empty()) << "a line was drawn while the output waited";
+  EXPECT_EQ(shown.substr(shown.size() - 4), "\r\033[K") << testing::PrintToString(shown);
 }
 
 // The warning about skipped bytes comes on its own line, after the finished progress line.

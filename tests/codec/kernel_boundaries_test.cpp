@@ -59,12 +59,15 @@ bool IsSymbol(unsigned char c) {
 }
 
 // Whether the kernel kept its word on `text`: it consumed whole groups of symbols, line ends
-// between them and, anywhere, blanks and tabs, but no "=" and no other byte, which its caller
-// must see; and it wrote exactly what that prefix decodes to.
+// between them and, anywhere, other bytes that are no symbol but never an "="; it reported those
+// that are no blank or tab, with the first one's offset; and it wrote exactly what that prefix
+// decodes to.
 void ExpectCleanPrefix(std::string_view text, const DecodeStep& step, const std::string& written) {
   ASSERT_LE(step.consumed, text.size());
   const std::string_view taken = text.substr(0, step.consumed);
   size_t symbols = 0;
+  size_t reported = 0;
+  size_t firstReported = 0;
   for (size_t at = 0; at < taken.size(); ++at) {
     const auto c = static_cast<unsigned char>(taken[at]);
     if (IsSymbol(c)) {
@@ -78,8 +81,13 @@ void ExpectCleanPrefix(std::string_view text, const DecodeStep& step, const std:
     } else if (c == '\n') {
       ASSERT_EQ(symbols % 4, 0u) << "a line end inside a group at " << at;
     } else {
-      ASSERT_TRUE(c == ' ' || c == '\t') << "took byte " << int{c} << " at " << at;
+      ASSERT_NE(c, '=') << "took an \"=\" at " << at;
+      if (c != ' ' && c != '\t' && reported++ == 0) firstReported = at;
     }
+  }
+  EXPECT_EQ(step.skipped, reported);
+  if (reported > 0) {
+    EXPECT_EQ(step.firstSkipped, firstReported);
   }
   EXPECT_EQ(symbols % 4, 0u);
   EXPECT_EQ(step.written, symbols / 4 * 3);
@@ -144,8 +152,8 @@ TEST_P(KernelBoundaryTest, DecodeTakesEveryLengthOfCleanTextAtEveryAlignment) {
 }
 
 // Each byte value in turn at each place of the first line and its line end, and of the run of
-// symbols at the end: the kernel stops at a group boundary, past a blank or tab or before it, and
-// has decoded exactly what it took.
+// symbols at the end: the kernel stops at a group boundary, past a stray byte or before it, and
+// has decoded and reported exactly what it took.
 TEST_P(KernelBoundaryTest, DecodeStopsCleanlyAtEveryByteValueAnywhere) {
   std::mt19937 random(23);
   const std::string clean = ReferenceEncode(RandomBytes(random, 3 * 57)) + "QUJDQUJDQUJDQUJD";

@@ -77,8 +77,8 @@ TEST_P(KernelTest, DecodeCleanTakesCleanTextWhole) {
 }
 
 // Wherever a byte spoils clean text, the kernel stops at a group boundary, before that byte or,
-// when it is a blank or a tab, perhaps after it, having decoded exactly what it consumed. It never
-// takes an "=", which ends a group, nor a byte that its caller counts as skipped.
+// when it is no line end and no symbol, perhaps after it, having decoded exactly what it consumed
+// and reported what it skipped. It never takes an "=", which ends a group.
 TEST_P(KernelTest, DecodeCleanStopsAtAGroupBoundaryWhereverTheTextIsSpoiled) {
   std::mt19937 random(14);
   const std::string clean = ReferenceEncode(RandomBytes(random, 4 * 57)) + "QUJDQUJD";
@@ -90,12 +90,15 @@ TEST_P(KernelTest, DecodeCleanStopsAtAGroupBoundaryWhereverTheTextIsSpoiled) {
       std::string written;
       const DecodeStep step = DecodeClean(K(), text, written);
       const std::string_view taken(text.data(), step.consumed);
-      EXPECT_EQ(written, ReferenceDecode(taken).bytes) << "spoiled at " << at;
+      const ReferenceDecoded expected = ReferenceDecode(taken);
+      EXPECT_EQ(written, expected.bytes) << "spoiled at " << at;
+      EXPECT_EQ(step.skipped, expected.skipped) << "spoiled at " << at;
+      EXPECT_EQ(step.firstSkipped, expected.firstSkipped) << "spoiled at " << at;
       size_t symbols = 0;
       for (char c : taken)
         symbols += ReferenceSymbolValue(static_cast<unsigned char>(c)) >= 0;
       EXPECT_EQ(symbols % 4, 0u) << "spoiled at " << at;
-      if (spoiler != ' ' && spoiler != '\t' && spoiler != '\r' && spoiler != '\n') {
+      if (spoiler == '=') {
         EXPECT_LE(step.consumed, at) << "spoiled at " << at;
       }
     }

@@ -1,6 +1,7 @@
 # End-to-end harness: the built program on a private X server, driven through xdotool.
 # Source it from a test script, then:
 #   e2e_start_xvfb                      start Xvfb on a free display and export DISPLAY
+#   e2e_start_openbox                   start the openbox window manager on it and wait for it
 #   e2e_start_program BIN [ARGS...]     run BIN with a fresh HOME and XDG_CONFIG_HOME
 #   e2e_wait_window TITLE               print the id of the visible window titled TITLE
 #   e2e_window_geometry WID             print "X Y WIDTH HEIGHT" of a window
@@ -19,6 +20,7 @@ E2E_TIMEOUT=${E2E_TIMEOUT:-20}
 E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kestravo-e2e.XXXXXX")
 E2E_HOME="$E2E_DIR/home"
 E2E_XVFB_PID=""
+E2E_WM_PID=""
 E2E_STATUS=""
 mkdir -p "$E2E_HOME/.config"
 
@@ -34,6 +36,10 @@ e2e_fail() {
 e2e_cleanup() {
   if [ -s "$E2E_DIR/program.pid" ]; then
     kill "$(cat "$E2E_DIR/program.pid")" 2>/dev/null || true
+  fi
+  if [ -n "$E2E_WM_PID" ]; then
+    kill "$E2E_WM_PID" 2>/dev/null || true
+    wait "$E2E_WM_PID" 2>/dev/null || true
   fi
   if [ -n "$E2E_XVFB_PID" ]; then
     kill "$E2E_XVFB_PID" 2>/dev/null || true
@@ -68,6 +74,18 @@ e2e_start_xvfb() {
   DISPLAY=:$(tr -d '[:space:]' <"$E2E_DIR/display")
   export DISPLAY
   e2e_poll "Xvfb on $DISPLAY" xdpyinfo
+}
+
+# A window manager announces itself on the root window once it manages the screen.
+e2e_wm_running() {
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
+}
+
+e2e_start_openbox() {
+  command -v openbox >/dev/null || e2e_fail "openbox is not installed (see scripts/packages.txt)"
+  openbox >"$E2E_DIR/openbox.log" 2>&1 &
+  E2E_WM_PID=$!
+  e2e_poll "openbox to manage the screen" e2e_wm_running
 }
 
 e2e_start_program() {

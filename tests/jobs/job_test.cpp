@@ -69,8 +69,8 @@ bool DialogShows(const std::string& title) {
 }
 
 // The input of a job in the given direction, and what the job must write for it.
-struct Conversion {
-  Conversion(bool encode, std::size_t size, unsigned seed) {
+struct KnownConversion {
+  KnownConversion(bool encode, std::size_t size, unsigned seed) {
     const std::string bytes = RandomBytes(size, seed);
     Input = encode ? bytes : ReferenceEncode(bytes);
     Output = encode ? ReferenceEncode(bytes) : bytes;
@@ -148,7 +148,7 @@ private slots:
   void WindowThatGoesReleasesAJobThatHoldsItsDialog() {
     if (JobsLeftRunning()) QSKIP("an earlier test left jobs running");
     JobFiles files;
-    const Conversion conversion(false, 100, 9);
+    const KnownConversion conversion(false, 100, 9);
     const std::string input = files.Write("in", conversion.Input);
     const std::string outputPath = files.Path("out");
     TraceLog trace;
@@ -181,7 +181,7 @@ private slots:
     QFETCH(bool, encode);
     Frame frame;
     JobFiles files;
-    const Conversion conversion(encode, 200000, 1);
+    const KnownConversion conversion(encode, 200000, 1);
     const std::string input = files.Write("in", conversion.Input);
     const std::string output = files.Path("out");
     TraceLog trace;
@@ -253,7 +253,7 @@ private slots:
     QFETCH(QString, message);
     Frame frame;
     JobFiles files;
-    const Conversion conversion(encode, 100000, 2);
+    const KnownConversion conversion(encode, 100000, 2);
     const std::string input = inputExists ? files.Write("in", conversion.Input) : files.Path("in");
     const std::string outputPath =
         output.startsWith('/') ? output.toStdString() : files.Path(output.toStdString());
@@ -276,8 +276,8 @@ private slots:
   void OverlappingJobsReleaseEachTheirOwn() {
     Frame frame;
     JobFiles files;
-    const Conversion first(false, 60000, 3);
-    const Conversion second(false, 70000, 4);
+    const KnownConversion first(false, 60000, 3);
+    const KnownConversion second(false, 70000, 4);
     const std::string firstInput = files.Write("first", first.Input);
     const std::string secondInput = files.Write("second", second.Input);
     HeldOutput firstOutput(files.Path("first.out"));
@@ -344,15 +344,7 @@ private slots:
     QCOMPARE(mkfifo(input.c_str(), 0600), 0);
     const int writer = open(input.c_str(), O_RDWR | O_CLOEXEC);
     QVERIFY(writer >= 0);
-    int boxes = 0;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
-      if (QWidget* box = QApplication::activeModalWidget()) {
-        ++boxes;
-        QTest::keyClick(box, Qt::Key_Escape);
-      }
-    });
-    closer.start(5);
+    kestravo::test::ModalCloser boxes;
 
     JobList& jobs = frame.Window.Jobs();
     const std::uint32_t job = StartJob(encode, frame.Window, input, output);
@@ -363,7 +355,7 @@ private slots:
     close(writer);
     QVERIFY(released);
     QTest::qWait(100); // room for a box, were one shown
-    QCOMPARE(boxes, 0);
+    QCOMPARE(boxes.Count, 0);
     QVERIFY(!DialogShows(input));
     QVERIFY(!std::filesystem::exists(output));
   }
@@ -371,7 +363,7 @@ private slots:
   void EscapeClosesTheDialogButNotTheJob() {
     Frame frame;
     JobFiles files;
-    const Conversion conversion(true, 50000, 5);
+    const KnownConversion conversion(true, 50000, 5);
     const std::string input = files.Write("in", conversion.Input);
     HeldOutput output(files.Path("out"));
     frame.Window.Jobs().StartEncode(input.c_str(), output.Path().c_str());
@@ -408,7 +400,7 @@ private slots:
     frame.Create();
     frame.Show();
     JobFiles files;
-    const Conversion conversion(encode, 30000, 6);
+    const KnownConversion conversion(encode, 30000, 6);
     frame.Encode = encode;
     frame.Input = files.Write("in", conversion.Input);
     frame.Output = files.Path("out");
@@ -451,7 +443,7 @@ private slots:
     QFETCH(bool, heldLonger);
     Frame frame;
     JobFiles files;
-    const Conversion conversion(true, 4096, 8);
+    const KnownConversion conversion(true, 4096, 8);
     const std::string input = files.Write("in", conversion.Input);
     HeldOutput output(files.Path("out"));
     TraceLog trace;
@@ -485,7 +477,7 @@ private slots:
 
   void EndingTheRunLeavesRunningJobsAlone() {
     JobFiles files;
-    const Conversion conversion(true, 50000, 7);
+    const KnownConversion conversion(true, 50000, 7);
     const std::string input = files.Write("in", conversion.Input);
     HeldOutput output(files.Path("out"));
     TraceLog trace;
@@ -525,7 +517,7 @@ private slots:
   void ManyJobsAreAllReleased() {
     Frame frame;
     JobFiles files;
-    std::vector<Conversion> conversions;
+    std::vector<KnownConversion> conversions;
     for (unsigned i = 0; i < 12; ++i) {
       const bool encode = i % 2 == 1;
       conversions.emplace_back(encode, 1000 * i, 100 + i);

@@ -42,11 +42,12 @@ private slots:
     QVERIFY(text);
     QCOMPARE(text->text(), QString("Percent Complete"));
 
-    // 43 units from the screen's left edge, its lower edge 114 units above the screen's.
+    // Its outer frame 43 units from the screen's left edge, its lower edge 114 units above the
+    // screen's.
     DialogUnits units(window->font());
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QCOMPARE(window->pos().x(), units.ToPixelsX(43));
-    QCOMPARE(window->pos().y() + window->height(), screen.height() - units.ToPixelsY(114));
+    QCOMPARE(window->frameGeometry().left(), units.ToPixelsX(43));
+    QCOMPARE(window->frameGeometry().bottom() + 1, screen.height() - units.ToPixelsY(114));
   }
 
   void GaugeStandsAtItsPlaceFromTheOuterCorner() {

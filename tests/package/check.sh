@@ -1,6 +1,8 @@
 #!/bin/sh
-# Builds the Debian package from the release build, installs it with apt-get as a user would,
-# tries what it installed, removes it again and checks that none of its files is left.
+# Builds the Debian package from the release build, checks it with lintian, installs it with
+# apt-get as a user would, tries what it installed (the programs, their manual pages and shell
+# completion, the menu entry, the AppStream data and the MIME type), removes it again and checks
+# that none of its files is left.
 # Needs root and a built release tree: tests/package/check.sh [BUILD_DIR]
 set -eu
 
@@ -31,8 +33,10 @@ installed() { dpkg-query -W -f='${Status}' kestravo 2>/dev/null | grep -q 'insta
 
 [ "$(id -u)" -eq 0 ] || fail "installing the package needs root"
 [ -f "$build/CPackConfig.cmake" ] || fail "$build is not a configured build (make build first)"
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
-[ -n "$version" ] || fail "no package version in $build/CPackConfig.cmake"
+upstream=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+release=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_RELEASE "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+[ -n "$upstream" ] && [ -n "$release" ] || fail "no package version in $build/CPackConfig.cmake"
+version=$upstream-$release
 
 work=$(mktemp -d)
 # apt reads a local package as its own unprivileged user.
@@ -53,6 +57,16 @@ if installed; then
 fi
 
 desktop-file-validate "$root/packaging/$app_id.desktop" || fail "the desktop entry is not valid"
+appstreamcli validate --no-net "$root/packaging/$app_id.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+  { cat "$work/appstream.log" >&2; fail "the AppStream data is not valid"; }
+# The licence in the package is the one at the root, and the changelog is of this version.
+sed -n '/^Permission is hereby granted/,$p' "$root/LICENSE" >"$work/licence"
+sed -n '/^ Permission is hereby granted/,$p' "$root/packaging/debian/copyright" |
+  sed 's/^ //; s/^\.$//' >"$work/copyright-licence"
+cmp -s "$work/licence" "$work/copyright-licence" ||
+  fail "packaging/debian/copyright does not hold the licence of LICENSE"
+head -n 1 "$root/packaging/debian/changelog" | grep -qF "kestravo ($version) " ||
+  fail "packaging/debian/changelog does not start with version $version"
 pass
 
 say "building the package in $build"
@@ -63,6 +77,22 @@ deb="$work/package/kestravo_${version}_$(dpkg --print-architecture).deb"
 chmod 644 "$deb"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
 dpkg-deb -c "$deb" >"$work/contents"
+pass
+
+# Debian's own checks: no error, and only the warnings that the README's packaging section names
+# with the reason they stay.
+lintian --allow-root --pedantic "$deb" >"$work/lintian.log" 2>&1 || true
+if grep '^E: ' "$work/lintian.log" >&2; then
+  fail "lintian reports errors"
+fi
+for tag in $(sed -n 's/^W: kestravo: \([a-z0-9-]*\).*/\1/p' "$work/lintian.log" | sort -u); do
+  grep -q "\`$tag\`" "$root/README.md" ||
+    fail "lintian warns $tag, which the README's packaging section does not name"
+done
+for path in doc/kestravo/copyright doc/kestravo/changelog.Debian.gz metainfo/$app_id.metainfo.xml \
+  bash-completion/completions/kestravo-cli zsh/vendor-completions/_kestravo-cli; do
+  grep -q " \./usr/share/$path\$" "$work/contents" || fail "/usr/share/$path is not in the package"
+done
 pass
 
 # Each program that the build makes is in the package with its manual page.
@@ -100,7 +130,7 @@ for program in kestravo kestravo-cli kestravo-trace; do
 done
 
 if [ -x "$build/bin/kestravo-cli" ]; then
-  kestravo-cli --version | grep -qF "$version" || fail "kestravo-cli --version does not say $version"
+  kestravo-cli --version | grep -qF "$upstream" || fail "kestravo-cli --version does not say $upstream"
   # A round trip through the installed program, and its text in the MIME form: lines of 76
   # characters, each ended by CR LF.
   head -c 100000 /dev/urandom >"$work/input.bin"
@@ -109,6 +139,16 @@ if [ -x "$build/bin/kestravo-cli" ]; then
   cmp -s "$work/encoded.b64" "$work/expected.b64" || fail "kestravo-cli encode wrote other text"
   kestravo-cli decode "$work/encoded.b64" "$work/decoded.bin" || fail "kestravo-cli decode failed"
   cmp -s "$work/decoded.bin" "$work/input.bin" || fail "the round trip changed the bytes"
+  pass
+
+  # The shells find the completion where the package put it.
+  # The loader answers 124, "try again", once it has loaded a completion.
+  bash -c '. /usr/share/bash-completion/bash_completion; _completion_loader kestravo-cli;
+    complete -p kestravo-cli' 2>&1 | grep -q -- '-F _kestravo_cli kestravo-cli' ||
+    fail "bash does not load the completion of kestravo-cli"
+  HOME=$work zsh -f -c 'autoload -Uz compinit && compinit -u -d "$HOME/zcompdump" &&
+    print -r -- "$_comps[kestravo-cli]"' | grep -qx '_kestravo-cli' ||
+    fail "zsh does not load the completion of kestravo-cli"
   pass
 fi
 
@@ -120,6 +160,19 @@ if [ -x "$build/bin/kestravo" ]; then
   [ -f "/usr/share/icons/hicolor/scalable/apps/$app_id.svg" ] || fail "no scalable icon"
   file "/usr/share/icons/hicolor/48x48/apps/$app_id.png" | grep -q 'PNG image data, 48 x 48' ||
     fail "no 48x48 icon"
+  grep -qx 'Exec=kestravo %F' "$entry" || fail "the menu entry does not give kestravo its files"
+  pass
+
+  # The file manager offers Kestravo for Base64 text: the MIME type is known by its name's end, and
+  # the desktop database lists the entry for it.
+  appstreamcli validate --no-net "/usr/share/metainfo/$app_id.metainfo.xml" >/dev/null ||
+    fail "the installed AppStream data is not valid"
+  grep -q '<mediatype>text/x-base64</mediatype>' "/usr/share/metainfo/$app_id.metainfo.xml" ||
+    fail "the AppStream data does not name text/x-base64"
+  grep -q '^text/x-base64:\*\.b64$' /usr/share/mime/globs ||
+    fail "the MIME database does not take *.b64 as text/x-base64"
+  grep -q "^text/x-base64=.*$app_id\.desktop" /usr/share/applications/mimeinfo.cache ||
+    fail "the desktop database does not offer Kestravo for text/x-base64"
   pass
 fi
 
@@ -134,6 +187,9 @@ while read -r path; do
   fi
 done <"$work/files"
 [ -z "$left" ] || fail "files left after removal:$left"
+if grep -q '^text/x-base64:' /usr/share/mime/globs; then
+  fail "the MIME database still knows text/x-base64 after removal"
+fi
 pass
 
 if [ -n "$skips" ]; then

@@ -109,6 +109,24 @@ private slots:
     }
   }
 
+  // Each line shows whole in its place of the template: the author line names the licence too.
+  void EveryLineFitsItsPlace() {
+    QMap<int, QString> texts;
+    QStringList cut;
+    WhenModalShows([&](QWidget* dialog) {
+      for (int id : {kAboutName, kAboutPurpose, kAboutDate, kAboutAuthors, kAboutContact}) {
+        QLabel* line = Line(dialog, id);
+        texts[id] = line->text();
+        if (line->fontMetrics().horizontalAdvance(line->text()) > line->contentsRect().width())
+          cut << line->text();
+      }
+      PostKey(dialog, Qt::Key_Escape);
+    });
+    Frame->Command(kCmAbout);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+    QVERIFY2(texts[kAboutAuthors].contains("MIT"), qPrintable(texts[kAboutAuthors]));
+  }
+
   void OkAndCancelBothEndIt_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("result");

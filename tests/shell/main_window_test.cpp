@@ -17,11 +17,14 @@
 
 namespace {
 
-// One line per menu item: where it stands, its text, its id, what it is.
+// One line per menu item: where it stands, its text, its id, what it is, and its key as the
+// menu shows it beside the text.
 void DescribeMenu(const QString& place, const QList<QAction*>& actions, QStringList& lines) {
   for (QAction* action : actions) {
     QString kind = action->isSeparator() ? "separator" : action->menu() ? "submenu" : "command";
     if (!action->isEnabled()) kind += " disabled";
+    if (!action->shortcut().isEmpty())
+      kind += " " + action->shortcut().toString(QKeySequence::NativeText);
     lines
         << QString("%1|%2|%3|%4").arg(place, action->text()).arg(action->data().toInt()).arg(kind);
     if (action->menu()) DescribeMenu(action->text(), action->menu()->actions(), lines);
@@ -82,10 +85,10 @@ private slots:
     };
     QCOMPARE(lines, QStringList({
                         line("bar", "&File", kFileSubmenu, "submenu"),
-                        line("&File", "&Decode", kCmDecode, "command"),
-                        line("&File", "&Encode", kCmEncode, "command"),
+                        line("&File", "&Decode", kCmDecode, "command Ctrl+D"),
+                        line("&File", "&Encode", kCmEncode, "command Ctrl+E"),
                         line("&File", "", kMenuSeparator, "separator disabled"),
-                        line("&File", "E&xit", kCmExit, "command"),
+                        line("&File", "E&xit", kCmExit, "command Ctrl+Q"),
                         line("bar", "&Configuration", kCmConfiguration, "command"),
                         line("bar", "&About", kCmAbout, "command"),
                     }));

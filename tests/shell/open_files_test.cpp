@@ -3,6 +3,7 @@
 // output. A file that cannot be read is reported at once and the next one still comes.
 #include "shell/b64frame.h"
 #include "support/qtest_registry.h"
+#include "tests/shell/frame_place.h"
 #include "tests/support/file_dialog_view.h"
 #include "tests/support/modal_script.h"
 
@@ -17,11 +18,6 @@
 using namespace kestravo::test;
 
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot read)");
-}
 
 // What one save dialog showed, and the name it was given.
 struct Asked {
@@ -41,12 +37,11 @@ int VisibleFileDialogs() {
 class OpenFilesTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> Root;
-  QByteArray SavedConfigHome;
-  std::unique_ptr<B64Frame> Frame;
+  std::unique_ptr<FramePlace> Place;
+  B64Frame* Frame = nullptr;
   int MostDialogsAtOnce = 0;
 
-  QString In(const char* name) const { return Root->filePath(name); }
+  QString In(const char* name) const { return Place->In(name); }
 
   bool NoJob() const { return Frame->Jobs().Count() == 0; }
 
@@ -62,25 +57,16 @@ class OpenFilesTest : public QObject {
     });
   }
 
-  void ShowFrame() {
-    Frame->Create();
-    Frame->Show();
-  }
+  void ShowFrame() { Place->Show(); }
 
 private slots:
   void init() {
-    Root = std::make_unique<QTemporaryDir>();
-    SavedConfigHome = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Root->filePath("config")));
-    Frame = std::make_unique<B64Frame>(nullptr, "Kestravo Decoder");
+    Place = std::make_unique<FramePlace>();
+    Frame = &Place->Frame;
     MostDialogsAtOnce = 0;
   }
 
-  void cleanup() {
-    Frame.reset();
-    qputenv("XDG_CONFIG_HOME", SavedConfigHome);
-    Root.reset();
-  }
+  void cleanup() { Place.reset(); }
 
   // Given before the window exists, as on the command line: nothing is asked until it shows.
   // Base64 by name, Base64 by content, and a binary file.

@@ -31,6 +31,11 @@ inline QByteArray MimeBase64(const QByteArray& bytes) {
   return lines;
 }
 
+inline QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot read)");
+}
+
 // A path as the program's 8-bit texts hold it.
 inline std::string Path(const QString& path) {
   return QFile::encodeName(path).toStdString();

@@ -46,4 +46,24 @@ inline void PressWhenModalShows(Qt::Key key, Qt::KeyboardModifiers modifiers = Q
   });
 }
 
+// Closes with Escape every modal widget that shows while it lives, and counts them: where no
+// box may appear, one that did is counted instead of hanging the test.
+class ModalCloser {
+public:
+  ModalCloser() {
+    QObject::connect(&Timer, &QTimer::timeout, [this] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        ++Count;
+        QTest::keyClick(modal, Qt::Key_Escape);
+      }
+    });
+    Timer.start(5);
+  }
+
+  int Count = 0;
+
+private:
+  QTimer Timer;
+};
+
 } // namespace kestravo::test

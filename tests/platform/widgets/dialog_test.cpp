@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+
 #include <QWindow>
+#include <memory>
 
 #include <string>
 
@@ -35,6 +37,21 @@ constexpr DialogItem kItems[] = {
     {EntryField, 201, "initial", 80, 80, 100, 10},
 };
 constexpr DialogTemplate kTemplate{900, kItems};
+
+// Two templates high on the screen, with room below for dialogs stacked one title bar apart.
+constexpr DialogItem kHighItems[] = {
+    {Frame, 902, "High dialog", 10, 250, 100, 40, kFrameTitleBar | kFrameThinBorder},
+};
+constexpr DialogTemplate kHighTemplate{902, kHighItems};
+constexpr DialogItem kOtherHighItems[] = {
+    {Frame, 903, "Other high dialog", 10, 250, 100, 40, kFrameTitleBar | kFrameThinBorder},
+};
+constexpr DialogTemplate kOtherHighTemplate{903, kOtherHighItems};
+// One at the bottom of the screen, with no room below.
+constexpr DialogItem kLowItems[] = {
+    {Frame, 904, "Low dialog", 10, 0, 100, 40, kFrameTitleBar | kFrameThinBorder},
+};
+constexpr DialogTemplate kLowTemplate{904, kLowItems};
 
 // A dialog that binds its own handler to OK and reads its field there.
 class NameDialog : public TEventTable<NameDialog, TDialog> {
@@ -115,10 +132,12 @@ private slots:
     DialogUnits units(frame->font());
     QCOMPARE(frame->windowTitle(), QString("Test dialog"));
     QCOMPARE(frame->size(), QSize(units.ToPixelsX(200), units.ToPixelsY(100)));
-    // The frame's lower-left corner stands 10 units right of and 20 units above the screen's.
+    // The lower-left corner of the window's outer frame (the offscreen platform draws one a
+    // few pixels wide) stands 10 units right of and 20 units above the screen's.
     QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QCOMPARE(frame->pos().x(), units.ToPixelsX(10));
-    QCOMPARE(frame->pos().y() + frame->height(), screen.height() - units.ToPixelsY(20));
+    QVERIFY(frame->frameGeometry() != frame->geometry());
+    QCOMPARE(frame->frameGeometry().left(), units.ToPixelsX(10));
+    QCOMPARE(frame->frameGeometry().bottom() + 1, screen.height() - units.ToPixelsY(20));
 
     QVERIFY(qobject_cast<QPushButton*>(dialog.GetItem(1)));
     QVERIFY(qobject_cast<QLabel*>(dialog.GetItem(101)));
@@ -318,6 +337,47 @@ private slots:
     QVERIFY(dialog.GetHandle() != 0 && dialog.GetHandle() != first);
     label.SetText("again");
     QCOMPARE(static_cast<QLabel*>(dialog.GetItem(101))->text(), QString("again"));
+  }
+
+  // Dialogs of one template that show at once stand one title bar apart, the next from the
+  // latest still open, and at the template's place again once none is open. Without a window
+  // manager a title bar counts as 20 pixels.
+  void DialogsOfOneTemplateStandApart() {
+    TDialog first(nullptr, kHighTemplate);
+    first.Create();
+    const QPoint place = first.GetWidget()->pos();
+    // The offscreen platform's frame has a top edge of a few pixels, less than a title bar.
+    const QPoint step(20, 20);
+    auto second = std::make_unique<TDialog>(nullptr, kHighTemplate);
+    second->Create();
+    QCOMPARE(second->GetWidget()->pos(), place + step);
+    TDialog third(nullptr, kHighTemplate);
+    third.Create();
+    QCOMPARE(third.GetWidget()->pos(), place + 2 * step);
+    // A dialog of another template keeps its own place.
+    TDialog other(nullptr, kOtherHighTemplate);
+    other.Create();
+    QCOMPARE(other.GetWidget()->pos(), place);
+
+    // The second goes, window and object; the next stands after the third.
+    second.reset();
+    TDialog fourth(nullptr, kHighTemplate);
+    fourth.Create();
+    QCOMPARE(fourth.GetWidget()->pos(), place + 3 * step);
+    for (TDialog* dialog : {&first, &third, &fourth})
+      dialog->Destroy();
+    TDialog fifth(nullptr, kHighTemplate);
+    fifth.Create();
+    QCOMPARE(fifth.GetWidget()->pos(), place);
+  }
+
+  // A dialog that would leave the screen stands at the template's place instead.
+  void StackedDialogStaysOnTheScreen() {
+    TDialog first(nullptr, kLowTemplate);
+    first.Create();
+    TDialog second(nullptr, kLowTemplate);
+    second.Create();
+    QCOMPARE(second.GetWidget()->pos(), first.GetWidget()->pos());
   }
 
   void EscapeDestroysAModelessDialog() {

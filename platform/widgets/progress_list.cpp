@@ -1,0 +1,225 @@
+#include "platform/widgets/progress_list.h"
+
+#include "platform/widgets/post_message.h"
+#include "platform/widgets/text.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace {
+
+const QString kArrow = QStringLiteral(" \u2192 ");
+
+// The input and the output with the arrow between them. When the whole does not fit, each name
+// gives up its middle, so that both ends of both names and the arrow stay in sight.
+class NamesLabel : public QWidget {
+public:
+  explicit NamesLabel(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  }
+
+  void SetNames(const QString& input, const QString& output) {
+    if (input == Input && output == Output) return;
+    Input = input;
+    Output = output;
+    update();
+  }
+
+  QString Text() const { return Input + kArrow + Output; }
+
+  QSize sizeHint() const override {
+    return {fontMetrics().horizontalAdvance(Text()), fontMetrics().height()};
+  }
+  QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QFontMetrics metrics = fontMetrics();
+    QString shown = Text();
+    if (metrics.horizontalAdvance(shown) > width()) {
+      const int each = std::max(0, (width() - metrics.horizontalAdvance(kArrow)) / 2);
+      shown = metrics.elidedText(Input, Qt::ElideMiddle, each) + kArrow +
+              metrics.elidedText(Output, Qt::ElideMiddle, each);
+    }
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
+  }
+
+private:
+  QString Input;
+  QString Output;
+};
+
+// One task: its names, its bar and its Stop button.
+class RowWidget : public QWidget {
+public:
+  RowWidget(QWidget* parent, const QString& stopText, const std::function<void()>& onStop)
+      : QWidget(parent), Names(new NamesLabel(this)), Bar(new QProgressBar(this)),
+        Stop(new QPushButton(stopText, this)) {
+    // The names take what the bar and the button, each as narrow as its text, leave.
+    Bar->setRange(0, 100);
+    Bar->setFixedWidth(Bar->fontMetrics().horizontalAdvance(QStringLiteral("100%")) + 16);
+    Bar->setAlignment(Qt::AlignCenter);
+    Stop->setFixedWidth(Stop->fontMetrics().horizontalAdvance(Stop->text()) + 24);
+    Stop->setAutoDefault(false);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 2, 6, 2);
+    layout->addWidget(Names, 1);
+    layout->addWidget(Bar);
+    layout->addWidget(Stop);
+    // Once asked, the task is on its way out: a second press would ask again for nothing.
+    QObject::connect(Stop, &QPushButton::clicked, this, [this, onStop] {
+      Stop->setEnabled(false);
+      onStop();
+    });
+  }
+
+  void Show(const TProgressList::TRow& row) {
+    const QString input = FromText(row.Input.c_str());
+    Names->SetNames(input, FromText(row.Output.c_str()));
+    Bar->setValue(std::clamp(row.Percent, 0, 100));
+    const QString detail = FromText(row.Detail.c_str());
+    if (toolTip() != detail) setToolTip(detail);
+    const QString name = Names->Text();
+    if (accessibleName() != name) {
+      setAccessibleName(name);
+      Bar->setAccessibleName(name);
+      Stop->setAccessibleName(Stop->text() + " " + input);
+    }
+  }
+
+  NamesLabel* const Names;
+  QProgressBar* const Bar;
+  QPushButton* const Stop;
+};
+
+// The rows' container: a list to screen readers, each row an item of it.
+class RowsWidget : public QWidget {
+public:
+  using QWidget::QWidget;
+};
+
+class ListWidget : public QStackedWidget {
+public:
+  ListWidget(QWidget* parent, const QString& title, const QString& emptyText)
+      : QStackedWidget(parent) {
+    auto* empty = new QLabel(emptyText, this);
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setWordWrap(true);
+    empty->setMargin(6);
+    empty->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    addWidget(empty);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    Rows = new RowsWidget(scroll);
+    Rows->setAccessibleName(title);
+    Column = new QVBoxLayout(Rows);
+    Column->setContentsMargins(0, 2, 0, 2);
+    Column->setSpacing(0);
+    Column->addStretch(1);
+    scroll->setWidget(Rows);
+    addWidget(scroll);
+
+    Timer.setInterval(TProgressList::kRefreshInterval);
+  }
+
+  QSize minimumSizeHint() const override { return {0, 0}; }
+
+  void SetRows(const std::vector<TProgressList::TRow>& rows, const QString& stopText,
+               const std::function<void(std::uint32_t)>& onStop) {
+    std::map<std::uint32_t, RowWidget*> kept;
+    for (const TProgressList::TRow& row : rows) {
+      auto found = Shown.find(row.Number);
+      RowWidget* widget = nullptr;
+      if (found != Shown.end()) {
+        widget = found->second;
+        Shown.erase(found);
+      } else {
+        const std::uint32_t number = row.Number;
+        widget = new RowWidget(Rows, stopText, [onStop, number] { onStop(number); });
+        // New rows go below the others, above the stretch that keeps them at the top.
+        Column->insertWidget(Column->count() - 1, widget);
+        widget->show();
+      }
+      widget->Show(row);
+      kept.emplace(row.Number, widget);
+    }
+    for (auto& [number, widget] : Shown)
+      delete widget;
+    Shown = std::move(kept);
+    setCurrentIndex(Shown.empty() ? 0 : 1);
+    if (Shown.empty())
+      Timer.stop();
+    else if (!Timer.isActive())
+      Timer.start();
+  }
+
+  std::size_t Count() const { return Shown.size(); }
+
+  QTimer Timer;
+
+private:
+  RowsWidget* Rows = nullptr;
+  QVBoxLayout* Column = nullptr;
+  std::map<std::uint32_t, RowWidget*> Shown;
+};
+
+QAccessibleInterface* ListAccessibleFactory(const QString&, QObject* object) {
+  if (auto* rows = dynamic_cast<RowsWidget*>(object))
+    return new QAccessibleWidget(rows, QAccessible::List);
+  if (auto* row = dynamic_cast<RowWidget*>(object))
+    return new QAccessibleWidget(row, QAccessible::ListItem);
+  return nullptr;
+}
+
+} // namespace
+
+TProgressList::TProgressList(TWindow* parent, int id, const char* title, const char* emptyText,
+                             const char* stopText, std::uint32_t stopMessage, TSource source)
+    : TControl(parent, id, title, 0, 0, 0, 0), EmptyText(emptyText ? emptyText : ""),
+      StopText(stopText ? stopText : ""), StopMessage(stopMessage), Source(std::move(source)) {}
+
+void TProgressList::Refresh() {
+  auto* list = dynamic_cast<ListWidget*>(GetWidget());
+  if (!list) return;
+  list->SetRows(Source ? Source() : std::vector<TRow>(), FromText(StopText.c_str()),
+                [this](std::uint32_t number) {
+                  WinPostMsg(GetParent()->GetHandle(), StopMessage, number, 0);
+                });
+}
+
+std::size_t TProgressList::GetCount() const {
+  auto* list = dynamic_cast<ListWidget*>(GetWidget());
+  return list ? list->Count() : 0;
+}
+
+QWidget* TProgressList::CreateControlWidget(QWidget* parentWidget) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(ListAccessibleFactory);
+    return true;
+  }();
+  (void)factoryInstalled;
+  auto* list =
+      new ListWidget(parentWidget, FromText(GetCaption().c_str()), FromText(EmptyText.c_str()));
+  QObject::connect(&list->Timer, &QTimer::timeout, list, [this] { Refresh(); });
+  // The rows of tasks that run already show as soon as the window does.
+  QTimer::singleShot(0, list, [this] { Refresh(); });
+  return list;
+}

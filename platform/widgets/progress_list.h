@@ -1,0 +1,53 @@
+// TProgressList: a control that lists tasks in progress, one row each: what the task reads, an
+// arrow, what it writes, its percentage on a small bar, and a Stop button. With no rows it shows
+// one line of text, centred. The rows scroll when they do not all fit; the control never asks
+// its window to grow. It asks its source for the rows when Refresh is called and, while it shows
+// any, ten times a second, so that the percentages keep up. A Stop button posts the stop
+// message with its row's number to the parent window, once. Screen readers find a list whose
+// items are named by their text, each with its bar and a button named by its text and the input.
+// Runs on the window thread.
+#pragma once
+
+#include "platform/widgets/control.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TProgressList : public TControl {
+public:
+  struct TRow {
+    std::uint32_t Number; // names the row: it keeps its place and its button while listed
+    std::string Input;    // shown before the arrow, such as "photo.b64"
+    std::string Output;   // shown after it, such as "photo.jpg"
+    std::string Detail;   // shown when the pointer rests on the row, such as the whole paths
+    int Percent;          // 0 to 100
+  };
+  using TSource = std::function<std::vector<TRow>()>;
+
+  // `title` names the list for screen readers; `emptyText` shows when there are no rows;
+  // `stopText` is the buttons' text; a button posts `stopMessage` with its row's number and 0
+  // to the parent.
+  TProgressList(TWindow* parent, int id, const char* title, const char* emptyText,
+                const char* stopText, std::uint32_t stopMessage, TSource source);
+
+  // Shows the rows that the source gives now. Does nothing while there is no window.
+  void Refresh();
+
+  // The rows shown.
+  std::size_t GetCount() const;
+
+  // How often the rows are asked for while there are any.
+  static constexpr int kRefreshInterval = 100; // milliseconds
+
+protected:
+  QWidget* CreateControlWidget(QWidget* parentWidget) override;
+
+private:
+  const std::string EmptyText;
+  const std::string StopText;
+  const std::uint32_t StopMessage;
+  const TSource Source;
+};

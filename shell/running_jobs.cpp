@@ -1,0 +1,63 @@
+// The running jobs as the main window shows them: started from a command or a dropped file,
+// listed in the client area with their percentages, stopped from there, and told of in a
+// desktop notification when a long one ends while the user works elsewhere.
+#include "codec/b64file.h"
+#include "jobs/percent_dialog.h"
+#include "platform/widgets/desktop_notification.h"
+#include "shell/b64frame.h"
+#include "shell/path_parts.h"
+
+#include <string_view>
+
+namespace {
+
+std::string FileName(const std::string& path) {
+  const PathParts parts = SplitPath(path);
+  return parts.BaseName + parts.Extension;
+}
+
+} // namespace
+
+void B64Frame::StartConversion(Conversion conversion, const std::string& inputPath,
+                               const std::string& outputPath) {
+  const std::uint32_t number = conversion == Conversion::Decode
+                                   ? Jobs().StartDecode(inputPath.c_str(), outputPath.c_str())
+                                   : Jobs().StartEncode(inputPath.c_str(), outputPath.c_str());
+  StartTimes[number] = {conversion, inputPath, outputPath, std::chrono::steady_clock::now()};
+  RunningList->Refresh();
+}
+
+// Each row shows what the job's own gauge shows, so the two never disagree.
+std::vector<TProgressList::TRow> B64Frame::JobRows() const {
+  std::vector<TProgressList::TRow> rows;
+  if (!JobsRunning) return rows;
+  for (const JobList::Running& job : JobsRunning->RunningJobs()) {
+    const PERCENT* dialog = JobsRunning->Find(job.Number).PercentDlg;
+    rows.push_back({job.Number, FileName(job.InputPath), FileName(job.OutputPath),
+                    job.InputPath + " \u2192 " + job.OutputPath,
+                    dialog ? dialog->Gauge->GetValue() : job.Percent});
+  }
+  return rows;
+}
+
+// The job ends at its next block; its job-finished message then releases it as any other.
+std::uint32_t B64Frame::StopJob(std::uint32_t jobNumber, std::uint32_t) {
+  Jobs().Stop(jobNumber);
+  return 0;
+}
+
+// Called as the job is released. A stopped job is not told of: the user ended it.
+void B64Frame::TellOfLongJob(std::uint32_t jobNumber, const std::string& failure) {
+  const auto found = StartTimes.find(jobNumber);
+  if (found == StartTimes.end()) return;
+  const JobStarted started = found->second;
+  StartTimes.erase(found);
+  if (std::chrono::steady_clock::now() - started.At <= kLongJob || IsActiveWindow()) return;
+  const std::string name = FileName(started.InputPath);
+  if (!failure.empty()) {
+    SendDesktopNotification(("Kestravo: " + name + " failed: " + failure).c_str(), "");
+    return;
+  }
+  const char* done = started.Direction == Conversion::Decode ? " decoded" : " encoded";
+  SendDesktopNotification(("Kestravo: " + name + done).c_str(), started.OutputPath.c_str());
+}

@@ -1,0 +1,214 @@
+// A frame whose client window lists tasks in progress: the line shown when there are none, the
+// rows as screen readers find them, rows kept, added and removed as the source changes, the
+// Stop buttons' message, a long list that scrolls in a frame that keeps its size, and files
+// dropped on the frame.
+#include "platform/widgets/frame_window.h"
+#include "platform/widgets/progress_list.h"
+#include "support/accessible_tree.h"
+#include "support/qtest_registry.h"
+
+#include <QDropEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+#include <vector>
+
+using namespace kestravo::test;
+
+namespace {
+
+constexpr std::uint32_t kStop = WM_USER + 9;
+constexpr int kList = 300;
+
+class ListFrame : public TEventTable<ListFrame, TFrameWindow> {
+public:
+  ListFrame()
+      : TEventTable(nullptr, "Tasks"),
+        List(new TProgressList(this, kList, "Running tasks", "Nothing runs", "Stop", kStop,
+                               [this] { return Rows; })) {
+    SetClientWindow(List);
+    SetWindowPos(0, 0, 0, 300, 150, 0);
+  }
+
+  static std::span<const TEventEntry> EventTable();
+
+  void Open() {
+    Create();
+    Show();
+  }
+
+  QPushButton* StopButton(int index) const {
+    const QList<QPushButton*> buttons = GetWidget()->findChildren<QPushButton*>();
+    return index < buttons.size() ? buttons[index] : nullptr;
+  }
+
+  std::vector<TProgressList::TRow> Rows;
+  TProgressList* List;
+  std::vector<std::uint32_t> Stopped;
+  std::vector<std::vector<std::string>> Dropped;
+
+protected:
+  void EvDropFiles(std::vector<std::string> paths) override { Dropped.push_back(paths); }
+
+private:
+  std::uint32_t Stop(std::uint32_t number, std::uint32_t) {
+    Stopped.push_back(number);
+    return 0;
+  }
+};
+
+std::span<const TEventEntry> ListFrame::EventTable() {
+  static constexpr TEventEntry kRows[] = {
+      MessageEntry<&ListFrame::Stop>(kStop),
+  };
+  return kRows;
+}
+
+TProgressList::TRow Row(std::uint32_t number, const char* name, int percent) {
+  const std::string input = std::string(name) + ".b64";
+  const std::string output = std::string(name) + ".jpg";
+  return {number, input, output, "/in/" + input + " to /out/" + output, percent};
+}
+
+// Drags `data` over the frame's window and drops it there, as a file manager would; true when
+// the window took the drag.
+bool DragAndDrop(ListFrame& frame, QMimeData* data) {
+  QWidget* window = frame.GetWidget();
+  const QPoint middle = window->rect().center();
+  QDragEnterEvent enter(middle, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
+                        Qt::NoModifier);
+  QApplication::sendEvent(window, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(middle, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &drop);
+  return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+}
+
+} // namespace
+
+class ProgressListTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void WithNoTasksOneLineShowsCentred() {
+    ListFrame frame;
+    frame.Open();
+    auto* label = frame.GetWidget()->findChild<QLabel*>();
+    QVERIFY(label);
+    QTRY_VERIFY(label->isVisible());
+    QCOMPARE(label->text(), QString("Nothing runs"));
+    QCOMPARE(label->alignment(), Qt::AlignCenter);
+    QCOMPARE(static_cast<QMainWindow*>(frame.GetWidget())->centralWidget(),
+             frame.List->GetWidget());
+    QCOMPARE(frame.List->GetCount(), std::size_t{0});
+  }
+
+  // Each row: its names with the arrow, its bar with its percentage, its button named after
+  // the input; the list holds them as items.
+  void RowsAreNamedForScreenReaders() {
+    ListFrame frame;
+    frame.Rows = {Row(4, "photo", 42), Row(9, "scan", 100)};
+    frame.Open();
+    QTRY_COMPARE(frame.List->GetCount(), std::size_t{2});
+    const QStringList tree = AccessibleTree(frame.GetWidget());
+    QCOMPARE(WithRole(tree, "List"), QStringList{"List|Running tasks|"});
+    QCOMPARE(WithRole(tree, "ListItem"), QStringList({"ListItem|photo.b64 \u2192 photo.jpg|",
+                                                      "ListItem|scan.b64 \u2192 scan.jpg|"}));
+    QCOMPARE(WithRole(tree, "ProgressBar"),
+             QStringList({"ProgressBar|photo.b64 \u2192 photo.jpg|42",
+                          "ProgressBar|scan.b64 \u2192 scan.jpg|100"}));
+    QCOMPARE(WithRole(tree, "Button"),
+             QStringList({"Button|Stop photo.b64|", "Button|Stop scan.b64|"}));
+    QVERIFY(!frame.GetWidget()->findChild<QLabel*>()->isVisible());
+  }
+
+  // The source is asked again while rows show: a percentage moves, a task that went loses its
+  // row, a new one comes last, and a row that stays keeps its button (and so the keyboard focus).
+  void RowsFollowTheSource() {
+    ListFrame frame;
+    frame.Rows = {Row(1, "a", 10), Row(2, "b", 20)};
+    frame.Open();
+    QTRY_COMPARE(frame.List->GetCount(), std::size_t{2});
+    QPushButton* second = frame.StopButton(1);
+    frame.Rows = {Row(2, "b", 55), Row(3, "c", 0)};
+    QTRY_COMPARE(
+        WithRole(AccessibleTree(frame.GetWidget()), "ProgressBar"),
+        QStringList({"ProgressBar|b.b64 \u2192 b.jpg|55", "ProgressBar|c.b64 \u2192 c.jpg|0"}));
+    QCOMPARE(frame.StopButton(0), second);
+    frame.Rows.clear();
+    QTRY_VERIFY(frame.GetWidget()->findChild<QLabel*>()->isVisible());
+    QCOMPARE(frame.List->GetCount(), std::size_t{0});
+  }
+
+  void StopPostsTheRowsNumberOnce() {
+    ListFrame frame;
+    frame.Rows = {Row(7, "a", 10), Row(8, "b", 20)};
+    frame.Open();
+    QTRY_COMPARE(frame.List->GetCount(), std::size_t{2});
+    QPushButton* stop = frame.StopButton(1);
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QTRY_COMPARE(frame.Stopped, std::vector<std::uint32_t>{8});
+    QTest::qWait(50);
+    QCOMPARE(frame.Stopped, std::vector<std::uint32_t>{8});
+    QVERIFY(!stop->isEnabled());
+  }
+
+  // More rows than fit: the list scrolls, and the window keeps the size it was given.
+  void ManyRowsScrollInAWindowThatKeepsItsSize() {
+    ListFrame frame;
+    for (std::uint32_t number = 1; number <= 30; ++number)
+      frame.Rows.push_back(Row(number, "file", int(number)));
+    frame.Open();
+    QTRY_COMPARE(frame.List->GetCount(), std::size_t{30});
+    QTest::qWait(50);
+    QCOMPARE(frame.GetWidget()->size(), QSize(300, 150));
+    auto* scroll = frame.GetWidget()->findChild<QScrollArea*>();
+    QVERIFY(scroll);
+    QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    frame.GetWidget()->resize(500, 400);
+    QTRY_COMPARE(frame.GetWidget()->size(), QSize(500, 400));
+  }
+
+  // Local files come as their paths, in order; a link to anything else is left out, and a drag
+  // of nothing but such links is refused.
+  void DroppedFilesArriveAsLocalPaths() {
+    ListFrame frame;
+    frame.DragAcceptFiles(true);
+    frame.Open();
+    auto files = std::make_unique<QMimeData>();
+    files->setUrls({QUrl::fromLocalFile("/home/a/photo.b64"), QUrl("https://example.org/x.b64"),
+                    QUrl::fromLocalFile("/home/a/caf\u00e9 menu.pdf")});
+    QVERIFY(DragAndDrop(frame, files.get()));
+    auto links = std::make_unique<QMimeData>();
+    links->setUrls({QUrl("https://example.org/x.b64")});
+    QVERIFY(!DragAndDrop(frame, links.get()));
+    auto text = std::make_unique<QMimeData>();
+    text->setText("/home/a/photo.b64");
+    QVERIFY(!DragAndDrop(frame, text.get()));
+    const std::vector<std::vector<std::string>> expected{
+        {"/home/a/photo.b64", "/home/a/caf\u00e9 menu.pdf"}};
+    QCOMPARE(frame.Dropped, expected);
+  }
+
+  void FrameThatTakesNoFilesRefusesTheDrag() {
+    ListFrame frame;
+    frame.Open();
+    auto files = std::make_unique<QMimeData>();
+    files->setUrls({QUrl::fromLocalFile("/home/a/photo.b64")});
+    QVERIFY(!DragAndDrop(frame, files.get()));
+    QVERIFY(frame.Dropped.empty());
+  }
+};
+
+KESTRAVO_QTEST(ProgressListTest)
+#include "progress_list_test.moc"
