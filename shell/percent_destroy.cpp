@@ -1,19 +1,37 @@
 // The job-finished message: the frame's job list releases the job that it names.
 #include "codec/b64file.h"
+#include "jobs/job_list.h"
+#include "jobs/percent_dialog.h"
 #include "platform/widgets/message_box.h"
 #include "shell/b64frame.h"
 #include "trace/debug_trace.h"
 
 #include <string>
 
+namespace {
+
+// A decode that succeeded but skipped bytes that are not Base64 (a base64url file, a binary
+// chosen by mistake, a damaged file) has written what the rest gave, which may be garbage: the
+// user hears of it, e.g. "/home/a/photo.b64: 1234 bytes are not Base64 and were skipped, the
+// first at byte 17". Empty for every other job.
+std::string SkippedWarning(const JobList::Objects& job) {
+  if (!job.CodecFile || !job.PercentDlg || job.CodecFile->ResultCode() != B64File::kDone) return {};
+  const std::string skipped = job.CodecFile->SkipText();
+  return skipped.empty() ? skipped : job.PercentDlg->Caption + ": " + skipped;
+}
+
+} // namespace
+
 // A message for no job of this frame changes nothing. The box waits for the user, and other
 // jobs' messages arrive meanwhile: this job is gone by then. A stopped job ends without a box
 // or a notification.
 std::uint32_t B64Frame::PercentDestroy(std::uint32_t jobNumber, std::uint32_t) {
   DebugTrace("In B64Frame::PercentDestroy()\n");
-  const B64File* codec = Jobs().Find(jobNumber).CodecFile;
+  const JobList::Objects job = Jobs().Find(jobNumber);
+  const B64File* codec = job.CodecFile;
   const bool stopped = codec && codec->ResultCode() == B64File::kStopped;
-  Jobs().Finish(jobNumber, [this, jobNumber, stopped](const std::string& failure) {
+  const std::string skipped = SkippedWarning(job);
+  Jobs().Finish(jobNumber, [this, jobNumber, stopped, skipped](const std::string& failure) {
     RunningList->Refresh();
     if (stopped)
       StartTimes.erase(jobNumber);
@@ -21,6 +39,8 @@ std::uint32_t B64Frame::PercentDestroy(std::uint32_t jobNumber, std::uint32_t) {
       TellOfLongJob(jobNumber, failure);
     if (!failure.empty())
       WinMessageBox(GetHandle(), failure.c_str(), kProgramCaption, TMessageIcon::Error);
+    if (!skipped.empty())
+      WinMessageBox(GetHandle(), skipped.c_str(), kProgramCaption, TMessageIcon::Warning);
   });
   return 0;
 }

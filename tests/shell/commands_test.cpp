@@ -10,6 +10,7 @@
 #include "tests/support/file_dialog_view.h"
 #include "tests/support/modal_script.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -299,6 +300,54 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 20000);
     QCOMPARE(ReadBytes(Root->filePath("big.b64")), MimeBase64(bytes));
     QCOMPARE(ReadBytes(Root->filePath("small.bin")), QByteArray("Kestravo"));
+  }
+
+  // A decode that skipped bytes that are not Base64 ends with a warning that names the input,
+  // how many bytes and where the first one stood; the output is what the rest gave. Clean text
+  // ends without a box.
+  void ADecodeThatSkippedBytesSaysSo_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("warning"); // after the input's path; empty: no box
+    QTest::newRow("base64url bytes") << QByteArray("S2Vz-dHJh_dm8=\r\n")
+                                     << ": 2 bytes are not Base64 and were skipped, the first at "
+                                        "byte 4";
+    QTest::newRow("one stray byte") << QByteArray("S2VzdHJh\x01"
+                                                  "dm8=\r\n")
+                                    << ": 1 byte is not Base64 and was skipped, at byte 8";
+    QTest::newRow("clean") << QByteArray("S2VzdHJhdm8=\r\n") << "";
+  }
+
+  void ADecodeThatSkippedBytesSaysSo() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, warning);
+    const QString input = Root->filePath("in.b64");
+    const QString output = Root->filePath("out.bin");
+    MakeFile(input, text);
+    QString caption, shown;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    ModalScript script;
+    AnswerDialogs(script, input, output);
+    if (!warning.isEmpty()) {
+      script.Then("message box", IsMessageBox, [&](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        caption = box->windowTitle();
+        shown = box->text();
+        icon = box->icon();
+        PressKey(box, Qt::Key_Return);
+      });
+    }
+    Command(kCmDecode);
+    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 10000);
+    QTRY_VERIFY(NoJob());
+    // Time for a box that should not come to show.
+    QTest::qWait(100);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QCOMPARE(ReadBytes(output), QByteArray("Kestravo"));
+    if (!warning.isEmpty()) {
+      QCOMPARE(caption, QString("Kestravo Decoder"));
+      QCOMPARE(shown, input + warning);
+      QCOMPARE(icon, QMessageBox::Warning);
+    }
   }
 
   // The chosen output goes to the job as it is; the job that cannot write it says so.
