@@ -2,8 +2,9 @@
 # make test  - install what the tests need too, build and pass every test (release, ASan+UBSan, TSan)
 # make build - build the release tree with its tests
 # make package - build the Debian package kestravo_<version>_<arch>.deb here
-# make bench - release build with the benchmarks: the kernels in memory, then bench/compare.sh
-#              (the conversions beside cp and the floors, and the desktop job list offscreen)
+# make bench - release build with the benchmarks: the kernels in memory, bench/compare.sh
+#              (the conversions beside cp and the floors, and the desktop job list offscreen),
+#              and how fast Stop in the main window takes effect
 # make fuzz  - clang build of the fuzz targets with ASan+UBSan, each run FUZZ_SECONDS (60) seconds
 # make test-reliability - the long runs alone: big files, many jobs, exit while jobs run
 
@@ -78,9 +79,11 @@ test: test-release test-asan test-tsan test-reliability test-package
 bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DKESTRAVO_BUILD_BENCH=ON \
 	  -DKESTRAVO_BUILD_TESTS=OFF -DKESTRAVO_BUILD_GUI=ON >/dev/null
-	cmake --build build/bench -j $(JOBS) --target kernel_bench kestravo-cli desktop_jobs_bench
+	cmake --build build/bench -j $(JOBS) --target kernel_bench kestravo-cli desktop_jobs_bench \
+	  stop_bench
 	./build/bench/bin/kernel_bench
 	bench/compare.sh build/bench/bin/kestravo-cli build/bench/bin/desktop_jobs_bench
+	QT_QPA_PLATFORM=offscreen ./build/bench/bin/stop_bench
 
 fuzz: deps
 	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

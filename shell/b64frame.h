@@ -16,6 +16,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -57,6 +58,7 @@ public:
   B64File* CodecFile() const { return JobsRunning ? JobsRunning->Latest().CodecFile : nullptr; }
 
   // The list of running jobs in the client area.
+  TProgressList& JobView() { return *RunningList; }
   const TProgressList& JobView() const { return *RunningList; }
 
 protected:
@@ -91,6 +93,7 @@ private:
   bool OpeningFiles = false;            // a file is being asked about, or its turn is posted
   TProgressList* RunningList;           // a control of the frame's, deleted with it
   std::map<std::uint32_t, JobStarted> StartTimes;
+  std::set<std::uint32_t> Stopping; // stopped, not yet released: no longer listed
 
   std::unique_ptr<JobList> JobsRunning;
 };

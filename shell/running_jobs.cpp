@@ -32,6 +32,7 @@ std::vector<TProgressList::TRow> B64Frame::JobRows() const {
   std::vector<TProgressList::TRow> rows;
   if (!JobsRunning) return rows;
   for (const JobList::Running& job : JobsRunning->RunningJobs()) {
+    if (Stopping.count(job.Number)) continue;
     const PERCENT* dialog = JobsRunning->Find(job.Number).PercentDlg;
     rows.push_back({job.Number, FileName(job.InputPath), FileName(job.OutputPath),
                     job.InputPath + " \u2192 " + job.OutputPath,
@@ -40,9 +41,15 @@ std::vector<TProgressList::TRow> B64Frame::JobRows() const {
   return rows;
 }
 
-// The job ends at its next block; its job-finished message then releases it as any other.
+// The conversion ends at its next block, but the system may take a while longer to free what it
+// had written (a second or more for gigabytes on some disks). The user sees the job go at once:
+// its dialog closes as with Escape and its row goes; its job-finished message releases it later,
+// as any other.
 std::uint32_t B64Frame::StopJob(std::uint32_t jobNumber, std::uint32_t) {
-  Jobs().Stop(jobNumber);
+  if (!Jobs().Stop(jobNumber)) return 0;
+  if (PERCENT* dialog = Jobs().Find(jobNumber).PercentDlg) dialog->Destroy(IDCANCEL);
+  Stopping.insert(jobNumber);
+  RunningList->Refresh();
   return 0;
 }
 

@@ -11,7 +11,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -128,6 +131,12 @@ public:
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    // The scroll bar is drawn plainly: the default style fills its gradient on threads of Qt's
+    // own, costly for a bar this small, and which ThreadSanitizer cannot follow.
+    if (QStyle* plain = QStyleFactory::create(QStringLiteral("Windows"))) {
+      plain->setParent(scroll);
+      scroll->verticalScrollBar()->setStyle(plain);
+    }
     Rows = new RowsWidget(scroll);
     Rows->setAccessibleName(title);
     Column = new QVBoxLayout(Rows);

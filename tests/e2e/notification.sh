@@ -58,9 +58,12 @@ e2e_focus "$frame"
 E2E_TIMEOUT=30 e2e_poll "the first job to end" test -e "$files/out/first.bin"
 e2e_focus "$elsewhere"
 count_notices() {
-  [ "$(grep -c '^Kestravo|' "$E2E_DIR/notices")" -ge 2 ]
+  [ "$(grep -c '^Kestravo|' "$E2E_DIR/notices")" -ge "$1" ]
 }
-E2E_TIMEOUT=30 e2e_poll "two notifications" count_notices
+E2E_TIMEOUT=30 e2e_poll "the first notification" count_notices 1
+# The user stays in the other program while the last job ends.
+e2e_focus "$elsewhere"
+E2E_TIMEOUT=30 e2e_poll "two notifications" count_notices 2
 # The failure box stands beside the main window, both titled with the program's caption.
 two_titled() {
   [ "$(xdotool search --onlyvisible --name '^Kestravo Decoder$' | wc -l)" -eq 2 ]

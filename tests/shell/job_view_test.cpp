@@ -1,7 +1,7 @@
 // The main window's client area as the user meets it: the line shown while nothing runs, each
-// running job listed with its file names and the percentage its gauge shows, Stop pressed in a
-// job's row (the job ends, nothing is written, an old target stays, no box), and a file dropped
-// on the window going through the save dialog of its direction to its conversion.
+// running job listed with its file names and the percentage its gauge shows, and Stop pressed in
+// a job's row (the job ends, nothing is written, an old target stays, no box). No file dialog
+// takes part, so the job threads here run under ThreadSanitizer too.
 #include "codec/b64file.h"
 #include "jobs/percent_dialog.h"
 #include "shell/b64frame.h"
@@ -10,7 +10,6 @@
 #include "tests/shell/frame_place.h"
 #include "tests/support/file_dialog_view.h"
 #include "tests/support/modal.h"
-#include "tests/support/modal_script.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -80,10 +79,6 @@ private slots:
 
   void StopInTheRowEndsTheJobAndLeavesNothing() {
     QFETCH(bool, encode);
-    // A name of the Base64 pattern makes /dev/zero a file to decode.
-    const QString input = encode ? QString("/dev/zero") : In("zero.b64");
-    if (!encode) QVERIFY(QFile::link("/dev/zero", input));
-    const QString name = encode ? "zero" : "zero.b64";
     QVERIFY(QDir(Place->Path()).mkdir("out"));
     const QDir outputs(In("out"));
     const QString target = outputs.filePath("out.bin");
@@ -91,11 +86,13 @@ private slots:
     const auto listed = [&outputs] {
       return outputs.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     };
-    ModalScript script;
-    script.Then("save dialog", IsSaveDialog,
-                [&target](QWidget* dialog) { TypeNameAndEnter(dialog, target); });
-    Frame->OpenFiles({Path(input)});
-    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 10000);
+    const QString input = "/dev/zero";
+    const QString name = "zero";
+    if (encode)
+      Frame->Jobs().StartEncode("/dev/zero", Path(target).c_str());
+    else
+      Frame->Jobs().StartDecode("/dev/zero", Path(target).c_str());
+    Frame->JobView().Refresh();
     ModalCloser boxes;
 
     QTRY_VERIFY(StopButton() != nullptr);
@@ -116,38 +113,6 @@ private slots:
     QCOMPARE(boxes.Count, 0);
     QCOMPARE(ReadBytes(target), QByteArray("old contents"));
     QCOMPARE(listed(), QStringList{"out.bin"});
-  }
-
-  // A Base64 file dropped on the window goes to the save dialog of Decode, a binary one to that
-  // of Encode, one after the other, and each conversion writes the chosen file.
-  void DroppedFilesAreConverted() {
-    MakeFile(In("photo.b64"), "S2VzdHJhdm8=\r\n");
-    MakeFile(In("notes.txt"), "Dear Ann,\n");
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(In("photo.b64")), QUrl::fromLocalFile(In("notes.txt"))});
-    QStringList types;
-    ModalScript script;
-    for (const char* output : {"photo.out", "notes.out"}) {
-      script.Then("save dialog", IsSaveDialog, [&types, this, output](QWidget* dialog) {
-        types << FileTypes(dialog);
-        TypeNameAndEnter(dialog, In(output));
-      });
-    }
-    QWidget* window = Frame->GetWidget();
-    const QPoint middle = window->rect().center();
-    QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &drop);
-    QVERIFY(drop.isAccepted());
-    // The drop returns before any dialog shows: the file manager is not kept waiting.
-    QVERIFY(!QApplication::activeModalWidget());
-    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(Frame->Jobs().Count() == 0, 10000);
-    QCOMPARE(types, QStringList({"Binary Output Files (*.*)", "Base 64 Files (*.*)"}));
-    QCOMPARE(ReadBytes(In("photo.out")), QByteArray("Kestravo"));
-    QCOMPARE(ReadBytes(In("notes.out")), QByteArray("RGVhciBBbm4sCg==\r\n"));
   }
 };
 

@@ -7,10 +7,13 @@
 #include "tests/support/file_dialog_view.h"
 #include "tests/support/modal_script.h"
 
+#include <QDropEvent>
 #include <QFile>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <algorithm>
 #include <memory>
@@ -136,6 +139,37 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 10000);
     QCOMPARE(text, "Cannot open " + In("missing.b64") + ": No such file or directory");
     QCOMPARE(ReadBytes(In("next.b64")), QByteArray("bg==\r\n"));
+  }
+  // A Base64 file dropped on the window goes to the save dialog of Decode, a binary one to that
+  // of Encode, one after the other, and each conversion writes the chosen file.
+  void DroppedFilesAreConverted() {
+    MakeFile(In("photo.b64"), "S2VzdHJhdm8=\r\n");
+    MakeFile(In("notes.txt"), "Dear Ann,\n");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(In("photo.b64")), QUrl::fromLocalFile(In("notes.txt"))});
+    QStringList types;
+    ModalScript script;
+    for (const char* output : {"photo.out", "notes.out"}) {
+      script.Then("save dialog", IsSaveDialog, [&types, this, output](QWidget* dialog) {
+        types << FileTypes(dialog);
+        TypeNameAndEnter(dialog, In(output));
+      });
+    }
+    QWidget* window = Frame->GetWidget();
+    const QPoint middle = window->rect().center();
+    QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    QVERIFY(drop.isAccepted());
+    // The drop returns before any dialog shows: the file manager is not kept waiting.
+    QVERIFY(!QApplication::activeModalWidget());
+    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(Frame->Jobs().Count() == 0, 10000);
+    QCOMPARE(types, QStringList({"Binary Output Files (*.*)", "Base 64 Files (*.*)"}));
+    QCOMPARE(ReadBytes(In("photo.out")), QByteArray("Kestravo"));
+    QCOMPARE(ReadBytes(In("notes.out")), QByteArray("RGVhciBBbm4sCg==\r\n"));
   }
 };
 
