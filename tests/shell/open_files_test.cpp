@@ -143,6 +143,7 @@ private slots:
   // A Base64 file dropped on the window goes to the save dialog of Decode, a binary one to that
   // of Encode, one after the other, and each conversion writes the chosen file.
   void DroppedFilesAreConverted() {
+    ShowFrame();
     MakeFile(In("photo.b64"), "S2VzdHJhdm8=\r\n");
     MakeFile(In("notes.txt"), "Dear Ann,\n");
     QMimeData data;
