@@ -41,7 +41,8 @@ std::string Bytes(double count) {
   }
   size_t unit = 0;
   count /= 1024;
-  while (count >= 1024 && unit + 1 < std::size(kUnits)) {
+  // 1023.97 KiB would show as "1024.0 KiB".
+  while (count >= 1023.95 && unit + 1 < std::size(kUnits)) {
     count /= 1024;
     ++unit;
   }

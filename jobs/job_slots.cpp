@@ -2,8 +2,11 @@
 
 #include "codec/b64file.h"
 #include "jobs/percent_dialog.h"
+#include "platform/posix/file.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -59,4 +62,11 @@ JobSlots::Slot* JobSlots::Find(std::uint32_t number) const {
 
 bool JobsLeftRunning() {
   return gLeftRunning != nullptr;
+}
+
+void EndIfJobsLeftRunning(int status) {
+  if (!JobsLeftRunning()) return;
+  std::fflush(nullptr);
+  RemoveTemporaryFiles();
+  std::_Exit(status);
 }

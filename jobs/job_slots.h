@@ -50,3 +50,8 @@ private:
 // True once jobs were left to run when their list went. Their threads may then still use the
 // program's static objects, so the process must end without destroying those.
 bool JobsLeftRunning();
+
+// Ends the process at once with status when jobs were left running: the new files that their
+// outputs have under hidden names are removed first (unnamed ones go with the process), and the
+// standard streams are flushed. Returns when no job was left running.
+void EndIfJobsLeftRunning(int status);

@@ -11,16 +11,16 @@ case $out in /*) ;; *) out=$(pwd)/$out ;; esac
 # that is read and thrown away, so the disk stays empty.
 files=$E2E_DIR/files
 mkdir -p "$files"
-for name in holiday-photos backup; do
+for name in photos backup; do
   truncate -s 6G "$files/$name.tar"
   mkfifo "$files/$name.b64"
   cat "$files/$name.b64" >/dev/null &
 done
 
 e2e_start_xvfb
-e2e_start_program "$root/build/release/bin/kestravo" "$files/holiday-photos.tar" "$files/backup.tar"
+e2e_start_program "$root/build/release/bin/kestravo" "$files/photos.tar" "$files/backup.tar"
 frame=$(e2e_wait_window "Kestravo Decoder")
-for name in holiday-photos backup; do
+for name in photos backup; do
   dialog=$(e2e_wait_window "Save As")
   e2e_focus "$dialog"
   e2e_keys ctrl+a

@@ -1,11 +1,13 @@
 #include "shell/file_direction.h"
 
 #include "platform/posix/file.h"
+#include "platform/posix/syscalls.h"
 
+#include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/stat.h>
 
-#include <algorithm>
-#include <cstring>
+#include <cerrno>
 
 namespace {
 
@@ -60,16 +62,26 @@ Conversion ChooseDirection(std::string_view fileName, std::string_view base64Pat
 
 bool ChooseDirectionOf(const std::string& path, std::string_view base64Pattern,
                        Conversion& direction, int& error) {
-  TFile file;
-  if (!file.Open(path.c_str())) {
-    error = file.Error();
+  // The path is looked at before anything is opened: opening a named pipe for reading, even for
+  // a moment, would let a writer that waits for the job's reader write into nothing and go.
+  struct stat info;
+  if (kestravo::sys::FstatAt(AT_FDCWD, path.c_str(), &info, 0) != 0) {
+    error = errno;
+    return false;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    error = EISDIR;
     return false;
   }
   std::string head;
   bool wholeFile = false;
-  // Only a regular file has a length. A pipe's bytes are the conversion's, and reading a pipe
-  // or a device here could wait for ever.
-  if (file.Length() >= 0) {
+  // Only a regular file's start is read; a pipe's or a device's bytes are the conversion's.
+  if (S_ISREG(info.st_mode)) {
+    TFile file;
+    if (!file.Open(path.c_str())) {
+      error = file.Error();
+      return false;
+    }
     head.resize(kFileHeadSize);
     std::size_t got = 0;
     while (got < head.size()) {

@@ -25,8 +25,8 @@ Conversion ChooseDirection(std::string_view fileName, std::string_view base64Pat
 bool IsBase64Text(std::string_view head, bool wholeFile);
 
 // The direction of the file at `path`, from its name and its first kFileHeadSize bytes. Only
-// the start of a regular file is read: a named pipe or a device goes by its name alone, and its
-// bytes are left to the conversion. False, with errno's value in `error`, when the file
-// cannot be opened or read.
+// a regular file is opened and its start read: a named pipe or a device goes by its name alone,
+// its bytes and its writer left to the conversion. False, with errno's value in `error`, when
+// the file is missing, is a directory, or cannot be opened or read.
 bool ChooseDirectionOf(const std::string& path, std::string_view base64Pattern,
                        Conversion& direction, int& error);

@@ -29,9 +29,6 @@ int main(int argc, char* argv[]) {
   const int status = OwlMain(argc, argv);
   // The threads of jobs still running use the program's static objects; ending here, before
   // those are destroyed, ends the jobs at once and safely.
-  if (JobsLeftRunning()) {
-    std::fflush(nullptr);
-    std::_Exit(status);
-  }
+  EndIfJobsLeftRunning(status);
   return status;
 }

@@ -89,6 +89,8 @@ public:
   // The handle of the window, 0 when there is none. Safe from any thread.
   HWND GetHandle() const { return Handle.load(std::memory_order_acquire); }
   TWindow* GetParent() const { return Parent; }
+  // The window's widget, nullptr when there is none: the layer's own, and the tests'; the
+  // program above speaks the layer's calls.
   QWidget* GetWidget() const { return Widget; }
   const std::string& GetCaption() const { return Title; }
   void SetCaption(const char* title);
@@ -126,7 +128,8 @@ protected:
   virtual QWidget* CreateWidget(QWidget* parentWidget);
   // Runs once the window exists: creates the windows of the controls.
   virtual void SetupWindow();
-  // Events of the window's own widget, before Qt handles them; true when taken.
+  // Events of the window's own widget, before Qt handles them; true when taken. Only the
+  // layer's own classes take part.
   virtual bool HandleEvent(QEvent* event);
   // Called once the window is gone, whether destroyed here or with a parent widget.
   virtual void WindowGone() {}

@@ -7,10 +7,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -36,7 +38,7 @@ bool Write(const QString& path, const std::string& bytes) {
 
 Q_DECLARE_METATYPE(Conversion)
 
-class ConversionTest : public QObject {
+class FileDirectionTest : public QObject {
   Q_OBJECT
 
 private slots:
@@ -124,26 +126,32 @@ private slots:
     QCOMPARE(error, EISDIR);
   }
 
-  // A named pipe's bytes belong to its conversion: choosing leaves them where they are.
-  void NamedPipeIsNotRead() {
+  // A named pipe belongs to its conversion: choosing neither reads its bytes nor opens it, so
+  // a writer that waits for a reader goes on waiting for the job's.
+  void NamedPipeIsNotOpened() {
     QTemporaryDir dir;
     const std::string fifo = dir.filePath("stream").toStdString();
     QCOMPARE(mkfifo(fifo.c_str(), 0600), 0);
-    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    QVERIFY(reader >= 0);
-    const int writer = open(fifo.c_str(), O_WRONLY);
-    QVERIFY(writer >= 0);
-    QCOMPARE(write(writer, "QUJD\r\n", 6), ssize_t(6));
-    close(writer);
+    std::atomic<bool> opened{false};
+    std::thread writer([&] {
+      const int fd = open(fifo.c_str(), O_WRONLY);
+      opened = true;
+      if (fd >= 0) close(fd);
+    });
     Conversion direction = Conversion::Decode;
     int error = 0;
-    QVERIFY(ChooseDirectionOf(fifo, "*.b64", direction, error));
+    const bool chosen = ChooseDirectionOf(fifo, "*.b64", direction, error);
+    QTest::qWait(100);
+    const bool writerWent = opened;
+    // Lets the writer go.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (reader >= 0) close(reader);
+    QVERIFY(chosen);
     QCOMPARE(direction, Conversion::Encode);
-    char left[16] = {};
-    QCOMPARE(read(reader, left, sizeof left), ssize_t(6));
-    close(reader);
+    QVERIFY(!writerWent);
   }
 };
 
-KESTRAVO_QTEST(ConversionTest)
+KESTRAVO_QTEST(FileDirectionTest)
 #include "file_direction_test.moc"

@@ -203,8 +203,9 @@ TEST(TraceViewer, EscapesEveryControlAndKeepsText) {
 // Runs kestravo-trace to its end with the queue name given; its status and standard error.
 std::pair<int, std::string> RunViewerToEnd(const std::string& queueName) {
   const std::string errPath = "/tmp/kestravo-viewer-err-" + std::to_string(getpid());
-  const std::string command = "KESTRAVO_TRACE_QUEUE='" + queueName + "' '" + ViewerPath() +
-                              "' </dev/null >/dev/null 2>'" + errPath + "'";
+  // A viewer that wrongly stays is ended after a while rather than holding the test up.
+  const std::string command = "KESTRAVO_TRACE_QUEUE='" + queueName + "' timeout 10 '" +
+                              ViewerPath() + "' </dev/null >/dev/null 2>'" + errPath + "'";
   const int status = std::system(command.c_str());
   std::string err;
   if (FILE* file = std::fopen(errPath.c_str(), "r")) {

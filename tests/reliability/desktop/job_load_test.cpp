@@ -6,6 +6,7 @@
 #include "codec/b64file.h"
 #include "jobs/job_support.h"
 #include "shell/b64frame.h"
+#include "support/no_tmpfile_shim.h"
 #include "support/qtest_registry.h"
 #include "support/reference_codec.h"
 
@@ -163,10 +164,19 @@ class ExitWhileJobsRunTest : public QObject {
   Q_OBJECT
 
 private slots:
+  // Where the file system has no unnamed files, each job writes a new file under a hidden name
+  // until it is complete; the exit removes those too.
+  void EndsCleanlyAndLeavesNoOutput_data() {
+    QTest::addColumn<bool>("hiddenNames");
+    QTest::newRow("unnamed new files") << false;
+    QTest::newRow("new files under hidden names") << true;
+  }
+
   // The program ends while three long jobs run: it exits at once with status 0, without a
   // sanitizer's complaint, and no output, whole or partial, is left; the targets that were
   // there are as they were.
   void EndsCleanlyAndLeavesNoOutput() {
+    QFETCH(bool, hiddenNames);
     const std::string program = KESTRAVO_BINARY_DIR "/bin/exit_while_jobs";
     if (access(program.c_str(), X_OK) != 0) QSKIP("exit_while_jobs is not built");
     constexpr uint64_t kInputSize = uint64_t{4} << 30;
@@ -202,6 +212,15 @@ private slots:
     }
 
     QProcess process;
+    if (hiddenNames) {
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.insert("LD_PRELOAD", QString::fromStdString(kestravo::test::NoTmpfileShim()));
+      // AddressSanitizer wants its own runtime first among preloaded libraries.
+      const QString asan = environment.value("ASAN_OPTIONS");
+      environment.insert("ASAN_OPTIONS",
+                         (asan.isEmpty() ? "" : asan + ":") + "verify_asan_link_order=0");
+      process.setProcessEnvironment(environment);
+    }
     process.start(QString::fromStdString(program), arguments);
     QVERIFY(process.waitForFinished(kWait));
     const QByteArray out = process.readAllStandardOutput();

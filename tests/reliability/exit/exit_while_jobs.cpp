@@ -68,9 +68,6 @@ int main(int argc, char* argv[]) {
   }
   // As the program's entry does: with jobs left running, the process ends before its static
   // objects are destroyed.
-  if (JobsLeftRunning()) {
-    std::fflush(nullptr);
-    std::_Exit(status);
-  }
+  EndIfJobsLeftRunning(status);
   return status;
 }

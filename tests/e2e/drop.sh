@@ -1,0 +1,67 @@
+#!/bin/sh
+# Files dropped on the main window from another program, over the X drag-and-drop protocol as a
+# file manager drops them: the mouse presses in the drag source, moves over the main window's
+# client area and lets go there. The drop is taken as a copy, and each file goes to the save
+# dialog of its direction (a Base64 file to Decode's, any other to Encode's), whose conversion
+# writes the right output.
+# Usage: drop.sh PATH-OF-kestravo PATH-OF-drag_source [SCREENSHOT-DIRECTORY]
+here=$(dirname "$0")
+. "$here/lib.sh"
+
+shots=${3:-}
+shot() {
+  if [ -n "$shots" ]; then
+    e2e_screenshot "$shots/$1.png"
+  fi
+}
+
+# True once the window WID no longer shows.
+window_gone() {
+  ! xdotool search --onlyvisible --name "^$2\$" | grep -qx "$1"
+}
+
+answer_save() {
+  dialog=$(e2e_wait_window "Save As")
+  e2e_focus "$dialog"
+  e2e_keys ctrl+a
+  e2e_type "$1"
+  shot "$2"
+  e2e_keys Return
+  e2e_poll "the save dialog for $1 to close" window_gone "$dialog" "Save As"
+}
+
+files=$E2E_DIR/files
+mkdir -p "$files/out"
+printf 'S2VzdHJhdm8=\r\n' >"$files/greeting.b64"
+printf 'Hello, Kestravo\n' >"$files/greeting.txt"
+
+e2e_start_xvfb
+e2e_start_program "$1"
+e2e_wait_window "Kestravo Decoder" >/dev/null
+"$2" "$files/greeting.b64" "$files/greeting.txt" >"$E2E_DIR/drag.log" 2>"$E2E_DIR/drag.err" &
+source=$!
+trap 'kill $source 2>/dev/null; e2e_cleanup' EXIT
+e2e_wait_window "Drag source" >/dev/null
+
+# Press in the source, leave it in steps, and let go over the main window's client area.
+xdotool mousemove --sync 600 375 mousedown 1
+for x in 580 520 420 300 200 150; do
+  xdotool mousemove --sync "$x" 100
+  sleep 0.1
+done
+shot over-the-window
+xdotool mouseup 1
+e2e_poll "the drag to end" grep -q . "$E2E_DIR/drag.log"
+e2e_check "how the drag ended" copied "$(cat "$E2E_DIR/drag.log")"
+
+answer_save "$files/out/greeting.bin" decode-save
+answer_save "$files/out/greeting.out.b64" encode-save
+decoded() {
+  printf 'Kestravo' | cmp -s - "$files/out/greeting.bin"
+}
+encoded() {
+  printf 'SGVsbG8sIEtlc3RyYXZvCg==\r\n' | cmp -s - "$files/out/greeting.out.b64"
+}
+e2e_poll "the dropped Base64 file to be decoded" decoded
+e2e_poll "the dropped text to be encoded" encoded
+echo "drop: OK"

@@ -1,0 +1,77 @@
+#!/bin/sh
+# A long job's end told in a desktop notification, through a stand-in for the desktop's
+# notification service on a session bus of the test's own. Three decodes read named pipes whose
+# writers hold them open for more than ten seconds. The first ends while the main window is the
+# active one: no notification. Then the user turns to another program; the second ends: "Kestravo:
+# second.b64 decoded" with the output's path; the third, whose output directory has gone, fails:
+# "Kestravo: third.b64 failed: " and the reason, and its failure box shows as always.
+# Usage: notification.sh PATH-OF-kestravo PATH-OF-drag_source
+here=$(dirname "$0")
+. "$here/lib.sh"
+
+# True once the window WID no longer shows.
+window_gone() {
+  ! xdotool search --onlyvisible --name "^$2\$" | grep -qx "$1"
+}
+
+answer_save() {
+  dialog=$(e2e_wait_window "Save As")
+  e2e_focus "$dialog"
+  e2e_keys ctrl+a
+  e2e_type "$1"
+  e2e_keys Return
+  e2e_poll "the save dialog for $1 to close" window_gone "$dialog" "Save As"
+}
+
+command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is not installed (see scripts/packages.txt)"
+dbus-daemon --session --nofork --print-address=1 >"$E2E_DIR/bus" 2>"$E2E_DIR/bus.err" &
+bus=$!
+trap 'kill $service $other $bus 2>/dev/null; e2e_cleanup' EXIT
+e2e_poll "the session bus" test -s "$E2E_DIR/bus"
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_DIR/bus")
+export DBUS_SESSION_BUS_ADDRESS
+/usr/bin/python3 "$here/../support/fake_notifications.py" >"$E2E_DIR/notices" 2>&1 &
+service=$!
+e2e_poll "the notification service" grep -qx ready "$E2E_DIR/notices"
+
+files=$E2E_DIR/files
+mkdir -p "$files/out" "$files/gone"
+# Each writer holds its pipe for this many seconds once the job has opened it.
+for pipe in first:10.5 second:11.5 third:12; do
+  name=${pipe%%:*}
+  mkfifo "$files/$name.b64"
+  (printf 'S2VzdHJhdm8=\r\n'; sleep "${pipe#*:}") >"$files/$name.b64" &
+done
+
+e2e_start_xvfb
+"$2" >/dev/null 2>&1 &
+other=$!
+elsewhere=$(e2e_wait_window "Drag source")
+e2e_start_program "$1" "$files/first.b64" "$files/second.b64" "$files/third.b64"
+frame=$(e2e_wait_window "Kestravo Decoder")
+answer_save "$files/out/first.bin"
+answer_save "$files/out/second.bin"
+answer_save "$files/gone/third.bin"
+rmdir "$files/gone"
+
+e2e_focus "$frame"
+E2E_TIMEOUT=30 e2e_poll "the first job to end" test -e "$files/out/first.bin"
+e2e_focus "$elsewhere"
+count_notices() {
+  [ "$(grep -c '^Kestravo|' "$E2E_DIR/notices")" -ge 2 ]
+}
+E2E_TIMEOUT=30 e2e_poll "two notifications" count_notices
+# The failure box stands beside the main window, both titled with the program's caption.
+two_titled() {
+  [ "$(xdotool search --onlyvisible --name '^Kestravo Decoder$' | wc -l)" -eq 2 ]
+}
+e2e_poll "the third job's failure box" two_titled
+sleep 0.5
+grep '^Kestravo|' "$E2E_DIR/notices" >"$E2E_DIR/got"
+cat >"$E2E_DIR/expected" <<EOF2
+Kestravo|Kestravo: second.b64 decoded|$files/out/second.bin
+Kestravo|Kestravo: third.b64 failed: Cannot write $files/gone/third.bin: No such file or directory|
+EOF2
+cmp -s "$E2E_DIR/expected" "$E2E_DIR/got" ||
+  e2e_fail "notifications: expected $(cat "$E2E_DIR/expected"), got $(cat "$E2E_DIR/got")"
+echo "notification: OK"
