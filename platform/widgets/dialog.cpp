@@ -123,7 +123,11 @@ void TDialog::WindowGone() {
   if (ModalLoop) ModalLoop->exit();
 }
 
+// The frame hints go to the native window as soon as Qt has made it, before it maps. Making it
+// earlier, just for them, would change how Qt shows the window (which window has the focus).
 bool TDialog::HandleEvent(QEvent* event) {
+  if (event->type() == QEvent::WinIdChange && GetWidget())
+    SetFrameHints(*GetWidget(), Template.Frame().Style);
   if (event->type() == QEvent::Show || event->type() == QEvent::Move) FitToFrame();
   return TEventTable::HandleEvent(event);
 }
@@ -195,10 +199,7 @@ void TDialog::CreateDialog(TMode mode) {
   Mode = mode;
   Result = -1;
   TWindow::Create();
-  // Placed before its native window exists, which the hints need, so that Qt hands the place
-  // to the window manager as the frame's.
   PlaceOnScreen();
-  SetFrameHints(*GetWidget(), Template.Frame().Style);
   Show();
   if (mode == TMode::Modal) {
     GetWidget()->raise();
