@@ -17,7 +17,10 @@ CTEST = ctest --output-on-failure -j $(JOBS)
 # the label reliability: test-reliability runs them, in each build that can take them.
 RELIABILITY = (^|,)reliability(,|$$)
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-TSAN_ENV = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp"
+# Qt's libraries are not built with ThreadSanitizer, so what their own threads (the thread pool
+# that converts and scales images, the file dialog's) do among themselves cannot be seen whole:
+# accesses from those libraries are left out, ours are all checked.
+TSAN_ENV = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$(CURDIR)/tests/tsan.supp"
 
 .PHONY: all deps deps-run build build-programs build-asan build-tsan run test test-release test-asan test-tsan \
 	test-reliability test-package package bench fuzz clean
