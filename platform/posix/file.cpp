@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <ctime>
@@ -163,6 +164,19 @@ bool MayFollowLink(int directoryFd, uid_t linkOwner) {
   return !shared || linkOwner == geteuid() || linkOwner == directory.st_uid;
 }
 
+// Whether the system would let this user write over an existing file or FIFO owned by owner in
+// the directory: in a sticky directory that others may write, another user may have planted it to
+// receive what is written, so only the user's own files and those of the directory's owner are
+// written there. As with links, this holds whether or not the system is configured to apply it.
+bool MayWriteExisting(int directoryFd, const struct stat& file) {
+  if (!S_ISREG(file.st_mode) && !S_ISFIFO(file.st_mode)) return true;
+  struct stat directory;
+  if (sys::Fstat(directoryFd, &directory) != 0) return false;
+  const bool shared =
+      (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & (S_IWOTH | S_IWGRP)) != 0;
+  return !shared || file.st_uid == geteuid() || file.st_uid == directory.st_uid;
+}
+
 // The links followed from an output path before giving up with ELOOP, as the system does.
 constexpr int kMostLinks = 40;
 
@@ -190,6 +204,22 @@ bool SameFile(int fd, const struct stat& file) {
 bool OnProcFileSystem(int directoryFd) {
   struct statfs info;
   return sys::Fstatfs(directoryFd, &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
+}
+
+// The descriptor of this process that name in the directory stands for, when the directory is
+// this process's own /proc/self/fd and the descriptor is still open on file; -1 otherwise.
+int OwnDescriptor(int directoryFd, const std::string& name, const struct stat& file) {
+  int fd = -1;
+  const char* end = name.data() + name.size();
+  const auto [last, error] = std::from_chars(name.data(), end, fd);
+  if (error != std::errc() || last != end || fd < 0) return -1;
+  struct stat directory;
+  struct stat own;
+  if (sys::Fstat(directoryFd, &directory) != 0 ||
+      sys::FstatAt(AT_FDCWD, "/proc/self/fd", &own, 0) != 0 || directory.st_dev != own.st_dev ||
+      directory.st_ino != own.st_ino)
+    return -1;
+  return SameFile(fd, file) ? fd : -1;
 }
 
 // Counts one more link followed; false with ELOOP when that is more than the system follows.
@@ -320,11 +350,30 @@ bool TOutputFile::Open(const char* path, int inputFd) {
     // has open, perhaps one without a name, such as a pipe: it is written into, as a shell's
     // redirection would, since no new file can be put in its place.
     if (S_ISREG(target.st_mode) && OnProcFileSystem(DirectoryFd)) {
-      if (!SameFile(inputFd, target)) return WriteThrough(O_TRUNC);
+      // One of this process's own descriptors is written through itself, as "-" is, so that the
+      // place and the append mode the shell gave it hold. A file opened for appending to that is
+      // also the input would grow as it is read.
+      const int own = OwnDescriptor(DirectoryFd, TargetName, target);
+      const int flags = own >= 0 ? sys::StatusFlags(own) : -1;
+      const bool writable = flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+      const bool input = SameFile(inputFd, target);
+      if (writable && input && (flags & O_APPEND) != 0) {
+        errno = kSameFileAsInput;
+        return Refuse();
+      }
+      if (writable && !input) {
+        Release();
+        Attach(own);
+        return true;
+      }
+      if (!input) return WriteThrough(O_TRUNC);
       if (!FindInputsName(inputFd, target)) return Refuse();
-    } else if (!S_ISREG(target.st_mode)) {
-      return WriteThrough(0);
     }
+    if (!MayWriteExisting(DirectoryFd, target)) {
+      errno = EACCES;
+      return Refuse();
+    }
+    if (!S_ISREG(target.st_mode)) return WriteThrough(0);
     // Replacing a file needs only the directory's permission, but a file the user may not write
     // is not ours to replace.
     if (sys::AccessAt(DirectoryFd, TargetName.c_str(), W_OK, AT_EACCESS) != 0) return Refuse();

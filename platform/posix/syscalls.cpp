@@ -122,8 +122,12 @@ int Fstatfs(int fd, struct statfs* info) {
   return Retry([&] { return gCalls.fstatfs(fd, info); });
 }
 
+int StatusFlags(int fd) {
+  return Retry([&] { return gCalls.fcntl(fd, F_GETFL, 0); });
+}
+
 int SetBlocking(int fd) {
-  const int flags = Retry([&] { return gCalls.fcntl(fd, F_GETFL, 0); });
+  const int flags = StatusFlags(fd);
   if (flags < 0) return -1;
   return Retry([&] { return gCalls.fcntl(fd, F_SETFL, flags & ~O_NONBLOCK); });
 }

@@ -65,6 +65,9 @@ int Fstatfs(int fd, struct statfs* info);
 // Makes reads and writes of the descriptor wait again after an open with O_NONBLOCK.
 int SetBlocking(int fd);
 
+// The descriptor's status flags and access mode (O_APPEND, O_WRONLY, ...); -1 with errno.
+int StatusFlags(int fd);
+
 // Waits until the descriptor has something to read or its writers have gone, or until timeoutMs
 // milliseconds have passed (-1: no limit). Returns what poll returns: 0 when the time ran out.
 int WaitReadable(int fd, int timeoutMs = -1);

@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace kestravo::test {
 namespace {
@@ -30,7 +31,7 @@ struct AliasCase {
 const AliasCase kAliasCases[] = {
     {"encode d /dev/stdin < d", true},  {"decode d /dev/stdin < d", false},
     {"encode d /dev/fd/0 < d", true},   {"encode d /proc/self/fd/0 < d", true},
-    {"encode - /dev/stdin < d", true},  {"encode d /dev/stdout >> d", true},
+    {"encode - /dev/stdin < d", true},  {"encode d /dev/stdout 1<> d", true},
     {"decode d /dev/fd/3 3< d", false},
 };
 
@@ -82,15 +83,65 @@ TEST(InPlace, AnInputWithoutANameIsRefused) {
   EXPECT_TRUE(dir.Entries().empty());
 }
 
-// Another file under a /proc name is still written straight into, as a shell's redirection does.
-TEST(InPlace, AnotherFileUnderAProcNameIsWrittenInto) {
-  TempDir dir;
-  WriteFile(dir.Path("d"), kBytes);
-  WriteFile(dir.Path("other"), "old");
-  const std::string command =
-      "cd '" + dir.Path("") + "' && '" + CliProgram() + "' encode d /dev/stdout >>other";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  EXPECT_EQ(ReadFile(dir.Path("other")), ReferenceEncode(kBytes));
+// Another file that the program was given open, named through /proc, is written through that
+// descriptor, as "-" is: what the shell's redirection asked for holds, appending after what the
+// file held or going on from where the shell left off. "@" stands for the program.
+TEST(InPlace, AnotherOpenFileUnderAProcNameKeepsTheRedirection) {
+  const std::string encoded = ReferenceEncode(kBytes);
+  const struct {
+    const char* command;
+    std::string other; // what the file "other" must hold after
+  } rows[] = {
+      {"@ encode d /dev/stdout >>other", "old" + encoded},
+      {"@ encode d /dev/fd/1 >>other", "old" + encoded},
+      {"@ encode d /proc/self/fd/1 >>other", "old" + encoded},
+      {"@ encode d /dev/fd/3 3>>other", "old" + encoded},
+      {"@ encode - /dev/stdout <d >>other", "old" + encoded},
+      {"@ encode d /dev/stdout >other", encoded},
+      {"{ printf head; @ encode d /dev/stdout; } >other", "head" + encoded},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.command);
+    TempDir dir;
+    WriteFile(dir.Path("d"), kBytes);
+    WriteFile(dir.Path("other"), "old");
+    const std::string_view text = row.command;
+    const size_t program = text.find('@');
+    const std::string command = "cd '" + dir.Path("") + "' && " +
+                                std::string(text.substr(0, program)) + "'" + CliProgram() + "'" +
+                                std::string(text.substr(program + 1));
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(ReadFile(dir.Path("other")), row.other);
+    EXPECT_EQ(ReadFile(dir.Path("d")), kBytes);
+    EXPECT_EQ(dir.Entries(), (std::set<std::string>{"d", "other"}));
+  }
+}
+
+// The input named as the output through a descriptor open for appending to it: the output would
+// be added to the input while it is read, so the program refuses and the file stays whole.
+TEST(InPlace, TheInputOpenForAppendingIsRefused) {
+  const struct {
+    const char* command;
+    const char* output;
+  } rows[] = {{"encode d /dev/stdout >>d", "/dev/stdout"},
+              {"decode d /dev/fd/1 >>d", "/dev/fd/1"},
+              {"encode d /proc/self/fd/1 >>d", "/proc/self/fd/1"},
+              {"encode - /dev/stdout <d >>d", "/dev/stdout"},
+              {"encode d /dev/fd/3 3>>d", "/dev/fd/3"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.command);
+    TempDir dir;
+    WriteFile(dir.Path("d"), kBytes);
+    const std::string command =
+        "cd '" + dir.Path("") + "' && '" + CliProgram() + "' " + row.command + " 2>err";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_NE(WEXITSTATUS(status), 0) << command;
+    EXPECT_EQ(ReadFile(dir.Path("err")), std::string("kestravo-cli: cannot open ") + row.output +
+                                             ": input and output are the same file\n");
+    EXPECT_EQ(ReadFile(dir.Path("d")), kBytes);
+    EXPECT_EQ(dir.Entries(), (std::set<std::string>{"d", "err"}));
+  }
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 
 namespace kestravo::test {
@@ -77,6 +79,93 @@ TEST_P(OutputOwnerTest, ReplacedFileKeepsWhatTheWriterMayKeep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOwner, OutputOwnerTest, testing::ValuesIn(kOwnerCases),
+                         [](const auto& info) { return TestNameOf(info.param.name); });
+
+// Another user may leave a file or a FIFO under a name in a sticky directory that others may
+// write (/tmp) and wait for someone to write there: the new file would be given the planter's
+// owner and bits, and so be theirs to read. Such a file is not written over unless it is the
+// writer's own or the directory owner's, whether or not the system is configured to refuse it.
+struct PlantedFile {
+  const char* name;
+  bool inTmp; // in /tmp itself, else in a directory of the test's own
+  mode_t directoryMode;
+  uid_t directoryOwner;
+  bool fifo;
+  uid_t owner; // of the planted file
+  uid_t writer;
+  bool converted;
+};
+
+const PlantedFile kPlantedFiles[] = {
+    {"another user's file in tmp, root writes", true, 0, 0, false, kUserA, 0, false},
+    {"another user's file, root writes", false, 01777, 0, false, kUserA, 0, false},
+    {"another user's file, a third user writes", false, 01777, 0, false, kUserA, kUserB, false},
+    {"another user's file where the group may write", false, 01770, 0, false, kUserA, 0, false},
+    {"another user's FIFO, root writes", false, 01777, 0, true, kUserA, 0, false},
+    {"another user's file in their directory, not sticky", false, 0755, kUserA, false, kUserA, 0,
+     true},
+    {"another user's file in a directory not sticky", false, 0777, 0, false, kUserA, 0, true},
+    {"the directory owner's file", false, 01777, kUserA, false, kUserA, 0, true},
+    {"sticky directory only its owner may write", false, 01755, 0, false, kUserA, 0, true},
+    {"root's own file in tmp", true, 0, 0, false, 0, 0, true},
+    {"the writer's own file", false, 01777, 0, false, kUserA, kUserA, true},
+};
+
+void PrintTo(const PlantedFile& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class PlantedFileTest : public testing::TestWithParam<PlantedFile> {};
+
+TEST_P(PlantedFileTest, WrittenOverOnlyWhereTheStickyRuleAllows) {
+  const PlantedFile& row = GetParam();
+  TempDir dir;
+  chmod(dir.Path("").c_str(), 0755);
+  const std::string shared = row.inTmp ? "/tmp" : dir.Path("shared");
+  if (!row.inTmp) {
+    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(chown(shared.c_str(), row.directoryOwner, row.directoryOwner), 0);
+    ASSERT_EQ(chmod(shared.c_str(), row.directoryMode), 0);
+  }
+  struct stat tmp {};
+  ASSERT_EQ(stat(shared.c_str(), &tmp), 0);
+  if (row.inTmp && (tmp.st_mode & 01002) != 01002) GTEST_SKIP() << "/tmp is not sticky";
+  const std::string target = shared + "/planted-" + std::to_string(getpid()) + ".bin";
+  if (row.fifo) {
+    ASSERT_EQ(mkfifo(target.c_str(), 0666), 0);
+  } else {
+    WriteFile(target, "planted");
+  }
+  ASSERT_EQ(chown(target.c_str(), row.owner, row.owner), 0);
+  ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+
+  KESTRAVO_EXPECT_CHILD(RunAsUser(row.writer, [&]() -> std::string {
+    TOutputFile file;
+    const bool opened = file.Open(target.c_str());
+    if (!row.converted) {
+      if (opened) return "opened";
+      return file.Error() == EACCES ? "" : "error " + std::to_string(file.Error());
+    }
+    if (!opened) return "open: " + std::to_string(file.Error());
+    if (!file.Write("new", 3) || file.Close() != 1) return "close: " + std::to_string(file.Error());
+    return {};
+  }));
+  struct stat info {};
+  ASSERT_EQ(lstat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, row.owner);
+  EXPECT_EQ(info.st_mode & 07777, 0666u) << std::oct << (info.st_mode & 07777);
+  if (row.fifo) {
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  } else {
+    EXPECT_EQ(ReadFile(target), row.converted ? "new" : "planted");
+  }
+  unlink(target.c_str());
+  if (!row.inTmp) {
+    EXPECT_TRUE(std::filesystem::is_empty(shared));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOwner, PlantedFileTest, testing::ValuesIn(kPlantedFiles),
                          [](const auto& info) { return TestNameOf(info.param.name); });
 
 } // namespace
