@@ -338,10 +338,17 @@ bool TOutputFile::Open(const char* path, int inputFd) {
   int links = 0;
   DirectoryFd = OpenDirectory(AT_FDCWD, directory, links);
   if (DirectoryFd < 0) return Refuse();
-  if (!FollowLinks(links)) return Refuse();
-
+  // Past FollowLinks the name is no link, except in /proc, whose links lead to open files, or
+  // when one has been put there since: that one is followed only as any other would be.
+  bool proc = false;
   struct stat target;
-  if (sys::FstatAt(DirectoryFd, TargetName.c_str(), &target, 0) == 0) {
+  int found = -1;
+  do {
+    if (!FollowLinks(links)) return Refuse();
+    proc = OnProcFileSystem(DirectoryFd);
+    found = sys::FstatAt(DirectoryFd, TargetName.c_str(), &target, proc ? 0 : AT_SYMLINK_NOFOLLOW);
+  } while (found == 0 && S_ISLNK(target.st_mode));
+  if (found == 0) {
     if (S_ISDIR(target.st_mode)) {
       errno = EISDIR;
       return Refuse();
@@ -349,7 +356,7 @@ bool TOutputFile::Open(const char* path, int inputFd) {
     // A name in /proc (/dev/stdout and /dev/fd/1 lead there) stands for a file that a process
     // has open, perhaps one without a name, such as a pipe: it is written into, as a shell's
     // redirection would, since no new file can be put in its place.
-    if (S_ISREG(target.st_mode) && OnProcFileSystem(DirectoryFd)) {
+    if (S_ISREG(target.st_mode) && proc) {
       // One of this process's own descriptors is written through itself, as "-" is, so that the
       // place and the append mode the shell gave it hold. A file opened for appending to that is
       // also the input would grow as it is read.
@@ -373,7 +380,7 @@ bool TOutputFile::Open(const char* path, int inputFd) {
       errno = EACCES;
       return Refuse();
     }
-    if (!S_ISREG(target.st_mode)) return WriteThrough(0);
+    if (!S_ISREG(target.st_mode)) return WriteThrough(proc ? 0 : O_NOFOLLOW);
     // Replacing a file needs only the directory's permission, but a file the user may not write
     // is not ours to replace.
     if (sys::AccessAt(DirectoryFd, TargetName.c_str(), W_OK, AT_EACCESS) != 0) return Refuse();

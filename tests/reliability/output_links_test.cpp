@@ -5,10 +5,12 @@
 #include "reliability/child.h"
 #include "support/conversion.h"
 #include "support/reference_codec.h"
+#include "support/syscall_fault.h"
 #include "support/test_name.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -402,6 +404,96 @@ TEST_P(PlantedLinkTest, FollowedOnlyWhereTheStickyRuleAllows) {
 
 INSTANTIATE_TEST_SUITE_P(EveryOwner, PlantedLinkTest, testing::ValuesIn(kPlantedLinks),
                          [](const auto& info) { return TestNameOf(info.param.name); });
+
+// A link planted while the output is being opened, after its name was looked at, is not
+// followed either: neither when the name did not exist yet, nor when it was another user's pipe
+// that gets swapped for a link. The link leads to a pipe the test reads, so a write through it
+// shows.
+struct RacingLink {
+  const char* name;
+  bool pipeFirst;  // x.bin is at first another user's pipe
+  void (*plant)(); // puts the system call that plants the link in place
+  int error;
+};
+
+// Where the planting calls put the link, and whether they have.
+int gPlantDirectory = -1;
+bool gPlanted = false;
+
+// Makes x.bin a link to the test's pipe, owned by another user, from the prepared link planted.
+void PlantLink() {
+  const int saved = errno;
+  gPlanted = renameat(gPlantDirectory, "planted", gPlantDirectory, "x.bin") == 0;
+  errno = saved;
+}
+
+const RacingLink kRacingLinks[] = {
+    {"planted after the name was found missing", false,
+     [] {
+       sys::Table().fstatat = [](int dirFd, const char* path, struct stat* info, int flags) {
+         const int result = sys::SystemCalls().fstatat(dirFd, path, info, flags);
+         if (result != 0 && errno == ENOENT && !gPlanted && std::strcmp(path, "x.bin") == 0)
+           PlantLink();
+         return result;
+       };
+     },
+     EACCES},
+    {"swapped for another user's pipe as it is opened", true,
+     [] {
+       sys::Table().openat = [](int dirFd, const char* path, int flags, mode_t mode) {
+         if ((flags & O_ACCMODE) == O_WRONLY && !gPlanted && std::strcmp(path, "x.bin") == 0)
+           PlantLink();
+         return sys::SystemCalls().openat(dirFd, path, flags, mode);
+       };
+     },
+     ELOOP},
+};
+
+class RacingLinkTest : public testing::TestWithParam<size_t> {};
+
+TEST_P(RacingLinkTest, IsNotFollowed) {
+  const RacingLink& row = kRacingLinks[GetParam()];
+  TempDir dir;
+  const std::string shared = dir.Path("shared");
+  fs::create_directory(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const std::string pipe = dir.Path("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const std::string output = shared + "/x.bin";
+  if (row.pipeFirst) {
+    ASSERT_EQ(mkfifo(output.c_str(), 0666), 0);
+    ASSERT_EQ(lchown(output.c_str(), kOtherUser, kOtherUser), 0);
+  }
+  fs::create_symlink(pipe, shared + "/planted");
+  ASSERT_EQ(lchown((shared + "/planted").c_str(), kOtherUser, kOtherUser), 0);
+  WriteFile(dir.Path("input"), kInput);
+  gPlantDirectory = open(shared.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  gPlanted = false;
+  int code = -1;
+  std::string failure;
+  {
+    FaultScope scope;
+    row.plant();
+    B64File file(dir.Path("input").c_str());
+    code = file.Decode(output.c_str());
+    failure = file.FailureText();
+  }
+  close(gPlantDirectory);
+  EXPECT_TRUE(gPlanted);
+  EXPECT_EQ(code, B64File::kOutputNotOpened);
+  EXPECT_EQ(failure, "Cannot open " + output + ": " + std::strerror(row.error));
+  char received[16];
+  EXPECT_LE(read(reader, received, sizeof received), 0);
+  close(reader);
+  EXPECT_TRUE(fs::is_symlink(output));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMoment, RacingLinkTest,
+                         testing::Range<size_t>(0, std::size(kRacingLinks)), [](const auto& info) {
+                           return TestNameOf(kRacingLinks[info.param].name);
+                         });
 
 } // namespace
 } // namespace kestravo::test
