@@ -406,12 +406,12 @@ INSTANTIATE_TEST_SUITE_P(EveryOwner, PlantedLinkTest, testing::ValuesIn(kPlanted
                          [](const auto& info) { return TestNameOf(info.param.name); });
 
 // A link planted while the output is being opened, after its name was looked at, is not
-// followed either: neither when the name did not exist yet, nor when it was another user's pipe
-// that gets swapped for a link. The link leads to a pipe the test reads, so a write through it
-// shows.
+// followed either: neither when the name did not exist yet, nor when it was the writer's own pipe
+// that gets swapped for a link (another user's pipe there is not written at all). The link leads to
+// a pipe the test reads, so a write through it shows.
 struct RacingLink {
   const char* name;
-  bool pipeFirst;  // x.bin is at first another user's pipe
+  bool pipeFirst;  // x.bin is at first the writer's own pipe
   void (*plant)(); // puts the system call that plants the link in place
   int error;
 };
@@ -438,7 +438,7 @@ const RacingLink kRacingLinks[] = {
        };
      },
      EACCES},
-    {"swapped for another user's pipe as it is opened", true,
+    {"the writer's pipe swapped for a link as it is opened", true,
      [] {
        sys::Table().openat = [](int dirFd, const char* path, int flags, mode_t mode) {
          if ((flags & O_ACCMODE) == O_WRONLY && !gPlanted && std::strcmp(path, "x.bin") == 0)
@@ -464,7 +464,6 @@ TEST_P(RacingLinkTest, IsNotFollowed) {
   const std::string output = shared + "/x.bin";
   if (row.pipeFirst) {
     ASSERT_EQ(mkfifo(output.c_str(), 0666), 0);
-    ASSERT_EQ(lchown(output.c_str(), kOtherUser, kOtherUser), 0);
   }
   fs::create_symlink(pipe, shared + "/planted");
   ASSERT_EQ(lchown((shared + "/planted").c_str(), kOtherUser, kOtherUser), 0);
