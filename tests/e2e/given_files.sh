@@ -27,7 +27,8 @@ window_gone() {
   ! xdotool search --onlyvisible --name "^$2\$" | grep -qx "$1"
 }
 
-# Answers the save dialog with PATH, typed over the name it offers.
+# Answers the save dialog with PATH, typed over the name it offers, and Yes to the question
+# about replacing a file when REPLACE is given.
 answer_save() {
   dialog=$(e2e_wait_window "Save As")
   e2e_focus "$dialog"
@@ -35,6 +36,9 @@ answer_save() {
   e2e_type "$1"
   shot "$2"
   e2e_keys Return
+  if [ -n "${3:-}" ]; then
+    e2e_answer_replace "$dialog" y
+  fi
   e2e_poll "the save dialog for $1 to close" window_gone "$dialog" "Save As"
 }
 
@@ -73,7 +77,7 @@ e2e_check "exit status" 0 "$E2E_STATUS"
 # An endless conversion, stopped from its row in the main window.
 e2e_start_program "$program" /dev/zero
 frame=$(e2e_wait_window "Kestravo Decoder")
-answer_save "$files/out/zero.b64" endless-save
+answer_save "$files/out/zero.b64" endless-save replace
 e2e_wait_window "/dev/zero" >/dev/null
 sleep 0.5
 shot endless-listed
