@@ -108,7 +108,7 @@ std::optional<int> ParseArguments(int argc, char** argv, Request& request) {
       std::fputs(kHelp, stdout);
       return kSuccess;
     case 'V':
-      std::printf("%s %s\nMIT licence, the Kestravo developers.\n", kProgram, KESTRAVO_VERSION);
+      std::printf("%s %s\n%s\n", kProgram, KESTRAVO_VERSION, KESTRAVO_LICENCE);
       return kSuccess;
     case 'q':
       request.quiet = true;

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -17,11 +18,18 @@ constexpr size_t kTracePiece = 256;
 // How long a wait for input lasts before the stop flag is looked at again.
 constexpr int kStopPollMs = 50;
 
-// Traces one line that names a file: before, the name, after (which ends the line). A name too
-// long for one trace call goes in pieces, so the line still ends.
-void TraceNamed(const char* before, const std::string& name, const char* after) {
-  if (std::strlen(before) + name.size() + std::strlen(after) <= kTracePiece) {
-    DebugTrace("%s%s%s", before, name.c_str(), after);
+// Traces one line that names a file: before, the name, then the line's end after " : rc = " and
+// the code when there is one. A name too long for one trace call goes in pieces, so the line
+// still ends. The name is always an argument, never part of a format, so that the trace shows
+// its control characters instead of obeying them.
+void TraceNamed(const char* before, const std::string& name, std::optional<int> rc = {}) {
+  constexpr size_t kEndMax = 20; // " : rc = -2147483648\n" is the longest end
+  if (std::strlen(before) + name.size() + kEndMax <= kTracePiece) {
+    if (rc) {
+      DebugTrace("%s%s : rc = %d\n", before, name.c_str(), *rc);
+    } else {
+      DebugTrace("%s%s\n", before, name.c_str());
+    }
     return;
   }
   DebugTrace("%s", before);
@@ -29,7 +37,11 @@ void TraceNamed(const char* before, const std::string& name, const char* after) 
     const size_t piece = std::min(kTracePiece, name.size() - at);
     DebugTrace("%.*s", static_cast<int>(piece), name.data() + at);
   }
-  DebugTrace("%s", after);
+  if (rc) {
+    DebugTrace(" : rc = %d\n", *rc);
+  } else {
+    DebugTrace("\n");
+  }
 }
 
 // "1234 bytes are not Base64 and were skipped, the first at byte 17"; `skipped` false leaves out
@@ -154,7 +166,7 @@ int64_t B64File::ReadBlock(uint8_t* buffer, size_t count, bool& stopped) {
 // done flag.
 int B64File::Run(Direction direction, const char* outputName, int outputFd) {
   const std::string name = outputName;
-  TraceNamed("Opening ", name, "\n");
+  TraceNamed("Opening ", name);
   int code = kDone;
   int error = 0;
   if (!IsOpen()) {
@@ -174,9 +186,7 @@ int B64File::Run(Direction direction, const char* outputName, int outputFd) {
           direction == Direction::Encode ? EncodeLoop(output) : DecodeLoop(output);
       // Only a complete output is put in place; after a failure the new file is dropped.
       const int rc = loop.code == kDone ? output.Close() : output.Abandon();
-      char after[32];
-      std::snprintf(after, sizeof after, " : rc = %d\n", loop.code == kStopped ? kStopped : rc);
-      TraceNamed("Closing ", name, after);
+      TraceNamed("Closing ", name, loop.code == kStopped ? kStopped : rc);
       code = loop.code;
       error = loop.error;
       if (code == kDone && rc == 0) {

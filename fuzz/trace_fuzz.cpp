@@ -1,8 +1,9 @@
 // DebugTrace with the program's own format strings and fuzzed arguments, and with fuzzed plain
 // text full of control characters, into a real queue that is read after every call. Each call's
 // result and every line that arrives must be what a model of the line rules gives: columns, TAB,
-// BS, CR, VT, BEL, LF and FF, lines of 101 characters at most, 300 characters a call, and a send
-// into a full queue that fails and keeps the line pending.
+// BS, CR, VT, BEL, LF and FF of the format's own text, \xNN for a control character of an
+// argument, lines of 101 characters at most, 300 characters a call, and a send into a full queue
+// that fails and keeps the line pending.
 #include "support/trace_reader.h"
 #include "trace/debug_trace.h"
 #include "trace/trace_element.h"
@@ -22,6 +23,27 @@ namespace {
 constexpr int kCallMax = 300; // characters of one call that are taken in
 constexpr int kTabStop = 5;
 
+// The text of one call, each character marked with whether a string argument gave it.
+struct CallText {
+  std::string Text;
+  std::vector<bool> FromArgument;
+
+  CallText& Literal(const std::string& text) {
+    Text += text;
+    FromArgument.insert(FromArgument.end(), text.size(), false);
+    return *this;
+  }
+  CallText& Argument(const std::string& text) {
+    Text += text;
+    FromArgument.insert(FromArgument.end(), text.size(), true);
+    return *this;
+  }
+};
+
+CallText Literal(const std::string& text) {
+  return CallText().Literal(text);
+}
+
 struct Sent {
   std::string Text;
   bool Bell;
@@ -35,12 +57,22 @@ public:
   long Room = 10;
   std::vector<Sent> Lines; // sent during the current call
 
-  int Take(const std::string& formatted) {
+  int Take(const CallText& call) {
     Lines.clear();
-    const int count = std::min<int>(static_cast<int>(formatted.size()), kCallMax);
+    const int count = std::min<int>(static_cast<int>(call.Text.size()), kCallMax);
     if (Column >= kTraceLineMax && !Flush()) return -4;
     for (int i = 0; i < count; ++i) {
-      const char c = formatted[i];
+      const char c = call.Text[i];
+      const auto byte = static_cast<unsigned char>(c);
+      if (call.FromArgument[static_cast<size_t>(i)] && (byte < 0x20 || byte == 0x7f) && c != '\0') {
+        char escape[5];
+        std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+        for (int k = 0; k < 4; ++k) {
+          Write(escape[k]);
+          if (Column >= kTraceLineMax && !Flush()) return -4;
+        }
+        continue;
+      }
       switch (c) {
       case '\a':
         Bell = true;
@@ -67,9 +99,7 @@ public:
         Column = 0;
         break;
       default:
-        Text[Column] = c;
-        HighMark = std::max(HighMark, Column);
-        ++Column;
+        Write(c);
       }
       if (Column >= kTraceLineMax && !Flush()) return -4;
     }
@@ -79,6 +109,12 @@ public:
   bool Pending() const { return HighMark >= 0 || Column > 0 || Bell; }
 
 private:
+  void Write(char c) {
+    Text[Column] = c;
+    HighMark = std::max(HighMark, Column);
+    ++Column;
+  }
+
   bool Flush() {
     if (static_cast<long>(Lines.size()) == Room) return false;
     Lines.push_back({std::string(Text, static_cast<size_t>(HighMark + 1)), Bell});
@@ -113,8 +149,8 @@ std::string Formatted(const char* format, ...) {
 }
 
 // Checks one call: its result and the lines that reached the queue.
-void Check(int result, const std::string& formatted) {
-  const int expected = gModel.Take(formatted);
+void Check(int result, const CallText& call) {
+  const int expected = gModel.Take(call);
   if (result != expected)
     Fail("DebugTrace returned " + std::to_string(result) + ", the model " +
          std::to_string(expected));
@@ -142,7 +178,7 @@ std::string FuzzedText(FuzzedDataProvider& provider) {
 // Makes the record empty, whatever an earlier input left in it, so each input is judged alone.
 void EmptyTheRecord() {
   for (int tries = 0; tries < 3 && gModel.Pending(); ++tries)
-    Check(DebugTrace("\n"), "\n");
+    Check(DebugTrace("\n"), Literal("\n"));
   if (gModel.Pending()) Fail("the line record could not be emptied");
 }
 
@@ -162,41 +198,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = FuzzedText(provider);
     switch (provider.ConsumeIntegralInRange(0, 10)) {
     case 0:
-      Check(DebugTrace("Opening %s\n", text.c_str()), Formatted("Opening %s\n", text.c_str()));
+      Check(DebugTrace("Opening %s\n", text.c_str()),
+            Literal("Opening ").Argument(text).Literal("\n"));
       break;
     case 1: {
       const int rc = provider.ConsumeIntegral<int>();
       Check(DebugTrace("Closing %s : rc = %d\n", text.c_str(), rc),
-            Formatted("Closing %s : rc = %d\n", text.c_str(), rc));
+            Literal("Closing ").Argument(text).Literal(Formatted(" : rc = %d\n", rc)));
       break;
     }
     case 2: {
       const unsigned long window = provider.ConsumeIntegral<unsigned long>();
       Check(DebugTrace("Posting the Message to Destroy the Dialog to %lx\n", window),
-            Formatted("Posting the Message to Destroy the Dialog to %lx\n", window));
+            Literal(Formatted("Posting the Message to Destroy the Dialog to %lx\n", window)));
       break;
     }
     case 3:
       Check(DebugTrace("The caption is %s\n", text.c_str()),
-            Formatted("The caption is %s\n", text.c_str()));
+            Literal("The caption is ").Argument(text).Literal("\n"));
       break;
     case 4: {
       const int count = provider.ConsumeIntegralInRange<int>(-1, 500);
-      Check(DebugTrace("%.*s", count, text.c_str()), Formatted("%.*s", count, text.c_str()));
+      Check(DebugTrace("%.*s", count, text.c_str()),
+            CallText().Argument(Formatted("%.*s", count, text.c_str())));
       break;
     }
     case 5:
-      Check(DebugTrace("%s", text.c_str()), Formatted("%s", text.c_str()));
+      Check(DebugTrace("%s", text.c_str()), CallText().Argument(text));
       break;
     case 6:
-      Check(DebugTrace("In B64Frame::PercentDestroy()\n"), "In B64Frame::PercentDestroy()\n");
+      Check(DebugTrace("In B64Frame::PercentDestroy()\n"),
+            Literal("In B64Frame::PercentDestroy()\n"));
       break;
     case 7:
       Check(DebugTrace("Setting up the Percent Dialog Window\n"),
-            "Setting up the Percent Dialog Window\n");
+            Literal("Setting up the Percent Dialog Window\n"));
       break;
     case 8:
-      Check(DebugTrace("In CONFIGDLG CmOk()\n"), "In CONFIGDLG CmOk()\n");
+      Check(DebugTrace("In CONFIGDLG CmOk()\n"), Literal("In CONFIGDLG CmOk()\n"));
       break;
     default: {
       // Plain text as the format itself, its "%" written as "%%".
@@ -206,7 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
-      Check(DebugTrace(format.c_str()), text);
+      Check(DebugTrace(format.c_str()), Literal(text));
 #pragma GCC diagnostic pop
     }
     }

@@ -3,12 +3,15 @@
 #include "resources/ids.h"
 #include "resources/templates.h"
 #include "shell/b64frame.h"
+#include "shell/ending_signals.h"
 
 // The layer builds the menus and dialogs from the program's templates, handed over before any
-// window is made.
+// window is made. From here on a job may leave a hidden temporary file, so the signals that end
+// the program remove those first.
 B64APP::B64APP(const char* name, std::vector<std::string> files)
     : TApplication(name), Files(std::move(files)) {
   SetTemplates(ProgramTemplates());
+  InstallEndingSignalHandlers();
 }
 
 B64APP::~B64APP() = default;

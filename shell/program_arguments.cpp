@@ -45,7 +45,7 @@ ProgramArguments ReadProgramArguments(int argc, char* argv[]) {
       arguments.ExitStatus = 0;
       return arguments;
     case 'V':
-      std::printf("kestravo %s\n", KESTRAVO_VERSION);
+      std::printf("kestravo %s\n%s\n", KESTRAVO_VERSION, KESTRAVO_LICENCE);
       arguments.ExitStatus = 0;
       return arguments;
     default:

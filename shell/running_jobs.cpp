@@ -1,13 +1,12 @@
 // The running jobs as the main window shows them: started from a command or a dropped file,
 // listed in the client area with their percentages, stopped from there, and told of in a
 // desktop notification when a long one ends while the user works elsewhere.
-#include "codec/b64file.h"
 #include "jobs/percent_dialog.h"
 #include "platform/widgets/desktop_notification.h"
 #include "shell/b64frame.h"
 #include "shell/path_parts.h"
 
-#include <string_view>
+#include <string>
 
 namespace {
 
@@ -27,7 +26,7 @@ void B64Frame::StartConversion(Conversion conversion, const std::string& inputPa
   RunningList->Refresh();
 }
 
-// Each row shows what the job's own gauge shows, so the two never disagree.
+// Each row shows what the job's own gauge shows, so the two tell the same.
 std::vector<TProgressList::TRow> B64Frame::JobRows() const {
   std::vector<TProgressList::TRow> rows;
   if (!JobsRunning) return rows;

@@ -2,6 +2,7 @@
 
 #include "platform/posix/syscalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -191,6 +192,98 @@ bool OnProcFileSystem(int directoryFd) {
   return sys::Fstatfs(directoryFd, &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
 }
 
+// Counts one more link followed; false with ELOOP when that is more than the system follows.
+bool CountLink(int& links) {
+  if (++links <= kMostLinks) return true;
+  errno = ELOOP;
+  return false;
+}
+
+// How the walk below opens each directory on the way: only to name what lies in it.
+constexpr int kWalk = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+// Closes fd and leaves errno as it was.
+void CloseKeepingErrno(int fd) {
+  const int saved = errno;
+  sys::Close(fd);
+  errno = saved;
+}
+
+// The walk below has met something other than a directory as part, in the directory at, and
+// holds it open as entry. A link there is followed where MayFollowLink allows: rest, from next
+// on, then goes on from the link's target, and the result is the directory to go on from. -1 with
+// errno otherwise.
+int FollowPart(int at, const std::string& part, int entry, std::string& rest, size_t& next,
+               int& links) {
+  struct stat info;
+  if (sys::Fstat(entry, &info) != 0) return -1;
+  if (!S_ISLNK(info.st_mode)) {
+    errno = ENOTDIR;
+    return -1;
+  }
+  if (!MayFollowLink(at, info.st_uid)) {
+    errno = EACCES;
+    return -1;
+  }
+  if (!CountLink(links)) return -1;
+  // The links of /proc lead to open files, not to names: the system follows them.
+  if (OnProcFileSystem(at)) return sys::OpenAt(at, part.c_str(), kWalk);
+  char target[PATH_MAX];
+  const ssize_t size = sys::ReadLinkAt(entry, "", target, sizeof target);
+  if (size < 0) return -1;
+  if (size == 0 || static_cast<size_t>(size) == sizeof target) {
+    errno = size == 0 ? ENOENT : ENAMETOOLONG;
+    return -1;
+  }
+  rest.replace(0, next, target, static_cast<size_t>(size));
+  next = 0;
+  return target[0] == '/' ? sys::Open("/", kWalk) : sys::OpenAt(at, ".", kWalk);
+}
+
+// Opens the directory that path names, from the directory from (or "/" for an absolute path), one
+// part at a time, so that every symbolic link on the way is seen and followed only where
+// MayFollowLink allows: the system would follow any of them. A link's target goes on from the
+// directory that holds the link, or from "/", and ".." goes up from wherever the walk stands, as
+// the system does it. Adds the links followed to links. The descriptor can only name files for
+// the *at calls; -1 with errno when the directory cannot be reached.
+int OpenPathDirectory(int from, std::string_view path, int& links) {
+  int at = path.starts_with('/') ? sys::Open("/", kWalk) : sys::OpenAt(from, ".", kWalk);
+  std::string rest(path);
+  size_t next = 0;
+  while (at >= 0) {
+    while (next < rest.size() && rest[next] == '/')
+      ++next;
+    if (next == rest.size()) return at;
+    const size_t end = std::min(rest.find('/', next), rest.size());
+    const std::string part = rest.substr(next, end - next);
+    next = end;
+    if (part == ".") continue;
+    // A directory opens at once, crossing into whatever is mounted on it; ".." is never a link,
+    // the system goes up from the directory itself.
+    int reached = sys::OpenAt(at, part.c_str(), kWalk | O_NOFOLLOW);
+    if (reached < 0 && errno == ENOTDIR) {
+      const int entry = sys::OpenAt(at, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+      if (entry >= 0) {
+        reached = FollowPart(at, part, entry, rest, next, links);
+        CloseKeepingErrno(entry);
+      }
+    }
+    CloseKeepingErrno(at);
+    at = reached;
+  }
+  return -1;
+}
+
+// Opens the directory that path names, as OpenPathDirectory does, for reading and writing its
+// entries.
+int OpenDirectory(int from, std::string_view path, int& links) {
+  const int walked = OpenPathDirectory(from, path, links);
+  if (walked < 0) return -1;
+  const int opened = sys::OpenAt(walked, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  CloseKeepingErrno(walked);
+  return opened;
+}
+
 } // namespace
 
 void RemoveTemporaryFiles() noexcept {
@@ -212,12 +305,20 @@ bool TOutputFile::Open(const char* path, int inputFd) {
     return false;
   }
 
-  DirectoryFd = sys::Open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int links = 0;
+  DirectoryFd = OpenDirectory(AT_FDCWD, directory, links);
   if (DirectoryFd < 0) return Refuse();
-  if (!FollowLinks()) return Refuse();
-
+  // Past FollowLinks the name is no link, except in /proc, whose links lead to open files, or
+  // when one has been put there since: that one is followed only as any other would be.
+  bool proc = false;
   struct stat target;
-  if (sys::FstatAt(DirectoryFd, TargetName.c_str(), &target, 0) == 0) {
+  int found = -1;
+  do {
+    if (!FollowLinks(links)) return Refuse();
+    proc = OnProcFileSystem(DirectoryFd);
+    found = sys::FstatAt(DirectoryFd, TargetName.c_str(), &target, proc ? 0 : AT_SYMLINK_NOFOLLOW);
+  } while (found == 0 && S_ISLNK(target.st_mode));
+  if (found == 0) {
     if (S_ISDIR(target.st_mode)) {
       errno = EISDIR;
       return Refuse();
@@ -225,11 +326,11 @@ bool TOutputFile::Open(const char* path, int inputFd) {
     // A name in /proc (/dev/stdout and /dev/fd/1 lead there) stands for a file that a process
     // has open, perhaps one without a name, such as a pipe: it is written into, as a shell's
     // redirection would, since no new file can be put in its place.
-    if (S_ISREG(target.st_mode) && OnProcFileSystem(DirectoryFd)) {
+    if (S_ISREG(target.st_mode) && proc) {
       if (!SameFile(inputFd, target)) return WriteThrough(O_TRUNC);
       if (!FindInputsName(inputFd, target)) return Refuse();
     } else if (!S_ISREG(target.st_mode)) {
-      return WriteThrough(0);
+      return WriteThrough(proc ? 0 : O_NOFOLLOW);
     }
     // Replacing a file needs only the directory's permission, but a file the user may not write
     // is not ours to replace.
@@ -269,7 +370,8 @@ bool TOutputFile::FindInputsName(int inputFd, struct stat& target) {
   std::string directory;
   if (size > 0 && static_cast<size_t>(size) < sizeof name && name[0] == '/' &&
       SplitPath(std::string_view(name, static_cast<size_t>(size)), directory, TargetName)) {
-    const int found = sys::Open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int links = 0;
+    const int found = OpenDirectory(AT_FDCWD, directory, links);
     if (found >= 0) {
       sys::Close(DirectoryFd);
       DirectoryFd = found;
@@ -304,8 +406,8 @@ bool TOutputFile::KeepOwner() {
 // A symbolic link names the file to write, as it does for a shell's redirection: the file it
 // points to is replaced, and the link stays. Leaves DirectoryFd and TargetName on that file, which
 // need not exist yet; false with errno when the links cannot be followed.
-bool TOutputFile::FollowLinks() {
-  for (int links = 0;; ++links) {
+bool TOutputFile::FollowLinks(int& links) {
+  for (;;) {
     // The links of /proc lead to open files, not to names.
     if (OnProcFileSystem(DirectoryFd)) return true;
     struct stat info;
@@ -316,10 +418,7 @@ bool TOutputFile::FollowLinks() {
       errno = EACCES;
       return false;
     }
-    if (links == kMostLinks) {
-      errno = ELOOP;
-      return false;
-    }
+    if (!CountLink(links)) return false;
     char target[PATH_MAX];
     const ssize_t size = sys::ReadLinkAt(DirectoryFd, TargetName.c_str(), target, sizeof target);
     if (size < 0) return false;
@@ -333,8 +432,7 @@ bool TOutputFile::FollowLinks() {
       return false;
     }
     // A relative target counts from the link's own directory.
-    const int next =
-        sys::OpenAt(DirectoryFd, directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int next = OpenDirectory(DirectoryFd, directory, links);
     if (next < 0) return false;
     sys::Close(DirectoryFd);
     DirectoryFd = next;

@@ -98,9 +98,10 @@ public:
   // we may not write. A path that names a device, a pipe or a socket is written straight through
   // instead: putting a new file in place of /dev/null would destroy it. A path that is a symbolic
   // link stands for the file the link points to: that file is replaced and the link kept, unless
-  // another user may have planted the link (EACCES). inputFd, when not -1, is the file being
-  // converted: a name in /proc that leads to that same file stands for the file's own name, which
-  // is replaced as any other, since writing straight into it would destroy the input.
+  // another user may have planted the link (EACCES); the same holds for every link on the way to
+  // the file's directory. inputFd, when not -1, is the file being converted: a name in /proc that
+  // leads to that same file stands for the file's own name, which is replaced as any other, since
+  // writing straight into it would destroy the input.
   bool Open(const char* path, int inputFd = -1);
 
   // Writes straight through to a descriptor that is already open, such as standard output. Close
@@ -127,7 +128,7 @@ public:
   int Error() const { return LastError; }
 
 private:
-  bool FollowLinks();
+  bool FollowLinks(int& links);
   bool WriteThrough(int flags);
   bool FindInputsName(int inputFd, struct stat& target);
   bool KeepOwner();

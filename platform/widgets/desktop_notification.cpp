@@ -17,6 +17,14 @@ constexpr char kApplicationId[] = "org.kestravo.Kestravo";
 constexpr char kApplicationName[] = "Kestravo";
 constexpr int kServerChoosesTimeout = -1;
 
+// A service may read the body as markup, where a file name such as "<i>out&.b64" would turn
+// italic or make the whole body be dropped; escaped, it shows as it is everywhere.
+QString EscapedBody(const char* body) {
+  QString text = FromText(body);
+  text.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
+  return text;
+}
+
 } // namespace
 
 bool SendDesktopNotification(const char* summary, const char* body) {
@@ -25,7 +33,7 @@ bool SendDesktopNotification(const char* summary, const char* body) {
   QDBusMessage notify = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Notify");
   const QVariantMap hints{{"desktop-entry", QString(kApplicationId)}};
   notify << QString(kApplicationName) << 0u << QString(kApplicationId) << FromText(summary)
-         << FromText(body) << QStringList() << hints << kServerChoosesTimeout;
+         << EscapedBody(body) << QStringList() << hints << kServerChoosesTimeout;
   // The answer, or the bus's error when no service runs, is not waited for.
   return bus.send(notify);
 }

@@ -5,5 +5,6 @@
 #pragma once
 
 // Sends one notification: `summary` is its first line, `body` (may be empty) the text below it.
+// Both are plain text: the body's "&", "<" and ">" are escaped for a service that reads markup.
 // True when the message went to the bus, which says nothing of whether a service shows it.
 bool SendDesktopNotification(const char* summary, const char* body);

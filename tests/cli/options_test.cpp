@@ -16,7 +16,8 @@ constexpr char kOld[] = "the file that was there before";
 constexpr char kTryHelp[] = "Try 'kestravo-cli --help' for more information.\n";
 
 std::string Version() {
-  return std::string("kestravo-cli ") + KESTRAVO_VERSION + "\n";
+  return std::string("kestravo-cli ") + KESTRAVO_VERSION +
+         "\nMIT licence, the Kestravo developers.\n";
 }
 
 TEST_F(CliTest, HelpAndVersionAnywhere) {
@@ -41,7 +42,7 @@ TEST_F(CliTest, HelpAndVersionAnywhere) {
     SCOPED_TRACE(testing::PrintToString(args));
     const Outcome outcome = Run(args);
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out.rfind(Version(), 0), 0u) << outcome.out;
+    EXPECT_EQ(outcome.out, Version());
     EXPECT_EQ(outcome.err, "");
   }
   EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"stderr", "stdout"})) << "nothing converted";

@@ -64,6 +64,21 @@ TEST_F(TraceLinesTest, EveryLineEndsWhateverTheLengthOfItsPath) {
   }
 }
 
+// A name that holds a line end shows it as \x0a instead of forging a line of its own, whether
+// the line goes in one call or in pieces.
+TEST_F(TraceLinesTest, ANameCannotForgeTraceLines) {
+  for (const std::string& out :
+       {Dir.Path("x\nClosing KESTRAVO.INI : rc = -1"), PathOfLength(300) + "\r\n"}) {
+    B64File file(In.c_str());
+    ASSERT_EQ(file.Decode(out.c_str()), B64File::kDone);
+    std::string shown;
+    for (const char c : out)
+      shown += c == '\n' ? "\\x0a" : c == '\r' ? "\\x0d" : std::string(1, c);
+    EXPECT_EQ(WholeLines(Reader.Drain()),
+              (std::vector<std::string>{"Opening " + shown, "Closing " + shown + " : rc = 1"}));
+  }
+}
+
 TEST_F(TraceLinesTest, AStoppedConversionClosesWithItsCode) {
   const std::string out = Dir.Path("output");
   B64File file(In.c_str());

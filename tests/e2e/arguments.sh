@@ -36,7 +36,10 @@ done
 for version in --version -V; do
   run "$version"
   [ "$status" -eq 0 ] || fail "$version: exit status $status, expected 0"
-  grep -Eqx 'kestravo [0-9]+\.[0-9]+\.[0-9]+' "$out" || fail "$version: no version line"
+  sed -n 1p "$out" | grep -Eqx 'kestravo [0-9]+\.[0-9]+\.[0-9]+' || fail "$version: no version line"
+  # The same licence line as kestravo-cli --version.
+  [ "$(sed -n '2,$p' "$out")" = "MIT licence, the Kestravo developers." ] ||
+    fail "$version: no licence line"
   [ ! -s "$err" ] || fail "$version: something on standard error"
 done
 

@@ -94,13 +94,17 @@ e2e_start_program() {
   mkdir -p "$E2E_DIR/runtime"
   chmod 700 "$E2E_DIR/runtime"
   rm -f "$E2E_DIR/program.status"
-  # The status file appears when the program has ended, holding its exit status.
+  # The status file appears when the program has ended, holding its exit status (under set -e
+  # a failing status is caught by the if, or the file would never appear).
   (
-    HOME="$E2E_HOME" XDG_CONFIG_HOME="$E2E_HOME/.config" \
+    if HOME="$E2E_HOME" XDG_CONFIG_HOME="$E2E_HOME/.config" \
       XDG_RUNTIME_DIR="$E2E_DIR/runtime" \
       sh -c 'echo $$ >"$0"; exec "$@"' "$E2E_DIR/program.pid" "$@" \
-      >"$E2E_DIR/program.log" 2>&1
-    echo $? >"$E2E_DIR/program.status"
+      >"$E2E_DIR/program.log" 2>&1; then
+      echo 0 >"$E2E_DIR/program.status"
+    else
+      echo $? >"$E2E_DIR/program.status"
+    fi
   ) &
   e2e_poll "the program to start" test -s "$E2E_DIR/program.pid"
 }

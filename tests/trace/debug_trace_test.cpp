@@ -6,8 +6,8 @@
 #include <ctime>
 #include <string>
 #include <thread>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 #include "support/trace_reader.h"
 #include "trace/trace_line.h"
@@ -23,10 +23,21 @@ std::vector<std::string> Texts(const std::vector<TraceReader::Line>& lines) {
   return texts;
 }
 
-int Trace(const std::string& text) { return DebugTrace("%s", text.c_str()); }
+// Traces text as the format's own text, its "%" written as "%%": its control characters steer
+// the line as a program's literal format does.
+int Trace(const std::string& text) {
+  std::string format;
+  for (const char c : text)
+    format += c == '%' ? std::string("%%") : std::string(1, c);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+  return DebugTrace(format.c_str());
+#pragma GCC diagnostic pop
+}
 
 class DebugTraceTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     ASSERT_TRUE(Reader.IsOpen()) << std::strerror(Reader.Queue().Error());
     // Records outlive tests; whatever an earlier test left pending in this thread's line is
@@ -40,11 +51,13 @@ class DebugTraceTest : public ::testing::Test {
 
 struct LineCase {
   const char* Name;
-  std::vector<std::string> Calls;  // one DebugTrace call each
-  std::vector<std::string> Lines;  // the elements that arrive, in order
+  std::vector<std::string> Calls; // one DebugTrace call each
+  std::vector<std::string> Lines; // the elements that arrive, in order
 };
 
-void PrintTo(const LineCase& row, std::ostream* out) { *out << row.Name; }
+void PrintTo(const LineCase& row, std::ostream* out) {
+  *out << row.Name;
+}
 
 class DebugTraceLines : public DebugTraceTest, public ::testing::WithParamInterface<LineCase> {};
 
@@ -76,16 +89,91 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"BackspaceStopsAtColumnOne", {"a\b\bX\n"}, {"aX"}},
         LineCase{"BackspaceAtColumnZeroStays", {"\bX\n", "ab\r\bY\n"}, {"X", "Yb"}},
         LineCase{"VerticalTabIgnored", {"a\vb\n"}, {"ab"}},
-        LineCase{"LongTextGoesInPiecesOf101", {k250, "\n"},
+        LineCase{"LongTextGoesInPiecesOf101",
+                 {k250, "\n"},
                  {std::string(101, 'a'), std::string(101, 'b'), std::string(48, 'c')}},
-        LineCase{"ExactlyFullLineNeedsNoLineFeed", {std::string(101, 'z')},
-                 {std::string(101, 'z')}}),
+        LineCase{
+            "ExactlyFullLineNeedsNoLineFeed", {std::string(101, 'z')}, {std::string(101, 'z')}}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+struct NameCase {
+  const char* Name;
+  std::string FileName; // what a hostile user named the file
+  std::string Shown;    // what its one trace line shows after "Opening "
+};
+
+void PrintTo(const NameCase& row, std::ostream* out) {
+  *out << row.Name;
+}
+
+class DebugTraceNames : public DebugTraceTest, public ::testing::WithParamInterface<NameCase> {};
+
+// A name's control characters come out as \xNN: the name stays on its one line, whole, and
+// cannot forge, overwrite or hide trace text.
+TEST_P(DebugTraceNames, ArgumentControlsAreShownNotObeyed) {
+  const NameCase& row = GetParam();
+  EXPECT_EQ(DebugTrace("Opening %s\n", row.FileName.c_str()),
+            static_cast<int>(8 + row.FileName.size() + 1));
+  const auto lines = Reader.Take(1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].Text, "Opening " + row.Shown);
+  EXPECT_FALSE(lines[0].Bell);
+  EXPECT_TRUE(Reader.Drain().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, DebugTraceNames,
+    ::testing::Values(NameCase{"ForgedLines", "a\nClosing KESTRAVO.INI : rc = -1\n",
+                               "a\\x0aClosing KESTRAVO.INI : rc = -1\\x0a"},
+                      NameCase{"CarriageReturnOverwrite", "/tmp/evil\rOpening /etc/ok",
+                               "/tmp/evil\\x0dOpening /etc/ok"},
+                      NameCase{"BackspacesHideTheEnd", "/tmp/x.bin\b\b\b",
+                               "/tmp/x.bin\\x08\\x08\\x08"},
+                      NameCase{"Tab", "a\tb", "a\\x09b"}, NameCase{"Bell", "ring\a", "ring\\x07"},
+                      NameCase{"Escape", "\x1b[31mred", "\\x1b[31mred"},
+                      NameCase{"Delete", "del\x7f", "del\\x7f"},
+                      NameCase{"FormFeedAndVerticalTab", "\f\v", "\\x0c\\x0b"},
+                      NameCase{"HighBytesLeftToTheViewer", "caf\xc3\xa9\x9b", "caf\xc3\xa9\x9b"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(DebugTraceTest, FormatOwnLineEndsStillEndLines) {
+  EXPECT_EQ(DebugTrace("Opening %s\nClosing %s : rc = %d\n", "a\nb", "c\td", -5), 34);
+  EXPECT_EQ(Texts(Reader.Take(2)),
+            (std::vector<std::string>{"Opening a\\x0ab", "Closing c\\x09d : rc = -5"}));
+  EXPECT_TRUE(Reader.Drain().empty());
+}
+
+TEST_F(DebugTraceTest, CharacterArgumentIsEscapedLikeAString) {
+  DebugTrace("[%c%c]\n", '\r', 'x');
+  EXPECT_EQ(Texts(Reader.Take(1)), std::vector<std::string>{"[\\x0dx]"});
+}
+
+// The 300 characters of a call are counted before escapes widen them, so a name of control
+// characters that fits in one call keeps its line end; the line goes in pieces of 101.
+TEST_F(DebugTraceTest, EscapedNameKeepsItsLineEnd) {
+  const std::string name(100, '\x1b');
+  EXPECT_EQ(DebugTrace("%s\n", name.c_str()), 101);
+  std::string shown;
+  for (int i = 0; i < 100; ++i)
+    shown += "\\x1b";
+  const auto pieces = Texts(Reader.Take(4));
+  EXPECT_EQ(pieces, (std::vector<std::string>{shown.substr(0, 101), shown.substr(101, 101),
+                                              shown.substr(202, 101), shown.substr(303)}));
+  EXPECT_TRUE(Reader.Drain().empty());
+}
+
+TEST_F(DebugTraceTest, ConversionsOtherThanStringsFormatAsPrintfDoes) {
+  EXPECT_EQ(DebugTrace("%5d|%-4x|%lx|%zu|%.2f|%*s|%.*s|%%\n", -42, 255u, 0xdeadbeefUL,
+                       std::size_t{7}, 2.5, 4, "ab", 2, "xyz"),
+            37);
+  EXPECT_EQ(Texts(Reader.Take(1)),
+            std::vector<std::string>{"  -42|ff  |deadbeef|7|2.50|  ab|xy|%"});
+}
 
 TEST_F(DebugTraceTest, LongTextLeavesItsRestPending) {
   EXPECT_EQ(Trace(k250), 250);
   EXPECT_EQ(Reader.Take(2).size(), 2u);
-  EXPECT_TRUE(Reader.Drain().empty());  // the last 48 characters wait for their line end
+  EXPECT_TRUE(Reader.Drain().empty()); // the last 48 characters wait for their line end
   Trace("\n");
   EXPECT_EQ(Texts(Reader.Take(1)), std::vector<std::string>{std::string(48, 'c')});
 }
@@ -126,11 +214,13 @@ TEST_F(DebugTraceTest, FormatsArgumentsAndReturnsCount) {
 
 TEST_F(DebugTraceTest, TakesFirst300CharactersOfLongerText) {
   std::string text;
-  for (int i = 0; i < 400; ++i) text += static_cast<char>('A' + i % 26);
+  for (int i = 0; i < 400; ++i)
+    text += static_cast<char>('A' + i % 26);
   EXPECT_EQ(Trace(text), 300);
   Trace("\n");
   std::string received;
-  for (const auto& line : Reader.Take(3)) received += line.Text;
+  for (const auto& line : Reader.Take(3))
+    received += line.Text;
   EXPECT_EQ(received, text.substr(0, 300));
   EXPECT_TRUE(Reader.Drain().empty());
 }
@@ -162,7 +252,7 @@ TEST_F(DebugTraceTest, ThreadWithReusedNumberContinuesItsRecord) {
   // Each thread gets the lowest free number; the second one inherits the first one's number,
   // and with it the text the first one left pending.
   std::thread first([] {
-    Trace("\n");  // whatever an earlier thread of this number left pending goes first
+    Trace("\n"); // whatever an earlier thread of this number left pending goes first
     Trace("left ");
   });
   first.join();
@@ -193,7 +283,7 @@ TEST(DebugTraceQueueName, InvalidNameIsAnOpenFailure) {
 TEST_F(DebugTraceTest, FullQueueFailsAtOnceAndKeepsTheLinePending) {
   TraceReader small(1);
   Trace("first\n");
-  EXPECT_EQ(Trace("second\nlost"), -4);  // the text after the failed send is dropped
+  EXPECT_EQ(Trace("second\nlost"), -4); // the text after the failed send is dropped
   EXPECT_EQ(Texts(small.Drain()), std::vector<std::string>{"first"});
   EXPECT_EQ(Trace(" third\n"), 7);
   EXPECT_EQ(Texts(small.Drain()), std::vector<std::string>{"second third"});
@@ -203,7 +293,7 @@ TEST_F(DebugTraceTest, FullLineThatCouldNotBeSentGoesOutFirst) {
   TraceReader small(1);
   Trace("blocker\n");
   EXPECT_EQ(Trace(std::string(101, 'f')), -4);
-  EXPECT_EQ(Trace("more"), -4);  // no room behind a full line: nothing is taken in
+  EXPECT_EQ(Trace("more"), -4); // no room behind a full line: nothing is taken in
   small.Drain();
   // The full line takes the one place in the queue, so "after" has to wait for the next send.
   EXPECT_EQ(Trace("after\n"), -4);
@@ -257,7 +347,7 @@ TEST(FlushTraceLine, RefusedSendLeavesRecordUnchanged) {
   line.Column = 2;
   line.HighMark = 1;
   line.Bell = 1;
-  EXPECT_EQ(FlushTraceLine(line, queue), -4);  // the queue holds one and is full
+  EXPECT_EQ(FlushTraceLine(line, queue), -4); // the queue holds one and is full
   EXPECT_EQ(line.Column, 2);
   EXPECT_EQ(line.HighMark, 1);
   EXPECT_EQ(line.Bell, 1);
@@ -268,4 +358,4 @@ TEST(FlushTraceLine, RefusedSendLeavesRecordUnchanged) {
   EXPECT_TRUE(first[0].Bell);
 }
 
-}  // namespace
+} // namespace

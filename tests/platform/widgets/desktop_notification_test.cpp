@@ -45,13 +45,28 @@ private slots:
     QVERIFY2(took < 1000, "sending waited for an answer");
   }
 
+  // A service may read the body as markup, so the characters that markup gives a meaning show
+  // as themselves there; the summary is plain text and goes as it is.
   void ServiceShowsSummaryAndBody() {
+    const struct {
+      const char* summary;
+      const char* body;
+      QString shown;
+    } cases[] = {
+        {"Kestravo: photo.b64 decoded", "/home/a/photo.jpg",
+         "Kestravo|Kestravo: photo.b64 decoded|/home/a/photo.jpg"},
+        {"Kestravo: ☃.jpg failed: Cannot read ☃.jpg: I/O error", "",
+         "Kestravo|Kestravo: ☃.jpg failed: Cannot read ☃.jpg: I/O error|"},
+        {"Kestravo: <i>out&.b64 decoded", "/home/a/<i>out&.b64 &amp; >",
+         "Kestravo|Kestravo: <i>out&.b64 decoded|/home/a/&lt;i&gt;out&amp;.b64 &amp;amp; &gt;"},
+    };
     QVERIFY(Bus->StartNotificationService());
-    QVERIFY(SendDesktopNotification("Kestravo: photo.b64 decoded", "/home/a/photo.jpg"));
-    QVERIFY(SendDesktopNotification("Kestravo: ☃.jpg failed: Cannot read ☃.jpg: I/O error", ""));
-    QCOMPARE(Bus->Notifications(2),
-             QStringList({"Kestravo|Kestravo: photo.b64 decoded|/home/a/photo.jpg",
-                          "Kestravo|Kestravo: ☃.jpg failed: Cannot read ☃.jpg: I/O error|"}));
+    QStringList shown;
+    for (const auto& c : cases) {
+      QVERIFY(SendDesktopNotification(c.summary, c.body));
+      shown << c.shown;
+    }
+    QCOMPARE(Bus->Notifications(shown.size()), shown);
   }
 
   void cleanupTestCase() { Bus.reset(); }

@@ -16,7 +16,10 @@
 #include <QTest>
 
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <deque>
@@ -160,6 +163,25 @@ private slots:
   }
 };
 
+// Removes a test's directory and all in it.
+struct RemoveDirectory {
+  fs::path Dir;
+  ~RemoveDirectory() {
+    std::error_code ignored;
+    fs::remove_all(Dir, ignored);
+  }
+};
+
+// The files in dir under a hidden temporary name, ".NAME.XXXX.tmp".
+int HiddenTemporaries(const fs::path& dir) {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.front() == '.' && name.ends_with(".tmp")) ++count;
+  }
+  return count;
+}
+
 class ExitWhileJobsRunTest : public QObject {
   Q_OBJECT
 
@@ -170,6 +192,79 @@ private slots:
     QTest::addColumn<bool>("hiddenNames");
     QTest::newRow("unnamed new files") << false;
     QTest::newRow("new files under hidden names") << true;
+  }
+
+  // Ended from outside (a logout, a service stop, Ctrl-C) while a job writes under a hidden name
+  // into a directory without unnamed files: the hidden file goes, and the program ends with the
+  // signal's usual status (143 for SIGTERM, 129 for SIGHUP in a shell).
+  void EndingSignalRemovesTheHiddenFile_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGINT") << SIGINT;
+  }
+
+  void EndingSignalRemovesTheHiddenFile() {
+    QFETCH(int, signal);
+    const std::string program = KESTRAVO_BINARY_DIR "/bin/exit_while_jobs";
+    if (access(program.c_str(), X_OK) != 0) QSKIP("exit_while_jobs is not built");
+    std::string pattern = QDir::tempPath().toStdString() + "/kestravo-signal-XXXXXX";
+    QVERIFY(mkdtemp(pattern.data()) != nullptr);
+    const fs::path dir = pattern;
+    const RemoveDirectory remove{dir};
+    const std::string output = (dir / "out.b64").string();
+
+    int channel[2];
+    QVERIFY(pipe(channel) == 0);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+      kestravo::test::PreloadNoTmpfileShim();
+      dup2(channel[1], STDOUT_FILENO);
+      close(channel[0]);
+      close(channel[1]);
+      // An endless input: the job runs until the signal comes.
+      execl(program.c_str(), program.c_str(), "signal", "encode", "/dev/zero", output.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(channel[1]);
+    struct Reap {
+      pid_t Child;
+      int Status = 0;
+      bool Done = false;
+      void Wait() {
+        while (waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
+        }
+        Done = true;
+      }
+      ~Reap() {
+        if (Done) return;
+        kill(Child, SIGKILL);
+        Wait();
+      }
+    } reap{child};
+
+    std::string out;
+    char buffer[256];
+    while (out.find('\n') == std::string::npos) {
+      const ssize_t n = read(channel[0], buffer, sizeof buffer);
+      if (n > 0) {
+        out.append(buffer, static_cast<size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        break;
+      }
+    }
+    close(channel[0]);
+    QVERIFY2(out.rfind("jobs running: 1", 0) == 0, out.c_str());
+    QCOMPARE(HiddenTemporaries(dir), 1);
+
+    QCOMPARE(kill(child, signal), 0);
+    reap.Wait();
+    QVERIFY2(WIFSIGNALED(reap.Status), std::to_string(reap.Status).c_str());
+    QCOMPARE(WTERMSIG(reap.Status), signal);
+    QCOMPARE(HiddenTemporaries(dir), 0);
+    QVERIFY(!fs::exists(output));
   }
 
   // The program ends while three long jobs run: it exits at once with status 0, without a
@@ -188,13 +283,7 @@ private slots:
     std::string pattern = base + "/kestravo-exit-XXXXXX";
     QVERIFY(mkdtemp(pattern.data()) != nullptr);
     const fs::path dir = pattern;
-    struct Remove {
-      fs::path Dir;
-      ~Remove() {
-        std::error_code ignored;
-        fs::remove_all(Dir, ignored);
-      }
-    } remove{dir};
+    const RemoveDirectory remove{dir};
 
     QStringList arguments;
     std::set<std::string> expected;

@@ -1,9 +1,10 @@
 // The desktop program ended while its jobs run: starts a conversion job for each pair of files it
 // is given, waits until every job is under way, chooses Exit as a user would, and ends as the
 // program's entry does. Before the exit it prints the number of jobs still running, so that its
-// caller knows the exit really came in the middle of them.
+// caller knows the exit really came in the middle of them. With `signal` first it chooses
+// nothing and waits for its caller to end it by a signal.
 //
-//   exit_while_jobs encode|decode INPUT OUTPUT [encode|decode INPUT OUTPUT ...]
+//   exit_while_jobs [signal] encode|decode INPUT OUTPUT [encode|decode INPUT OUTPUT ...]
 #include "codec/b64file.h"
 #include "jobs/job_slots.h"
 #include "platform/widgets/event_table.h"
@@ -30,11 +31,13 @@ struct Request {
 } // namespace
 
 int main(int argc, char* argv[]) {
+  const bool bySignal = argc > 1 && std::strcmp(argv[1], "signal") == 0;
+  const int first = bySignal ? 2 : 1;
   std::vector<Request> requests;
-  for (int i = 1; i + 2 < argc; i += 3)
+  for (int i = first; i + 2 < argc; i += 3)
     requests.push_back({std::strcmp(argv[i], "encode") == 0, argv[i + 1], argv[i + 2]});
-  if (requests.empty() || (argc - 1) % 3 != 0) {
-    std::fputs("usage: exit_while_jobs encode|decode INPUT OUTPUT ...\n", stderr);
+  if (requests.empty() || (argc - first) % 3 != 0) {
+    std::fputs("usage: exit_while_jobs [signal] encode|decode INPUT OUTPUT ...\n", stderr);
     return 2;
   }
 
@@ -60,7 +63,7 @@ int main(int argc, char* argv[]) {
         watch.stop();
         std::printf("jobs running: %d\n", running);
         std::fflush(stdout);
-        WinPostMsg(frame.GetHandle(), WM_COMMAND, kCmExit, 0);
+        if (!bySignal) WinPostMsg(frame.GetHandle(), WM_COMMAND, kCmExit, 0);
       });
       watch.start(5);
     });
