@@ -74,6 +74,31 @@ e2e_keys ctrl+q
 e2e_wait_exit
 e2e_check "exit status" 0 "$E2E_STATUS"
 
+# The save dialog offers pic.jpg for a JPEG's Base64 text, and pic.jpg is another file: Return
+# asks before replacing it, Return again keeps No and the dialog, and Escape leaves the file.
+printf '\377\330\377\340\000\020JFIF\000' | base64 >"$files/pic.b64"
+printf 'PRECIOUS' >"$files/pic.jpg"
+e2e_start_program "$program" pic.b64
+frame=$(e2e_wait_window "Kestravo Decoder")
+dialog=$(e2e_wait_window "Save As")
+e2e_focus "$dialog"
+e2e_keys Return
+e2e_answer_replace "$dialog" Return
+no_question() {
+  ! e2e_replace_question "$1"
+}
+e2e_poll "the question to close" no_question "$dialog"
+xdotool search --onlyvisible --name '^Save As$' | grep -qx "$dialog" ||
+  e2e_fail "the save dialog closed on No"
+shot replace-no
+e2e_focus "$dialog"
+e2e_keys Escape
+e2e_poll "the save dialog to close" window_gone "$dialog" "Save As"
+e2e_check "the file that No kept" "PRECIOUS" "$(cat "$files/pic.jpg")"
+e2e_focus "$frame"
+e2e_keys ctrl+q
+e2e_wait_exit
+
 # An endless conversion, stopped from its row in the main window.
 e2e_start_program "$program" /dev/zero
 frame=$(e2e_wait_window "Kestravo Decoder")
