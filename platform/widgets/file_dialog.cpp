@@ -60,9 +60,10 @@ private:
 
 // Qt's dialog with the checks made on OK: a directory is entered; in an open dialog, a name of
 // no existing file is tried with the default extension; in a dialog whose file must exist, a
-// name for which that finds no file is refused with a message and the dialog stays open;
-// otherwise the path is taken (in a save dialog with the default extension when the file name
-// has no ".") and the dialog closes.
+// name for which that finds no file is refused with a message and the dialog stays open; in a
+// save dialog, the path takes the default extension when its file name has no ".", and a path
+// of an existing file is taken only when the user agrees to replace it; otherwise the path is
+// taken and the dialog closes.
 class FileDialog : public QFileDialog {
 public:
   FileDialog(QWidget* parent, const TOpenSaveDialog::TData& data, bool open)
@@ -83,7 +84,10 @@ public:
     }
     // A name that exists is the file the user means, whatever its extension or lack of one.
     QString chosen = path;
-    if (!Open || !info.exists()) chosen = WithDefaultExtension(path);
+    if (!Open)
+      chosen = WithExtension(path, DefaultExtension);
+    else if (!info.exists())
+      chosen = ExistingWithDefaultExtension(path);
     if (MustExist && !QFileInfo::exists(chosen)) {
       QMessageBox box(QMessageBox::Warning, QStringLiteral("Open"),
                       QStringLiteral("%1\nCannot find this file.\n\nPlease verify that the "
@@ -95,6 +99,7 @@ public:
       box.exec();
       return;
     }
+    if (!Open && QFileInfo::exists(chosen) && !AgreesToReplace(chosen)) return;
     Chosen = chosen;
     // Qt's own accept would check the name once more by its own rules.
     QDialog::accept();
@@ -108,11 +113,36 @@ protected:
   }
 
 private:
-  // The path with "." and the default extension when its file name has none; a "." in a
-  // directory's name does not count.
-  QString WithDefaultExtension(const QString& path) const {
-    if (DefaultExtension.isEmpty() || QFileInfo(path).fileName().contains(u'.')) return path;
-    return path + u'.' + DefaultExtension;
+  // The path with "." and the extension when its file name has none; a "." in a directory's
+  // name does not count.
+  static QString WithExtension(const QString& path, const QString& extension) {
+    if (extension.isEmpty() || QFileInfo(path).fileName().contains(u'.')) return path;
+    return path + u'.' + extension;
+  }
+
+  // The path with the default extension as it is given, else in lower case, else in upper
+  // case, whichever names an existing file first: names differ by case here, and files of one
+  // kind come with their extension written either way. When none exists, the path with the
+  // extension as given.
+  QString ExistingWithDefaultExtension(const QString& path) const {
+    for (const QString& extension :
+         {DefaultExtension, DefaultExtension.toLower(), DefaultExtension.toUpper()}) {
+      const QString candidate = WithExtension(path, extension);
+      if (QFileInfo::exists(candidate)) return candidate;
+    }
+    return WithExtension(path, DefaultExtension);
+  }
+
+  // Asks whether the existing file at the path may be replaced; No, the default, keeps the
+  // dialog open for another name.
+  bool AgreesToReplace(const QString& path) {
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                        .arg(QDir::toNativeSeparators(path)),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
   }
 
 private:
@@ -155,7 +185,8 @@ int TOpenSaveDialog::Execute() {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(Kind == TKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   // Any name reaches accept(), which makes the checks; Qt would refuse names of missing files
-  // in an open dialog silently, and ask before replacing one in a save dialog.
+  // in an open dialog silently, and ask about replacing a file by the name as typed, before
+  // the default extension is added.
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   // The shown type is the description alone: Qt hides the last parenthesised part, here the

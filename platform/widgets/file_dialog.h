@@ -32,7 +32,8 @@ public:
     std::string InitialDir; // where the dialog starts; empty: where Qt starts by default
     // Appended after a "." to a chosen name whose file name has no "." (a "." in a directory's
     // name does not count). An open dialog appends it only to a name of no existing file, and
-    // then checks and returns the name with it: a name that exists is returned as it is.
+    // then checks and returns the name with it as given, else in lower case, else in upper
+    // case, whichever exists first: a name that exists is returned as it is.
     std::string DefaultExtension;
     // Before Execute: the name the dialog's name field starts with, selected so that typing
     // replaces it; empty for none. After OK: the chosen full path. After Cancel: empty.
@@ -65,8 +66,9 @@ public:
   TFileOpenDialog(TWindow* owner, TData& data);
 };
 
-// The save dialog: titled as Qt titles it ("Save As"). It accepts any name without a question,
-// neither about replacing an existing file nor about creating a new one.
+// The save dialog: titled as Qt titles it ("Save As"). A name of an existing file is taken only
+// once the user says Yes to replacing it; No, the default, keeps the dialog open. It asks nothing
+// about creating a new file, nor about a directory that does not exist.
 class TFileSaveDialog : public TOpenSaveDialog {
 public:
   TFileSaveDialog(TWindow* owner, TData& data);

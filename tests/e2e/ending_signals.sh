@@ -32,6 +32,7 @@ for case in TERM:143 HUP:129; do
   e2e_keys ctrl+a
   e2e_type "$files/zero.b64"
   e2e_keys Return
+  e2e_answer_replace "$save" y
   e2e_wait_window "/dev/zero" >/dev/null
   e2e_poll "the job's hidden file" has_hidden_file
   kill -"$signal" "$(cat "$E2E_DIR/program.pid")"

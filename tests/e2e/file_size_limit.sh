@@ -25,6 +25,7 @@ save=$(e2e_wait_window "Save As")
 e2e_focus "$save"
 e2e_type "$files/photo.b64"
 e2e_keys Return
+e2e_answer_replace "$save" y
 # The job's failure comes as a box of the program's caption over its main window.
 e2e_poll "the box that says the write failed" has_windows_titled "Kestravo Decoder" 2
 grep -q . "$E2E_DIR/program.status" 2>/dev/null && e2e_fail "the program ended"

@@ -27,7 +27,8 @@ window_gone() {
   ! xdotool search --onlyvisible --name "^$2\$" | grep -qx "$1"
 }
 
-# Answers the save dialog with PATH, typed over the name it offers.
+# Answers the save dialog with PATH, typed over the name it offers, and Yes to the question
+# about replacing a file when REPLACE is given.
 answer_save() {
   dialog=$(e2e_wait_window "Save As")
   e2e_focus "$dialog"
@@ -35,6 +36,9 @@ answer_save() {
   e2e_type "$1"
   shot "$2"
   e2e_keys Return
+  if [ -n "${3:-}" ]; then
+    e2e_answer_replace "$dialog" y
+  fi
   e2e_poll "the save dialog for $1 to close" window_gone "$dialog" "Save As"
 }
 
@@ -70,10 +74,35 @@ e2e_keys ctrl+q
 e2e_wait_exit
 e2e_check "exit status" 0 "$E2E_STATUS"
 
+# The save dialog offers pic.jpg for a JPEG's Base64 text, and pic.jpg is another file: Return
+# asks before replacing it, Return again keeps No and the dialog, and Escape leaves the file.
+printf '\377\330\377\340\000\020JFIF\000' | base64 >"$files/pic.b64"
+printf 'PRECIOUS' >"$files/pic.jpg"
+e2e_start_program "$program" pic.b64
+frame=$(e2e_wait_window "Kestravo Decoder")
+dialog=$(e2e_wait_window "Save As")
+e2e_focus "$dialog"
+e2e_keys Return
+e2e_answer_replace "$dialog" Return
+no_question() {
+  ! e2e_replace_question "$1"
+}
+e2e_poll "the question to close" no_question "$dialog"
+xdotool search --onlyvisible --name '^Save As$' | grep -qx "$dialog" ||
+  e2e_fail "the save dialog closed on No"
+shot replace-no
+e2e_focus "$dialog"
+e2e_keys Escape
+e2e_poll "the save dialog to close" window_gone "$dialog" "Save As"
+e2e_check "the file that No kept" "PRECIOUS" "$(cat "$files/pic.jpg")"
+e2e_focus "$frame"
+e2e_keys ctrl+q
+e2e_wait_exit
+
 # An endless conversion, stopped from its row in the main window.
 e2e_start_program "$program" /dev/zero
 frame=$(e2e_wait_window "Kestravo Decoder")
-answer_save "$files/out/zero.b64" endless-save
+answer_save "$files/out/zero.b64" endless-save replace
 e2e_wait_window "/dev/zero" >/dev/null
 sleep 0.5
 shot endless-listed

@@ -8,6 +8,8 @@
 #   e2e_focus WID; e2e_keys KEY...      give a window the keyboard, press keys (xdotool names)
 #   e2e_type TEXT                       type text into the window that has the keyboard
 #   e2e_wait_windows COUNT              wait until the program shows COUNT windows or more
+#   e2e_answer_replace DIALOG KEY       answer with KEY (y, n, Return...) the question that the
+#                                       save dialog DIALOG asks before replacing a file
 #   e2e_wait_exit                       wait for the program's end; sets E2E_STATUS
 #   e2e_screenshot FILE                 save the screen as an image (needs ImageMagick)
 #   e2e_check WHAT EXPECTED ACTUAL      fail the test when the two differ
@@ -145,6 +147,18 @@ e2e_count_windows() {
 
 e2e_wait_windows() {
   e2e_poll "$1 windows of the program" e2e_count_windows "$1"
+}
+
+# The question box of a save dialog carries the dialog's title: the window so titled that is
+# not the dialog itself.
+e2e_replace_question() {
+  xdotool search --onlyvisible --name '^Save As$' | grep -vx "$1" | head -n 1 | grep .
+}
+
+e2e_answer_replace() {
+  e2e_poll "the question about replacing a file" e2e_replace_question "$1"
+  e2e_focus "$(e2e_replace_question "$1")"
+  e2e_keys "$2"
 }
 
 e2e_wait_exit() {

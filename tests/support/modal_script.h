@@ -121,8 +121,10 @@ inline void TypeNameAndEnter(QWidget* dialog, const QString& name) {
     dialog->close();
     return;
   }
+  // Typed over the selected text, as a user types over a name: emptying the field first would
+  // let Qt put back the name of the file it selected for the earlier text.
   field->setFocus();
-  field->clear();
+  field->selectAll();
   QTest::keyClicks(field, name);
   QTest::keyClick(field, Qt::Key_Return);
 }

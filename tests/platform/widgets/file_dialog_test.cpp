@@ -1,7 +1,7 @@
 // The open and save dialogs as the user meets them: the one file type and the files it lists,
-// the starting directory, the titles and the owner, the refusal of a missing file, no question
-// in the save dialog, the default-extension rule, the name to start from, Cancel, and paths
-// longer than any buffer.
+// the starting directory, the titles and the owner, the refusal of a missing file, the question
+// before the save dialog replaces a file, the default-extension rule, the name to start from,
+// Cancel, and paths longer than any buffer.
 #include "platform/widgets/file_dialog.h"
 #include "platform/widgets/frame_window.h"
 #include "support/qtest_registry.h"
@@ -9,6 +9,7 @@
 #include "tests/support/modal_script.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -206,6 +207,23 @@ private slots:
     QTest::newRow("open, own extension") << true << "B64"
                                          << "PHOTO.B64"
                                          << "plain/PHOTO.B64";
+    // Names differ by case: a file saved with the extension in the other case is found too,
+    // the one in the case given first.
+    QTest::newRow("open, the extension in lower case") << true << "B64"
+                                                       << "scan"
+                                                       << "plain/scan.b64";
+    QTest::newRow("open, the extension in upper case") << true << "b64"
+                                                       << "NOTES"
+                                                       << "plain/NOTES.B64";
+    QTest::newRow("open, as given before lower case") << true << "B64"
+                                                      << "both"
+                                                      << "plain/both.B64";
+    QTest::newRow("open, as given before upper case") << true << "b64"
+                                                      << "both"
+                                                      << "plain/both.b64";
+    QTest::newRow("open, mixed case as given") << true << "B64"
+                                               << "mixed"
+                                               << "plain/mixed.B64";
   }
 
   void AppliesTheDefaultExtensionToFileNamesWithoutADot() {
@@ -216,7 +234,8 @@ private slots:
     QTemporaryDir dir;
     for (const char* folder : {"plain", "with.dot"}) {
       QVERIFY(QDir(dir.path()).mkdir(folder));
-      for (const char* name : {"PHOTO", "PHOTO.B64", "NOTES.B64"})
+      for (const char* name :
+           {"PHOTO", "PHOTO.B64", "NOTES.B64", "scan.b64", "both.B64", "both.b64", "mixed.B64"})
         MakeFile(dir.filePath(folder + QString("/") + name));
     }
     ModalScript script;
@@ -259,19 +278,85 @@ private slots:
     QCOMPARE(data.FileName, Path(dir.filePath(chosen)));
   }
 
-  void SaveAcceptsAnExistingFileWithoutAQuestion() {
+  // A name of an existing file, typed or reached by the default extension, is taken only on
+  // Yes; No, also what Return and Escape give, returns to the dialog with the file untouched.
+  void SaveAsksBeforeReplacingAnExistingFile_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Qt::Key>("answer");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("Yes") << "OUT.JPG" << Qt::Key_Y << "OUT.JPG";
+    QTest::newRow("Yes, by the default extension") << "OUT" << Qt::Key_Y << "OUT.JPG";
+    QTest::newRow("No") << "OUT.JPG" << Qt::Key_N << "NEW.JPG";
+    QTest::newRow("Return: No is the default") << "OUT.JPG" << Qt::Key_Return << "NEW.JPG";
+    QTest::newRow("Escape") << "OUT" << Qt::Key_Escape << "NEW.JPG";
+  }
+
+  void SaveAsksBeforeReplacingAnExistingFile() {
+    QFETCH(QString, typed);
+    QFETCH(Qt::Key, answer);
+    QFETCH(QString, chosen);
     QTemporaryDir dir;
     MakeFile(dir.filePath("OUT.JPG"), "keep");
+    QString caption, text;
+    QMessageBox::StandardButtons buttons;
+    bool noIsDefault = false;
+    Qt::TextFormat format = Qt::AutoText;
+    bool stayedOpen = false;
     ModalScript script;
-    script.Then("save dialog", IsSaveDialog,
-                [](QWidget* dialog) { TypeNameAndEnter(dialog, "OUT.JPG"); });
+    script
+        .Then("save dialog", IsSaveDialog,
+              [&](QWidget* dialog) { TypeNameAndEnter(dialog, typed); })
+        .Then("question", IsMessageBox, [&](QWidget* widget) {
+          auto* box = qobject_cast<QMessageBox*>(widget);
+          caption = box->windowTitle();
+          text = box->text();
+          buttons = box->standardButtons();
+          noIsDefault =
+              box->defaultButton() == qobject_cast<QPushButton*>(box->button(QMessageBox::No));
+          format = box->textFormat();
+          PressKey(box, answer);
+        });
+    if (chosen != "OUT.JPG")
+      script.Then("the same save dialog", IsSaveDialog, [&](QWidget* dialog) {
+        stayedOpen = dialog->isVisible();
+        TypeNameAndEnter(dialog, "NEW.JPG");
+      });
     TOpenSaveDialog::TData data(0, "Binary Output Files (*.*)|OUT.*", Path(dir.path()), "JPG");
     QCOMPARE(TFileSaveDialog(nullptr, data).Execute(), 1);
     QVERIFY(script.Done());
-    QCOMPARE(data.FileName, Path(dir.filePath("OUT.JPG")));
-    QFile file(dir.filePath("OUT.JPG"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("keep"));
+    QCOMPARE(caption, QString("Save As"));
+    QCOMPARE(text, dir.filePath("OUT.JPG") + " already exists.\nDo you want to replace it?");
+    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+    QVERIFY(noIsDefault);
+    QCOMPARE(format, Qt::PlainText);
+    QCOMPARE(stayedOpen, chosen != "OUT.JPG");
+    QCOMPARE(data.FileName, Path(dir.filePath(chosen)));
+    QCOMPARE(ReadBytes(dir.filePath("OUT.JPG")), QByteArray("keep"));
+  }
+
+  // Nothing is asked about a new name, nor about a name that differs from an existing one only
+  // by case.
+  void SaveTakesANewNameWithoutAQuestion_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("new name") << "NEW.JPG"
+                              << "NEW.JPG";
+    QTest::newRow("other case") << "out.jpg"
+                                << "out.jpg";
+  }
+
+  void SaveTakesANewNameWithoutAQuestion() {
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    QTemporaryDir dir;
+    MakeFile(dir.filePath("OUT.JPG"), "keep");
+    ModalScript script(2000);
+    script.Then("save dialog", IsSaveDialog,
+                [&](QWidget* dialog) { TypeNameAndEnter(dialog, typed); });
+    TOpenSaveDialog::TData data(0, "All|*", Path(dir.path()), "JPG");
+    QCOMPARE(TFileSaveDialog(nullptr, data).Execute(), 1);
+    QVERIFY(script.Done());
+    QCOMPARE(data.FileName, Path(dir.filePath(chosen)));
   }
 
   void SaveAcceptsANameInAMissingDirectoryWithoutAQuestion() {
