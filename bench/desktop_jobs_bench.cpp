@@ -5,8 +5,8 @@
 // each stays 150 ms at least; then the median time of one job from its start to its message.
 //
 // Usage: desktop_jobs_bench [DIRECTORY]   (the files are made there; /dev/shm by default)
-//   JOBS    the number of jobs (1000)
-//   ROUNDS  the rounds (5)
+//   KESTRAVO_BENCH_JOBS  the number of jobs (1000)
+//   KESTRAVO_BENCH_ROUNDS  the rounds (5)
 #include "jobs/job_list.h"
 #include "platform/widgets/event_table.h"
 #include "platform/widgets/frame_window.h"
@@ -73,9 +73,12 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   SetTemplates(ProgramTemplates());
-  const int jobs = qEnvironmentVariableIsSet("JOBS") ? qEnvironmentVariableIntValue("JOBS") : 1000;
-  const int rounds =
-      qEnvironmentVariableIsSet("ROUNDS") ? qEnvironmentVariableIntValue("ROUNDS") : 5;
+  const int jobs = qEnvironmentVariableIsSet("KESTRAVO_BENCH_JOBS")
+                       ? qEnvironmentVariableIntValue("KESTRAVO_BENCH_JOBS")
+                       : 1000;
+  const int rounds = qEnvironmentVariableIsSet("KESTRAVO_BENCH_ROUNDS")
+                         ? qEnvironmentVariableIntValue("KESTRAVO_BENCH_ROUNDS")
+                         : 5;
   QTemporaryDir directory(QDir(argc > 1 ? argv[1] : "/dev/shm").filePath("kestravo-jobs-XXXXXX"));
   if (!directory.isValid() || jobs <= 0 || rounds <= 0) {
     std::fprintf(stderr, "desktop_jobs_bench: no directory for the files, or no jobs\n");
