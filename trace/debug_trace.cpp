@@ -24,7 +24,7 @@ constexpr int kTabStop = 5;
 constexpr int kQueueFailure = -1;
 constexpr int kFormatFailure = -1000; // added to the formatter's negative result
 constexpr int kBadFormat = -1;        // a conversion this formatter does not know
-constexpr int kSpecMax = 32;          // characters of one conversion, from '%' to its letter
+constexpr int kDirectiveMax = 32;     // characters of one conversion, from '%' to its letter
 
 static_assert(kTraceLineMax + 1 < static_cast<int>(sizeof(TraceLine{}.Text)));
 
@@ -51,17 +51,17 @@ void AddLiteral(CallText& call, char c) {
   ++call.Count;
 }
 
-// Formats one conversion of spec (with its '*' width and precision) at the end of the text.
+// Formats one conversion directive (with its '*' width and precision) at the end of the text.
 template <typename T>
-int AddConversion(CallText& call, const char* spec, int stars, const int* star, T value,
+int AddConversion(CallText& call, const char* directive, int stars, const int* star, T value,
                   bool fromArgument) {
   char* at = call.Text + call.Stored;
   const auto room = static_cast<std::size_t>(kFormatBuffer - call.Stored);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  const int produced = stars == 0   ? std::snprintf(at, room, spec, value)
-                       : stars == 1 ? std::snprintf(at, room, spec, star[0], value)
-                                    : std::snprintf(at, room, spec, star[0], star[1], value);
+  const int produced = stars == 0   ? std::snprintf(at, room, directive, value)
+                       : stars == 1 ? std::snprintf(at, room, directive, star[0], value)
+                                    : std::snprintf(at, room, directive, star[0], star[1], value);
 #pragma GCC diagnostic pop
   if (produced < 0) return produced;
   const int kept = std::min(produced, static_cast<int>(room) - 1);
@@ -75,11 +75,11 @@ enum class Signedness { Signed, Unsigned };
 
 // An integer conversion, its argument of the type that its length letters name.
 template <Signedness signedness>
-int AddInteger(CallText& call, const char* spec, int stars, const int* star, std::string_view size,
-               va_list& arguments) {
+int AddInteger(CallText& call, const char* directive, int stars, const int* star,
+               std::string_view size, va_list& arguments) {
   auto add = [&]<typename T>(T*) {
     using Type = std::conditional_t<signedness == Signedness::Signed, T, std::make_unsigned_t<T>>;
-    return AddConversion(call, spec, stars, star, va_arg(arguments, Type), false);
+    return AddConversion(call, directive, stars, star, va_arg(arguments, Type), false);
   };
   if (size == "l") return add(static_cast<long*>(nullptr));
   if (size == "ll" || size == "q") return add(static_cast<long long*>(nullptr));
@@ -127,40 +127,41 @@ int FormatCall(const char* format, va_list& arguments, CallText& call) {
       ++p;
     const std::string_view size(length, static_cast<std::size_t>(p - length));
     const char conversion = *p;
-    if (conversion == '\0' || p - start + 1 >= kSpecMax) return kBadFormat;
+    if (conversion == '\0' || p - start + 1 >= kDirectiveMax) return kBadFormat;
     ++p;
-    char spec[kSpecMax];
-    std::memcpy(spec, start, static_cast<std::size_t>(p - start));
-    spec[p - start] = '\0';
+    char directive[kDirectiveMax];
+    std::memcpy(directive, start, static_cast<std::size_t>(p - start));
+    directive[p - start] = '\0';
 
     int result = 0;
     switch (conversion) {
     case 'd':
     case 'i':
-      result = AddInteger<Signedness::Signed>(call, spec, stars, star, size, arguments);
+      result = AddInteger<Signedness::Signed>(call, directive, stars, star, size, arguments);
       break;
     case 'o':
     case 'u':
     case 'x':
     case 'X':
-      result = AddInteger<Signedness::Unsigned>(call, spec, stars, star, size, arguments);
+      result = AddInteger<Signedness::Unsigned>(call, directive, stars, star, size, arguments);
       break;
     case 'c':
       if (size == "l") {
-        result = AddConversion(call, spec, stars, star, va_arg(arguments, std::wint_t), true);
+        result = AddConversion(call, directive, stars, star, va_arg(arguments, std::wint_t), true);
       } else {
-        result = AddConversion(call, spec, stars, star, va_arg(arguments, int), true);
+        result = AddConversion(call, directive, stars, star, va_arg(arguments, int), true);
       }
       break;
     case 's':
       if (size == "l") {
-        result = AddConversion(call, spec, stars, star, va_arg(arguments, const wchar_t*), true);
+        result =
+            AddConversion(call, directive, stars, star, va_arg(arguments, const wchar_t*), true);
       } else {
-        result = AddConversion(call, spec, stars, star, va_arg(arguments, const char*), true);
+        result = AddConversion(call, directive, stars, star, va_arg(arguments, const char*), true);
       }
       break;
     case 'p':
-      result = AddConversion(call, spec, stars, star, va_arg(arguments, void*), false);
+      result = AddConversion(call, directive, stars, star, va_arg(arguments, void*), false);
       break;
     case 'f':
     case 'F':
@@ -171,9 +172,9 @@ int FormatCall(const char* format, va_list& arguments, CallText& call) {
     case 'a':
     case 'A':
       if (size == "L") {
-        result = AddConversion(call, spec, stars, star, va_arg(arguments, long double), false);
+        result = AddConversion(call, directive, stars, star, va_arg(arguments, long double), false);
       } else {
-        result = AddConversion(call, spec, stars, star, va_arg(arguments, double), false);
+        result = AddConversion(call, directive, stars, star, va_arg(arguments, double), false);
       }
       break;
     default:
