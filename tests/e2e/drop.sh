@@ -8,27 +8,7 @@
 here=$(dirname "$0")
 . "$here/lib.sh"
 
-shots=${3:-}
-shot() {
-  if [ -n "$shots" ]; then
-    e2e_screenshot "$shots/$1.png"
-  fi
-}
-
-# True once the window WID no longer shows.
-window_gone() {
-  ! xdotool search --onlyvisible --name "^$2\$" | grep -qx "$1"
-}
-
-answer_save() {
-  dialog=$(e2e_wait_window "Save As")
-  e2e_focus "$dialog"
-  e2e_keys ctrl+a
-  e2e_type "$1"
-  shot "$2"
-  e2e_keys Return
-  e2e_poll "the save dialog for $1 to close" window_gone "$dialog" "Save As"
-}
+E2E_SHOTS=${3:-}
 
 files=$E2E_DIR/files
 mkdir -p "$files/out"
@@ -49,13 +29,13 @@ for x in 580 520 420 300 200 150; do
   xdotool mousemove --sync "$x" 100
   sleep 0.1
 done
-shot over-the-window
+e2e_shot over-the-window
 xdotool mouseup 1
 e2e_poll "the drag to end" grep -q . "$E2E_DIR/drag.log"
 e2e_check "how the drag ended" copied "$(cat "$E2E_DIR/drag.log")"
 
-answer_save "$files/out/greeting.bin" decode-save
-answer_save "$files/out/greeting.out.b64" encode-save
+e2e_answer_save "$files/out/greeting.bin" decode-save
+e2e_answer_save "$files/out/greeting.out.b64" encode-save
 decoded() {
   printf 'Kestravo' | cmp -s - "$files/out/greeting.bin"
 }

@@ -27,12 +27,7 @@ for case in TERM:143 HUP:129; do
   printf 'old contents' >"$files/zero.b64"
   e2e_start_program env LD_PRELOAD="$shim" "$program" /dev/zero
   e2e_wait_window "Kestravo Decoder" >/dev/null
-  save=$(e2e_wait_window "Save As")
-  e2e_focus "$save"
-  e2e_keys ctrl+a
-  e2e_type "$files/zero.b64"
-  e2e_keys Return
-  e2e_answer_replace "$save" y
+  e2e_answer_save "$files/zero.b64" "" replace
   e2e_wait_window "/dev/zero" >/dev/null
   e2e_poll "the job's hidden file" has_hidden_file
   kill -"$signal" "$(cat "$E2E_DIR/program.pid")"

@@ -11,35 +11,10 @@ here=$(dirname "$0")
 . "$here/lib.sh"
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 
-shots=${2:-}
-shot() {
-  if [ -n "$shots" ]; then
-    e2e_screenshot "$shots/$1.png"
-  fi
-}
+E2E_SHOTS=${2:-}
 
 no_window_titled() {
   ! e2e_find_window "$1"
-}
-
-# True once the window WID no longer shows.
-window_gone() {
-  ! xdotool search --onlyvisible --name "^$2\$" | grep -qx "$1"
-}
-
-# Answers the save dialog with PATH, typed over the name it offers, and Yes to the question
-# about replacing a file when REPLACE is given.
-answer_save() {
-  dialog=$(e2e_wait_window "Save As")
-  e2e_focus "$dialog"
-  e2e_keys ctrl+a
-  e2e_type "$1"
-  shot "$2"
-  e2e_keys Return
-  if [ -n "${3:-}" ]; then
-    e2e_answer_replace "$dialog" y
-  fi
-  e2e_poll "the save dialog for $1 to close" window_gone "$dialog" "Save As"
 }
 
 files=$E2E_DIR/files
@@ -62,8 +37,8 @@ cd "$files" || e2e_fail "no directory $files"
 # A relative name counts from the directory the program was started in.
 e2e_start_program "$program" note.b64 "$files/photo.jpg"
 frame=$(e2e_wait_window "Kestravo Decoder")
-answer_save "$files/out/note.bin" decode-save
-answer_save "$files/out/photo.b64" encode-save
+e2e_answer_save "$files/out/note.bin" decode-save
+e2e_answer_save "$files/out/photo.b64" encode-save
 note_decoded() {
   printf 'Kestravo' | cmp -s - "$files/out/note.bin"
 }
@@ -90,10 +65,10 @@ no_question() {
 e2e_poll "the question to close" no_question "$dialog"
 xdotool search --onlyvisible --name '^Save As$' | grep -qx "$dialog" ||
   e2e_fail "the save dialog closed on No"
-shot replace-no
+e2e_shot replace-no
 e2e_focus "$dialog"
 e2e_keys Escape
-e2e_poll "the save dialog to close" window_gone "$dialog" "Save As"
+e2e_poll "the save dialog to close" e2e_window_gone "$dialog" "Save As"
 e2e_check "the file that No kept" "PRECIOUS" "$(cat "$files/pic.jpg")"
 e2e_focus "$frame"
 e2e_keys ctrl+q
@@ -102,14 +77,14 @@ e2e_wait_exit
 # An endless conversion, stopped from its row in the main window.
 e2e_start_program "$program" /dev/zero
 frame=$(e2e_wait_window "Kestravo Decoder")
-answer_save "$files/out/zero.b64" endless-save replace
+e2e_answer_save "$files/out/zero.b64" endless-save replace
 e2e_wait_window "/dev/zero" >/dev/null
 sleep 0.5
-shot endless-listed
+e2e_shot endless-listed
 e2e_focus "$frame"
 e2e_keys Tab space
 e2e_poll "the stopped job's dialog to close" no_window_titled "/dev/zero"
-shot endless-stopped
+e2e_shot endless-stopped
 sleep 0.3
 has_one_window() {
   [ "$(xdotool search --onlyvisible --pid "$(cat "$E2E_DIR/program.pid")" | wc -l)" -eq 1 ]

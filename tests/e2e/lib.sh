@@ -161,6 +161,36 @@ e2e_answer_replace() {
   e2e_keys "$2"
 }
 
+# True once the window WID no longer shows under the title TITLE.
+e2e_window_gone() {
+  ! xdotool search --onlyvisible --name "^$2\$" | grep -qx "$1"
+}
+
+# A screenshot NAME.png in E2E_SHOTS, when the test was given a folder for them.
+e2e_shot() {
+  if [ -n "${E2E_SHOTS:-}" ]; then
+    e2e_screenshot "$E2E_SHOTS/$1.png"
+  fi
+}
+
+# Answers the save dialog with PATH, typed over the name it offers (after the screenshot SHOT,
+# when one is named), and Yes to the question about replacing a file when REPLACE is given. The
+# dialog's window stays in $dialog.
+e2e_answer_save() {
+  dialog=$(e2e_wait_window "Save As")
+  e2e_focus "$dialog"
+  e2e_keys ctrl+a
+  e2e_type "$1"
+  if [ -n "${2:-}" ]; then
+    e2e_shot "$2"
+  fi
+  e2e_keys Return
+  if [ -n "${3:-}" ]; then
+    e2e_answer_replace "$dialog" y
+  fi
+  e2e_poll "the save dialog for $1 to close" e2e_window_gone "$dialog" "Save As"
+}
+
 e2e_wait_exit() {
   e2e_poll "the program to end" test -s "$E2E_DIR/program.status"
   E2E_STATUS=$(cat "$E2E_DIR/program.status")

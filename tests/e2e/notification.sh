@@ -9,20 +9,6 @@
 here=$(dirname "$0")
 . "$here/lib.sh"
 
-# True once the window WID no longer shows.
-window_gone() {
-  ! xdotool search --onlyvisible --name "^$2\$" | grep -qx "$1"
-}
-
-answer_save() {
-  dialog=$(e2e_wait_window "Save As")
-  e2e_focus "$dialog"
-  e2e_keys ctrl+a
-  e2e_type "$1"
-  e2e_keys Return
-  e2e_poll "the save dialog for $1 to close" window_gone "$dialog" "Save As"
-}
-
 command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is not installed (see scripts/packages.txt)"
 dbus-daemon --session --nofork --print-address=1 >"$E2E_DIR/bus" 2>"$E2E_DIR/bus.err" &
 bus=$!
@@ -49,9 +35,9 @@ other=$!
 elsewhere=$(e2e_wait_window "Drag source")
 e2e_start_program "$1" "$files/first.b64" "$files/second.b64" "$files/third.b64"
 frame=$(e2e_wait_window "Kestravo Decoder")
-answer_save "$files/out/first.bin"
-answer_save "$files/out/second.bin"
-answer_save "$files/gone/third.bin"
+e2e_answer_save "$files/out/first.bin"
+e2e_answer_save "$files/out/second.bin"
+e2e_answer_save "$files/gone/third.bin"
 rmdir "$files/gone"
 
 e2e_focus "$frame"
