@@ -1,5 +1,5 @@
 // The About command.
-#include "settings/about_dialog.h"
+#include "dialogs/about_dialog.h"
 #include "shell/b64frame.h"
 
 // The box is modal to the frame, which takes no input until it closes.

@@ -1,5 +1,5 @@
 // The Configuration command.
-#include "settings/config_dialog.h"
+#include "dialogs/config_dialog.h"
 #include "shell/b64frame.h"
 
 // The dialog is modal to the frame, which takes no input until it closes. Whether it closed with

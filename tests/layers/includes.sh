@@ -45,22 +45,20 @@ marks=$(mktemp)
 trap 'rm -f "$marks"' EXIT
 
 core="platform/posix/ trace/ codec/"
-storage="settings/b64settings.h settings/settings_profile.h settings/settings_profile.cpp"
-dialogs=$(ls settings/*.h settings/*.cpp | grep -v -e b64settings -e settings_profile)
 
 check platform/posix/* -- platform/posix/
 check trace/*.* trace/viewer/* -- trace/ platform/posix/
 check codec/*.* codec/kernels/* -- $core
 check cli/* -- cli/ $core
 check platform/profile/* -- platform/profile/
-check $storage -- settings/b64settings.h settings/settings_profile.h platform/profile/
+check settings/* -- settings/ platform/profile/
 check platform/widgets/* -- platform/widgets/
 check resources/* -- resources/ platform/widgets/
-check $dialogs -- settings/ resources/ platform/widgets/ trace/
+check dialogs/* -- dialogs/ settings/ resources/ platform/widgets/ trace/
 check jobs/* -- jobs/ resources/ platform/widgets/ $core
 
-no_qt platform/posix/* trace/*.* trace/viewer/* codec/*.* codec/kernels/* cli/* $storage \
-  resources/* $dialogs jobs/* shell/*
+no_qt platform/posix/* trace/*.* trace/viewer/* codec/*.* codec/kernels/* cli/* settings/* \
+  resources/* dialogs/* jobs/* shell/*
 
 if [ -s "$marks" ]; then
   exit 1

@@ -4,7 +4,7 @@
 #include "jobs/percent_dialog.h"
 #include "support/accessible_tree.h"
 #include "support/qtest_registry.h"
-#include "tests/settings/dialog_driver.h"
+#include "tests/dialogs/dialog_driver.h"
 
 #include <QTest>
 

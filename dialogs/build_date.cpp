@@ -1,4 +1,4 @@
-#include "settings/build_date.h"
+#include "dialogs/build_date.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "settings/config_dialog.h"
+#include "dialogs/config_dialog.h"
 
 #include "platform/widgets/edit.h"
 #include "platform/widgets/message_box.h"

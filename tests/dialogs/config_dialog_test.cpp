@@ -7,7 +7,7 @@
 #include "support/modal_script.h"
 #include "support/qtest_registry.h"
 #include "support/trace_reader.h"
-#include "tests/settings/dialog_driver.h"
+#include "tests/dialogs/dialog_driver.h"
 
 #include <QDir>
 #include <QFile>

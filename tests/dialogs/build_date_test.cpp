@@ -1,6 +1,6 @@
 // The build date text: the compiler's __DATE__ form for every month, the day right-aligned in two
 // places, and the UTC day of a moment given in seconds since 1970.
-#include "settings/build_date.h"
+#include "dialogs/build_date.h"
 #include "support/qtest_registry.h"
 
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
-#include "settings/about_dialog.h"
+#include "dialogs/about_dialog.h"
 
 #include "platform/widgets/static.h"
 #include "resources/ids.h"
-#include "settings/build_date.h"
+#include "dialogs/build_date.h"
 
 ABOUTDLG::ABOUTDLG(TWindow* parent)
     : TDialog(parent, kAboutDialog), DateText(new TStatic(this, kAboutDate)) {}

@@ -3,10 +3,10 @@
 #include "platform/widgets/dialog_builder.h"
 #include "platform/widgets/templates.h"
 #include "resources/ids.h"
-#include "settings/about_dialog.h"
-#include "settings/build_date.h"
+#include "dialogs/about_dialog.h"
+#include "dialogs/build_date.h"
 #include "support/qtest_registry.h"
-#include "tests/settings/dialog_driver.h"
+#include "tests/dialogs/dialog_driver.h"
 #include "tests/support/pixels.h"
 
 #include <QApplication>
