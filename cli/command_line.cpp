@@ -4,6 +4,7 @@
 #include "cli/quote.h"
 #include "cli/signals.h"
 #include "codec/b64file.h"
+#include "platform/posix/user_text.h"
 
 #include <cctype>
 #include <clocale>
@@ -19,34 +20,41 @@
 
 namespace {
 
+using kestravo::FillIn;
+using kestravo::NoopText;
+using kestravo::UserText;
+
 constexpr char kProgram[] = "kestravo-cli";
 
-constexpr char kHelp[] =
-    "Usage: kestravo-cli encode [OPTION]... [INPUT [OUTPUT]]\n"
-    "  or:  kestravo-cli decode [OPTION]... [INPUT [OUTPUT]]\n"
-    "Convert INPUT between binary form and Base64 text, writing the result to OUTPUT.\n"
-    "\n"
-    "  encode  write the MIME Base64 text of INPUT: lines of 76 characters, each\n"
-    "          ended by CR LF\n"
-    "  decode  turn Base64 text back into bytes; CR LF, LF or CR line ends, lines\n"
-    "          of any length, blanks and \"=\" padding are taken as they come;\n"
-    "          other bytes that are not Base64 are skipped with a warning\n"
-    "\n"
-    "With no INPUT, or when INPUT is -, read standard input. With no OUTPUT, or\n"
-    "when OUTPUT is -, write standard output; decoded bytes go to a terminal only\n"
-    "when OUTPUT is given as -. OUTPUT is replaced only once the conversion has\n"
-    "succeeded: a failed or interrupted one leaves it as it was.\n"
-    "\n"
-    "  -q, --quiet    show no progress line and no warnings\n"
-    "      --strict   fail when the text to decode holds bytes that are not Base64\n"
-    "  -h, --help     display this help and exit\n"
-    "  -V, --version  output version information and exit\n"
-    "\n"
-    "On a terminal a progress line shows on standard error.\n"
-    "Exit status: 0 on success, 1 when the conversion failed, 2 on bad usage.\n";
+constexpr const char* kHelp =
+    NoopText("kestravo-cli",
+             "Usage: kestravo-cli encode [OPTION]... [INPUT [OUTPUT]]\n"
+             "  or:  kestravo-cli decode [OPTION]... [INPUT [OUTPUT]]\n"
+             "Convert INPUT between binary form and Base64 text, writing the result to OUTPUT.\n"
+             "\n"
+             "  encode  write the MIME Base64 text of INPUT: lines of 76 characters, each\n"
+             "          ended by CR LF\n"
+             "  decode  turn Base64 text back into bytes; CR LF, LF or CR line ends, lines\n"
+             "          of any length, blanks and \"=\" padding are taken as they come;\n"
+             "          other bytes that are not Base64 are skipped with a warning\n"
+             "\n"
+             "With no INPUT, or when INPUT is -, read standard input. With no OUTPUT, or\n"
+             "when OUTPUT is -, write standard output; decoded bytes go to a terminal only\n"
+             "when OUTPUT is given as -. OUTPUT is replaced only once the conversion has\n"
+             "succeeded: a failed or interrupted one leaves it as it was.\n"
+             "\n"
+             "  -q, --quiet    show no progress line and no warnings\n"
+             "      --strict   fail when the text to decode holds bytes that are not Base64\n"
+             "  -h, --help     display this help and exit\n"
+             "  -V, --version  output version information and exit\n"
+             "\n"
+             "On a terminal a progress line shows on standard error.\n"
+             "Exit status: 0 on success, 1 when the conversion failed, 2 on bad usage.\n");
 
-constexpr char kStandardInput[] = "standard input";
-constexpr char kStandardOutput[] = "standard output";
+// The names of the standard streams: in English in the trace lines, in the user's language in
+// messages.
+constexpr const char* kStandardInput = NoopText("kestravo-cli", "standard input");
+constexpr const char* kStandardOutput = NoopText("kestravo-cli", "standard output");
 
 using Direction = B64File::Direction;
 
@@ -74,8 +82,10 @@ constexpr option kOptions[] = {
 };
 
 int BadUsage(const std::string& problem) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, problem.c_str(),
-               kProgram);
+  std::fprintf(
+      stderr, "%s: %s\n%s", kProgram, problem.c_str(),
+      FillIn(UserText("kestravo-cli", "Try '%1 --help' for more information.\n"), {kProgram})
+          .c_str());
   return kBadUsage;
 }
 
@@ -85,10 +95,13 @@ std::string RefusedOption(char** argv) {
   const std::string_view word = argv[optind - 1];
   if (word.substr(0, 2) == "--") {
     const std::string_view name = word.substr(0, word.find('='));
-    if (optopt != 0) return "option " + QuoteWord(name) + " doesn't allow an argument";
-    return "unrecognized option " + QuoteWord(word);
+    if (optopt != 0)
+      return FillIn(UserText("kestravo-cli", "option %1 doesn't allow an argument"),
+                    {QuoteWord(name)});
+    return FillIn(UserText("kestravo-cli", "unrecognized option %1"), {QuoteWord(word)});
   }
-  return "invalid option -- " + QuoteWord(std::string(1, static_cast<char>(optopt)));
+  return FillIn(UserText("kestravo-cli", "invalid option -- %1"),
+                {QuoteWord(std::string(1, static_cast<char>(optopt)))});
 }
 
 // Reads the options and operands into request; returns the exit status when the arguments end the
@@ -105,7 +118,7 @@ std::optional<int> ParseArguments(int argc, char** argv, Request& request) {
       operands.emplace_back(optarg);
       break;
     case 'h':
-      std::fputs(kHelp, stdout);
+      std::fputs(UserText("kestravo-cli", kHelp).c_str(), stdout);
       return kSuccess;
     case 'V':
       std::printf("%s %s\n%s\n", kProgram, KESTRAVO_VERSION, KESTRAVO_LICENCE);
@@ -123,14 +136,17 @@ std::optional<int> ParseArguments(int argc, char** argv, Request& request) {
   for (int index = optind; index < argc; ++index)
     operands.emplace_back(argv[index]);
 
-  if (operands.empty()) return BadUsage("missing command: encode or decode");
+  if (operands.empty())
+    return BadUsage(UserText("kestravo-cli", "missing command: encode or decode"));
   if (operands[0] == "encode")
     request.direction = Direction::Encode;
   else if (operands[0] == "decode")
     request.direction = Direction::Decode;
   else
-    return BadUsage("unknown command " + QuoteWord(operands[0]));
-  if (operands.size() > 3) return BadUsage("extra operand " + QuoteWord(operands[3]));
+    return BadUsage(
+        FillIn(UserText("kestravo-cli", "unknown command %1"), {QuoteWord(operands[0])}));
+  if (operands.size() > 3)
+    return BadUsage(FillIn(UserText("kestravo-cli", "extra operand %1"), {QuoteWord(operands[3])}));
   if (operands.size() > 1) request.input = operands[1];
   if (operands.size() > 2) {
     request.output = operands[2];
@@ -139,25 +155,21 @@ std::optional<int> ParseArguments(int argc, char** argv, Request& request) {
   return std::nullopt;
 }
 
-// "Cannot open x: reason" reads, after the program's name, as "cannot open x: reason".
-std::string AfterProgramName(std::string text) {
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return text;
-}
-
 int Convert(const Request& request) {
   const bool inputIsStream = request.input == "-";
   const bool outputIsStream = request.output == "-";
   if (request.direction == Direction::Decode && outputIsStream && !request.outputNamed &&
       isatty(STDOUT_FILENO)) {
-    std::fprintf(stderr,
-                 "%s: decoded bytes are not written to a terminal; give - as OUTPUT to "
-                 "write them there\n",
-                 kProgram);
+    std::fprintf(stderr, "%s: %s\n", kProgram,
+                 UserText("kestravo-cli", "decoded bytes are not written to a terminal; give - "
+                                          "as OUTPUT to write them there")
+                     .c_str());
     return kBadUsage;
   }
-  const std::string inputName = inputIsStream ? kStandardInput : QuoteName(request.input);
-  const std::string outputName = outputIsStream ? kStandardOutput : QuoteName(request.output);
+  const std::string inputName =
+      inputIsStream ? UserText("kestravo-cli", kStandardInput) : QuoteName(request.input);
+  const std::string outputName =
+      outputIsStream ? UserText("kestravo-cli", kStandardOutput) : QuoteName(request.output);
 
   auto file = inputIsStream ? std::make_unique<B64File>(STDIN_FILENO, kStandardInput)
                             : std::make_unique<B64File>(request.input.c_str());
@@ -179,19 +191,24 @@ int Convert(const Request& request) {
   if (result == B64File::kDone) {
     const std::string skipped = file->SkipText();
     if (!skipped.empty() && !request.quiet)
-      std::fprintf(stderr, "%s: warning: %s: %s\n", kProgram, inputName.c_str(), skipped.c_str());
+      std::fprintf(
+          stderr, "%s: %s\n", kProgram,
+          FillIn(UserText("kestravo-cli", "warning: %1: %2"), {inputName, skipped}).c_str());
     return kSuccess;
   }
-  std::fprintf(stderr, "%s: %s\n", kProgram,
-               AfterProgramName(file->FailureText(inputName, outputName)).c_str());
+  std::fprintf(
+      stderr, "%s: %s\n", kProgram,
+      file->FailureText(inputName, outputName, B64File::TextStart::AfterProgramName).c_str());
   return kFailed;
 }
 
 } // namespace
 
 int RunCommandLine(int argc, char** argv) {
-  // Names in messages are shown as the locale's characters; nothing else follows the locale.
+  // Names in messages are shown as the locale's characters, and the messages speak its language;
+  // nothing else follows the locale.
   std::setlocale(LC_CTYPE, "");
+  kestravo::OpenToolCatalog();
   Request request;
   if (const std::optional<int> status = ParseArguments(argc, argv, request)) return *status;
   InstallSignalHandlers();

@@ -3,7 +3,9 @@
 // the command with no effect.
 #include "shell/b64frame.h"
 
+#include "platform/posix/user_text.h"
 #include "platform/widgets/file_dialog.h"
+#include "platform/widgets/translation.h"
 #include "shell/save_names.h"
 
 #include <optional>
@@ -11,7 +13,8 @@
 
 namespace {
 
-constexpr const char* kBinaryFilter = "Binary Output Files (*.*)|*.*";
+constexpr const char* kBinaryDescription =
+    QT_TRANSLATE_NOOP("B64Frame", "Binary Output Files (*.*)");
 // Tried after a name of no existing file that has no extension of its own.
 constexpr const char* kOpenExtension = "B64";
 
@@ -44,6 +47,7 @@ void B64Frame::CmDecode() {
 // The stored extension plays no part in the open dialog here: the input is any binary file.
 void B64Frame::CmEncode() {
   const DialogSettings settings = ReadDialogSettings();
-  if (auto files = AskForFiles(*this, Conversion::Encode, kBinaryFilter, settings.BinaryDir))
+  const std::string filter = kestravo::UserText("B64Frame", kBinaryDescription) + "|*.*";
+  if (auto files = AskForFiles(*this, Conversion::Encode, filter, settings.BinaryDir))
     StartConversion(Conversion::Encode, files->Input, files->Output);
 }

@@ -2,9 +2,11 @@
 
 #include "codec/b64file.h"
 #include "platform/posix/syscalls.h"
+#include "platform/posix/user_text.h"
 #include "platform/widgets/content_type.h"
 #include "platform/widgets/event_table.h"
 #include "platform/widgets/file_dialog.h"
+#include "platform/widgets/translation.h"
 #include "settings/settings_profile.h"
 #include "shell/path_parts.h"
 
@@ -17,8 +19,9 @@
 
 namespace {
 
-constexpr const char* kBinaryDescription = "Binary Output Files (*.*)";
-constexpr const char* kBase64Description = "Base 64 Files (*.*)";
+constexpr const char* kBinaryDescription =
+    QT_TRANSLATE_NOOP("B64Frame", "Binary Output Files (*.*)");
+constexpr const char* kBase64Description = QT_TRANSLATE_NOOP("B64Frame", "Base 64 Files (*.*)");
 constexpr const char* kBase64Extension = "b64";
 // Text enough for every content kind that the MIME database tells by the bytes near the start
 // (an ISO 9660 image shows at byte 32769 of its content).
@@ -97,11 +100,13 @@ std::string Base64Extension(std::string_view pattern) {
 
 DialogSettings ReadDialogSettings() {
   DialogSettings settings;
+  settings.Base64Filter = kestravo::UserText("B64Frame", kBase64Description) + "|*.*";
   B64Settings record;
   if (SettingsProfile(kProfileName).ReadSettings(record) == 0) {
     settings.Base64Pattern = FieldText(record.Extension);
-    settings.Base64Filter =
-        "Base 64 Files (" + settings.Base64Pattern + ")|" + settings.Base64Pattern;
+    settings.Base64Filter = kestravo::FillIn(kestravo::UserText("B64Frame", "Base 64 Files (%1)"),
+                                             {settings.Base64Pattern}) +
+                            "|" + settings.Base64Pattern;
     settings.Base64Dir = FieldText(record.Base64Dir);
     settings.BinaryDir = FieldText(record.BinaryDir);
   }
@@ -126,8 +131,9 @@ std::optional<std::string> AskForOutput(TWindow& owner, Conversion conversion,
   const DialogSettings settings = ReadDialogSettings();
   const SaveName offer = OfferSaveName(conversion, inputPath, settings);
   const bool decode = conversion == Conversion::Decode;
-  const std::string filter = std::string(decode ? kBinaryDescription : kBase64Description) + "|" +
-                             SplitPath(inputPath).BaseName + ".*";
+  const std::string filter =
+      kestravo::UserText("B64Frame", decode ? kBinaryDescription : kBase64Description) + "|" +
+      SplitPath(inputPath).BaseName + ".*";
   TOpenSaveDialog::TData save(0, filter, decode ? settings.BinaryDir : settings.Base64Dir,
                               offer.Extension);
   save.FileName = offer.Name;

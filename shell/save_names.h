@@ -17,7 +17,7 @@ enum class Conversion { Decode, Encode };
 // the dialogs start where they start by default, and Base64 files are named *.b64.
 struct DialogSettings {
   std::string Base64Pattern; // "*.b64", as stored; empty when none is stored
-  std::string Base64Filter = "Base 64 Files (*.*)|*.*";
+  std::string Base64Filter;  // "Base 64 Files (*.*)|*.*" without them, in the user's language
   std::string Base64Dir;
   std::string BinaryDir;
 };
