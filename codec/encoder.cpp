@@ -16,7 +16,7 @@ B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
   const size_t page = PageBuffer::PageSize();
   const PageBuffer buffer(page + kEncodeBlock);
   WriteBehind writer(output, kOutputBlock);
-  if (!buffer) return {kOutputNotWritten, ENOMEM};
+  if (!buffer) return {Outcome::OutputNotWritten, ENOMEM};
   uint8_t* const block = buffer.Data() + page;
 
   const uint64_t limit = ReadLimit();
@@ -28,8 +28,8 @@ B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
     if (room == 0) break;
     bool stopped;
     const int64_t got = ReadBlock(block, room, stopped);
-    if (stopped) return {kStopped, 0};
-    if (got < 0) return {kInputNotRead, Error()};
+    if (stopped) return {Outcome::Stopped, 0};
+    if (got < 0) return {Outcome::InputNotRead, Error()};
     if (got == 0) break;
     taken += static_cast<uint64_t>(got);
     const uint8_t* const first = block - held;
@@ -39,9 +39,10 @@ B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
     const size_t used = lines * kernels::kBlockBytes;
     if (lines > 0) {
       uint8_t* const out = writer.Buffer();
-      if (out == nullptr) return {kOutputNotWritten, writer.Error()};
+      if (out == nullptr) return {Outcome::OutputNotWritten, writer.Error()};
       ChosenKernel->EncodeLines(first, lines, out);
-      if (!writer.Submit(lines * kernels::kLineBytes)) return {kOutputNotWritten, writer.Error()};
+      if (!writer.Submit(lines * kernels::kLineBytes))
+        return {Outcome::OutputNotWritten, writer.Error()};
       Advance(used);
     }
     held -= used;
@@ -49,9 +50,10 @@ B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
   }
 
   uint8_t* const out = writer.Buffer();
-  if (out == nullptr) return {kOutputNotWritten, writer.Error()};
+  if (out == nullptr) return {Outcome::OutputNotWritten, writer.Error()};
   const size_t tail = ChosenKernel->EncodeTail(block - held, held, out);
-  if (!writer.Submit(tail, WriteBehind::Handover::Last) || !writer.Finish()) return {kOutputNotWritten, writer.Error()};
+  if (!writer.Submit(tail, WriteBehind::Handover::Last) || !writer.Finish())
+    return {Outcome::OutputNotWritten, writer.Error()};
   Advance(held);
-  return {kDone, 0};
+  return {Outcome::Done, 0};
 }

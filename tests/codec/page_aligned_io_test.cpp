@@ -74,7 +74,7 @@ TEST_P(PageAlignedIoTest, EveryReadAndWriteUsesWholePageAlignedBuffers) {
     sys::Table().write = RecordedWrite;
     converted = Convert(dir, c.way, input, kernels::ActiveKernel());
   }
-  ASSERT_EQ(converted.code, 0);
+  ASSERT_EQ(converted.code, B64File::Outcome::Done);
   ASSERT_TRUE(SameBytes(converted.output, c.way == Way::Encode ? ReferenceEncode(bytes) : bytes));
 
   const size_t page = PageBuffer::PageSize();
