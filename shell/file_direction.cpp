@@ -1,7 +1,8 @@
 #include "shell/file_direction.h"
 
-#include "platform/posix/file.h"
+#include "platform/posix/input_file.h"
 #include "platform/posix/syscalls.h"
+#include "settings/b64settings.h"
 
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -21,18 +22,11 @@ bool MatchesEverything(std::string_view pattern) {
   return pattern.find_first_not_of("*?.") == std::string_view::npos;
 }
 
-bool NameMatches(std::string_view fileName, std::string_view patterns) {
+bool NameMatches(std::string_view fileName, std::string_view base64Pattern) {
   const std::string name(fileName);
-  std::size_t at = 0;
-  while (at < patterns.size()) {
-    const std::size_t start = patterns.find_first_not_of(" \t", at);
-    if (start == std::string_view::npos) break;
-    std::size_t end = patterns.find_first_of(" \t", start);
-    if (end == std::string_view::npos) end = patterns.size();
-    const std::string pattern(patterns.substr(start, end - start));
+  for (const std::string& pattern : Base64Patterns(base64Pattern)) {
     if (!MatchesEverything(pattern) && fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0)
       return true;
-    at = end;
   }
   return false;
 }

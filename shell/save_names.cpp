@@ -81,10 +81,13 @@ std::vector<std::uint8_t> DecodedHead(const std::string& path) {
   return bytes;
 }
 
-// The extension of the stored pattern of Base64 files: "b64" for "*.b64", and for the first of
-// several ("*.b64;*.txt"). A pattern without a plain extension ("*.*", "*", none) gives "b64".
-std::string Base64Extension(std::string_view pattern) {
-  pattern = pattern.substr(0, pattern.find(';'));
+// The extension of the stored pattern of Base64 files: "b64" for "*.b64" (and for "b64"), and for
+// the first of several ("*.b64;*.txt"). A pattern without a plain extension ("*.*", "*", none)
+// gives "b64".
+std::string Base64Extension(std::string_view stored) {
+  const std::vector<std::string> patterns = Base64Patterns(stored);
+  if (patterns.empty()) return kBase64Extension;
+  const std::string_view pattern = patterns.front();
   const std::size_t dot = pattern.rfind('.');
   if (dot == std::string_view::npos) return kBase64Extension;
   const std::string_view extension = pattern.substr(dot + 1);
@@ -100,8 +103,11 @@ DialogSettings ReadDialogSettings() {
   B64Settings record;
   if (SettingsProfile(kProfileName).ReadSettings(record) == 0) {
     settings.Base64Pattern = FieldText(record.Extension);
-    settings.Base64Filter =
-        "Base 64 Files (" + settings.Base64Pattern + ")|" + settings.Base64Pattern;
+    settings.Base64Names = Base64Patterns(settings.Base64Pattern);
+    std::string shown;
+    for (const std::string& pattern : settings.Base64Names)
+      shown += (shown.empty() ? "" : ";") + pattern;
+    settings.Base64Description = "Base 64 Files (" + shown + ")";
     settings.Base64Dir = FieldText(record.Base64Dir);
     settings.BinaryDir = FieldText(record.BinaryDir);
   }
@@ -126,10 +132,9 @@ std::optional<std::string> AskForOutput(TWindow& owner, Conversion conversion,
   const DialogSettings settings = ReadDialogSettings();
   const SaveName offer = OfferSaveName(conversion, inputPath, settings);
   const bool decode = conversion == Conversion::Decode;
-  const std::string filter = std::string(decode ? kBinaryDescription : kBase64Description) + "|" +
-                             SplitPath(inputPath).BaseName + ".*";
-  TOpenSaveDialog::TData save(0, filter, decode ? settings.BinaryDir : settings.Base64Dir,
-                              offer.Extension);
+  TOpenSaveDialog::TData save(0, decode ? kBinaryDescription : kBase64Description,
+                              {SplitPath(inputPath).BaseName + ".*"},
+                              decode ? settings.BinaryDir : settings.Base64Dir, offer.Extension);
   save.FileName = offer.Name;
   if (TFileSaveDialog(&owner, save).Execute() != IDOK) return std::nullopt;
   return save.FileName;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,6 +46,33 @@ TEST(B64SettingsTest, SetFieldCutsToWidthLessOneAndZeroFillsTheRest) {
     for (std::size_t i = c.stored.size(); i < sizeof record.Extension; ++i)
       ASSERT_EQ(record.Extension[i], 0) << c.text << " byte " << i;
   }
+}
+
+struct PatternCase {
+  std::string stored;
+  std::vector<std::string> patterns;
+};
+
+// The spellings people type in the extension field, and what each reader takes from them.
+TEST(B64SettingsTest, Base64PatternsReadsEverySpellingAlike) {
+  using List = std::vector<std::string>;
+  const PatternCase cases[] = {
+      {"*.b64", List{"*.b64"}},
+      {"b64", List{"*.b64"}},
+      {".b64", List{"*.b64"}},
+      {"*.b64;*.txt", List{"*.b64", "*.txt"}},
+      {"*.b64 *.txt", List{"*.b64", "*.txt"}},
+      {"b64; txt", List{"*.b64", "*.txt"}},
+      {" .b64\t;;txt ", List{"*.b64", "*.txt"}},
+      {"*.*", List{"*.*"}},
+      {"mail.b64", List{"mail.b64"}},
+      {"*.[bB]64", List{"*.[bB]64"}},
+      {"", List{}},
+      {" ; ", List{}},
+      {".", List{}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Base64Patterns(c.stored), c.patterns) << '"' << c.stored << '"';
 }
 
 } // namespace
