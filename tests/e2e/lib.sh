@@ -39,6 +39,12 @@ e2e_fail() {
 e2e_cleanup() {
   if [ -s "$E2E_DIR/program.pid" ]; then
     kill "$(cat "$E2E_DIR/program.pid")" 2>/dev/null || true
+    # Its files go only once it has stopped writing them.
+    tries=40
+    while [ ! -s "$E2E_DIR/program.status" ] && [ "$tries" -gt 0 ]; do
+      tries=$((tries - 1))
+      sleep 0.05
+    done
   fi
   if [ -n "$E2E_WM_PID" ]; then
     kill "$E2E_WM_PID" 2>/dev/null || true
