@@ -22,12 +22,12 @@ namespace {
 constexpr char kProgram[] = "kestravo-cli";
 
 constexpr char kHelp[] =
-    "Usage: kestravo-cli encode [OPTION]... [INPUT [OUTPUT]]\n"
+    "Usage: kestravo-cli [encode] [OPTION]... [INPUT [OUTPUT]]\n"
     "  or:  kestravo-cli decode [OPTION]... [INPUT [OUTPUT]]\n"
     "Convert INPUT between binary form and Base64 text, writing the result to OUTPUT.\n"
     "\n"
     "  encode  write the MIME Base64 text of INPUT: lines of 76 characters, each\n"
-    "          ended by CR LF\n"
+    "          ended by CR LF; the command when none is named\n"
     "  decode  turn Base64 text back into bytes; CR LF, LF or CR line ends, lines\n"
     "          of any length, blanks and \"=\" padding are taken as they come;\n"
     "          other bytes that are not Base64 are skipped with a warning\n"
@@ -37,10 +37,18 @@ constexpr char kHelp[] =
     "when OUTPUT is given as -. OUTPUT is replaced only once the conversion has\n"
     "succeeded: a failed or interrupted one leaves it as it was.\n"
     "\n"
-    "  -q, --quiet    show no progress line and no warnings\n"
-    "      --strict   fail when the text to decode holds bytes that are not Base64\n"
-    "  -h, --help     display this help and exit\n"
-    "  -V, --version  output version information and exit\n"
+    "A first word encode or decode is the command. A file of that name is named\n"
+    "as ./encode, or after --, which ends the options and the command:\n"
+    "  kestravo-cli -- encode       kestravo-cli encode ./encode\n"
+    "\n"
+    "  -e, --encode          the command encode\n"
+    "  -d, --decode          the command decode\n"
+    "  -i, --ignore-garbage  skip bytes that are not Base64 without a warning\n"
+    "  -q, --quiet           show no progress line and no warnings\n"
+    "      --strict          fail when the text to decode holds bytes that are\n"
+    "                        not Base64\n"
+    "  -h, --help            display this help and exit\n"
+    "  -V, --version         output version information and exit\n"
     "\n"
     "On a terminal a progress line shows on standard error.\n"
     "Exit status: 0 on success, 1 when the conversion failed, 2 on bad usage.\n";
@@ -60,6 +68,7 @@ struct Request {
   bool outputNamed = false; // an OUTPUT was given, "-" included
   bool quiet = false;
   bool strict = false;
+  bool ignoreGarbage = false;
 };
 
 // The long options without a short one take codes past every character.
@@ -69,6 +78,9 @@ constexpr option kOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"quiet", no_argument, nullptr, 'q'},
+    {"encode", no_argument, nullptr, 'e'},
+    {"decode", no_argument, nullptr, 'd'},
+    {"ignore-garbage", no_argument, nullptr, 'i'},
     {"strict", no_argument, nullptr, kStrictOption},
     {nullptr, 0, nullptr, 0},
 };
@@ -91,15 +103,29 @@ std::string RefusedOption(char** argv) {
   return "invalid option -- " + QuoteWord(std::string(1, static_cast<char>(optopt)));
 }
 
+// The command that a word names, when it names one.
+std::optional<Direction> CommandNamed(std::string_view word) {
+  if (word == "encode") return Direction::Encode;
+  if (word == "decode") return Direction::Decode;
+  return std::nullopt;
+}
+
 // Reads the options and operands into request; returns the exit status when the arguments end the
 // program already (help, version, bad usage).
 std::optional<int> ParseArguments(int argc, char** argv, Request& request) {
   std::vector<std::string> operands;
+  // The command that the options -e and -d name, and whether they named both.
+  std::optional<Direction> chosen;
+  bool bothChosen = false;
+  auto choose = [&](Direction direction) {
+    bothChosen = bothChosen || (chosen && *chosen != direction);
+    chosen = direction;
+  };
   opterr = 0;
   // A leading "-" hands over the operands in their places, so options may come anywhere whatever
   // POSIXLY_CORRECT says, and "--" ends them.
   int code;
-  while ((code = getopt_long(argc, argv, "-hVq", kOptions, nullptr)) != -1) {
+  while ((code = getopt_long(argc, argv, "-hVqedi", kOptions, nullptr)) != -1) {
     switch (code) {
     case 1:
       operands.emplace_back(optarg);
@@ -113,6 +139,15 @@ std::optional<int> ParseArguments(int argc, char** argv, Request& request) {
     case 'q':
       request.quiet = true;
       break;
+    case 'e':
+      choose(Direction::Encode);
+      break;
+    case 'd':
+      choose(Direction::Decode);
+      break;
+    case 'i':
+      request.ignoreGarbage = true;
+      break;
     case kStrictOption:
       request.strict = true;
       break;
@@ -120,20 +155,26 @@ std::optional<int> ParseArguments(int argc, char** argv, Request& request) {
       return BadUsage(RefusedOption(argv));
     }
   }
+  // Only a word before "--" may be the command, so that "-- encode" names a file.
+  const size_t beforeDoubleDash = operands.size();
   for (int index = optind; index < argc; ++index)
     operands.emplace_back(argv[index]);
 
-  if (operands.empty()) return BadUsage("missing command: encode or decode");
-  if (operands[0] == "encode")
-    request.direction = Direction::Encode;
-  else if (operands[0] == "decode")
-    request.direction = Direction::Decode;
-  else
-    return BadUsage("unknown command " + QuoteWord(operands[0]));
-  if (operands.size() > 3) return BadUsage("extra operand " + QuoteWord(operands[3]));
-  if (operands.size() > 1) request.input = operands[1];
-  if (operands.size() > 2) {
-    request.output = operands[2];
+  size_t first = 0;
+  if (beforeDoubleDash > 0) {
+    if (const std::optional<Direction> named = CommandNamed(operands[0])) {
+      choose(*named);
+      first = 1;
+    }
+  }
+  if (bothChosen) return BadUsage("cannot both encode and decode");
+  if (request.strict && request.ignoreGarbage)
+    return BadUsage("--strict and --ignore-garbage cannot be used together");
+  request.direction = chosen.value_or(Direction::Encode);
+  if (operands.size() > first + 2) return BadUsage("extra operand " + QuoteWord(operands[first + 2]));
+  if (operands.size() > first) request.input = operands[first];
+  if (operands.size() > first + 1) {
+    request.output = operands[first + 1];
     request.outputNamed = true;
   }
   return std::nullopt;
@@ -178,7 +219,7 @@ int Convert(const Request& request) {
   }
   if (result == B64File::kDone) {
     const std::string skipped = file->SkipText();
-    if (!skipped.empty() && !request.quiet)
+    if (!skipped.empty() && !request.quiet && !request.ignoreGarbage)
       std::fprintf(stderr, "%s: warning: %s: %s\n", kProgram, inputName.c_str(), skipped.c_str());
     return kSuccess;
   }

@@ -14,7 +14,8 @@
 #pragma once
 
 #include "codec/kernels/kernel.h"
-#include "platform/posix/file.h"
+#include "platform/posix/input_file.h"
+#include "platform/posix/output_file.h"
 
 #include <atomic>
 #include <cstdint>

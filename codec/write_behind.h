@@ -8,7 +8,7 @@
 // writes on the worker's own thread.
 #pragma once
 
-#include "platform/posix/file.h"
+#include "platform/posix/output_file.h"
 
 #include <condition_variable>
 #include <cstddef>

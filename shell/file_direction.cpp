@@ -1,6 +1,6 @@
 #include "shell/file_direction.h"
 
-#include "platform/posix/file.h"
+#include "platform/posix/input_file.h"
 #include "platform/posix/syscalls.h"
 #include "settings/b64settings.h"
 

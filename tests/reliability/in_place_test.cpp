@@ -2,7 +2,6 @@
 // into that name would empty the input before it is read. The file is converted in place instead,
 // by its own name, as when it is named twice; without a name left to replace, nothing is written.
 #include "codec/b64file.h"
-#include "platform/posix/file.h"
 #include "support/cli_process.h"
 #include "support/reference_codec.h"
 #include "support/temp_dir.h"

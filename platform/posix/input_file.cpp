@@ -1,0 +1,86 @@
+#include "platform/posix/input_file.h"
+
+#include "platform/posix/syscalls.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace sys = kestravo::sys;
+
+TFile::~TFile() {
+  Close();
+}
+
+bool TFile::Open(const char* path) {
+  // Opening a named pipe for reading waits until a writer opens it, which could be never; the
+  // thread that opens the file may be a window's, so only the reader waits.
+  const int fd = sys::Open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    LastError = errno;
+    return false;
+  }
+  // A directory opens for reading but has no bytes to give; say so now rather than at the first
+  // read.
+  struct stat info;
+  const bool known = sys::Fstat(fd, &info) == 0;
+  if (known && S_ISDIR(info.st_mode)) {
+    sys::Close(fd);
+    LastError = EISDIR;
+    return false;
+  }
+  if (!known || !S_ISREG(info.st_mode)) {
+    if (sys::SetBlocking(fd) != 0) {
+      LastError = errno;
+      sys::Close(fd);
+      return false;
+    }
+  }
+  Attach(fd, Ownership::Owned);
+  AwaitWriter = known && S_ISFIFO(info.st_mode);
+  return true;
+}
+
+void TFile::Attach(int fd, Ownership ownership) {
+  Descriptor = fd;
+  Owner = ownership;
+  StartOffset = 0;
+  AwaitWriter = false;
+  struct stat info;
+  if (sys::Fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    const off_t offset = sys::Seek(fd, 0, SEEK_CUR);
+    if (offset > 0) StartOffset = offset;
+  }
+  sys::AdviseSequential(fd);
+}
+
+int64_t TFile::Read(void* buffer, size_t count) {
+  // A pipe without a writer reads as its end, so the first read waits for the writer to come.
+  if (AwaitWriter) {
+    AwaitWriter = false;
+    if (sys::WaitReadable(Descriptor) < 0) {
+      LastError = errno;
+      return -1;
+    }
+  }
+  const ssize_t delivered = sys::Read(Descriptor, buffer, count);
+  if (delivered < 0) LastError = errno;
+  return delivered;
+}
+
+int64_t TFile::Length() const {
+  struct stat info;
+  if (Descriptor < 0 || sys::Fstat(Descriptor, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return info.st_size > StartOffset ? info.st_size - StartOffset : 0;
+}
+
+int TFile::Close() {
+  if (Descriptor < 0) return 0;
+  const int fd = Descriptor;
+  Descriptor = -1;
+  if (Owner == Ownership::Borrowed) return 1;
+  if (sys::Close(fd) != 0) {
+    LastError = errno;
+    return 0;
+  }
+  return 1;
+}
