@@ -165,9 +165,9 @@ TEST_F(DebugTraceTest, EscapedNameKeepsItsLineEnd) {
 // The same line for every length of name, at and across the most one call takes in: the whole
 // name with its end, in pieces of a trace line's length, its control characters escaped.
 TEST_F(DebugTraceTest, NamedLineIsWholeWhateverTheLengthOfTheName) {
-  for (const std::size_t length : {std::size_t{1}, std::size_t{284}, std::size_t{285},
-                                   std::size_t{286}, std::size_t{299}, std::size_t{300},
-                                   std::size_t{301}, std::size_t{900}}) {
+  for (const std::size_t length :
+       {std::size_t{1}, std::size_t{284}, std::size_t{285}, std::size_t{286}, std::size_t{299},
+        std::size_t{300}, std::size_t{301}, std::size_t{900}}) {
     SCOPED_TRACE(length);
     std::string name(length, 'n');
     name[length / 2] = '\n';
