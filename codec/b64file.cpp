@@ -43,36 +43,47 @@ std::string DescribeSkips(const B64File::SkipReport& skips, bool skipped) {
 
 } // namespace
 
-B64File::B64File(const char* inputPath) : InputName(inputPath) {
-  if (Open(inputPath)) {
-    const int64_t length = Length();
-    if (length >= 0) InputSize = static_cast<uint64_t>(length);
-  }
-  BuildTables();
+B64File::B64File(const char* inputPath)
+    : ChosenKernel(&kestravo::kernels::ActiveKernel()), InputName(inputPath) {
+  if (Open(inputPath)) MeasureInput();
 }
 
-B64File::B64File(int inputFd, const char* inputName) : InputName(inputName) {
+B64File::B64File(int inputFd, const char* inputName)
+    : ChosenKernel(&kestravo::kernels::ActiveKernel()), InputName(inputName) {
   Attach(inputFd, Ownership::Borrowed);
-  const int64_t length = Length();
-  if (length >= 0) InputSize = static_cast<uint64_t>(length);
-  BuildTables();
+  MeasureInput();
 }
 
-void B64File::BuildTables() {
-  for (int32_t& entry : DecodeTable)
-    entry = -1;
-  for (int32_t v = 0; v < 64; ++v) {
-    Alphabet[v] = kestravo::kernels::kAlphabet[v];
-    DecodeTable[static_cast<unsigned char>(Alphabet[v])] = v;
+void B64File::MeasureInput() {
+  const int64_t length = Length();
+  if (length >= 0) MeasuredSize = static_cast<uint64_t>(length);
+}
+
+int B64File::ReturnCode(Outcome outcome) {
+  switch (outcome) {
+  case Outcome::Done:
+    return 0;
+  case Outcome::OutputNotOpened:
+    return -1;
+  case Outcome::InputNotOpen:
+    return -2;
+  case Outcome::OutputNotWritten:
+    return -3;
+  case Outcome::InputNotRead:
+    return -4;
+  case Outcome::Stopped:
+    return -5;
+  case Outcome::NotBase64:
+    return -6;
   }
-  ChosenKernel = &kestravo::kernels::ActiveKernel();
+  return -3;
 }
 
 int B64File::Percent() const {
   const int64_t length = Length();
   if (length <= 0) {
-    const bool ended = EncodeDone.load(std::memory_order_relaxed) != 0 ||
-                       DecodeDone.load(std::memory_order_relaxed) != 0;
+    const bool ended = EncodeFlag.load(std::memory_order_relaxed) != 0 ||
+                       DecodeFlag.load(std::memory_order_relaxed) != 0;
     return ended ? 100 : 0;
   }
   const float position = static_cast<float>(Position());
@@ -87,24 +98,25 @@ std::string B64File::FailureText(const std::string& inputName,
                                  const std::string& outputName) const {
   const char* action = nullptr;
   const std::string* name = &outputName;
-  switch (Result) {
-  case kOutputNotOpened:
+  switch (Ended) {
+  case Outcome::OutputNotOpened:
     action = "Cannot open ";
     break;
-  case kInputNotOpen:
+  case Outcome::InputNotOpen:
     action = "Cannot open ";
     name = &inputName;
     break;
-  case kOutputNotWritten:
+  case Outcome::OutputNotWritten:
     action = "Cannot write ";
     break;
-  case kInputNotRead:
+  case Outcome::InputNotRead:
     action = "Cannot read ";
     name = &inputName;
     break;
-  case kNotBase64:
+  case Outcome::NotBase64:
     return "Cannot decode " + inputName + ": " + DescribeSkips(Skips, false);
-  default:
+  case Outcome::Done:
+  case Outcome::Stopped:
     return {};
   }
   char reason[256];
@@ -117,11 +129,11 @@ std::string B64File::SkipText() const {
   return DescribeSkips(Skips, true);
 }
 
-int B64File::Convert(Direction direction, const char* outputPath) {
+B64File::Outcome B64File::Convert(Direction direction, const char* outputPath) {
   return Run(direction, outputPath, -1);
 }
 
-int B64File::Convert(Direction direction, int outputFd, const char* outputName) {
+B64File::Outcome B64File::Convert(Direction direction, int outputFd, const char* outputName) {
   return Run(direction, outputName, outputFd);
 }
 
@@ -130,7 +142,7 @@ int64_t B64File::ReadBlock(uint8_t* buffer, size_t count, bool& stopped) {
   if (stopped) return -1;
   // A file is always readable; a pipe or a device may wait for its writer for ever, so the wait
   // is cut into short ones that look for a stop in between. A failed wait is left to the read.
-  if (InputSize == ~uint64_t{0}) {
+  if (MeasuredSize == ~uint64_t{0}) {
     while (kestravo::sys::WaitReadable(Handle(), kStopPollMs) == 0) {
       stopped = StopWanted.load(std::memory_order_relaxed);
       if (stopped) return -1;
@@ -141,41 +153,44 @@ int64_t B64File::ReadBlock(uint8_t* buffer, size_t count, bool& stopped) {
 
 // The frame that both directions share: the trace lines, the output file, the result and the
 // done flag.
-int B64File::Run(Direction direction, const char* outputName, int outputFd) {
+B64File::Outcome B64File::Run(Direction direction, const char* outputName, int outputFd) {
   const std::string name = outputName;
   TraceNamed("Opening ", name);
-  int code = kDone;
+  Outcome outcome = Outcome::Done;
   int error = 0;
   if (!IsOpen()) {
     // Nothing to convert, so no output file is made.
-    code = kInputNotOpen;
+    outcome = Outcome::InputNotOpen;
     error = Error();
   } else {
     TOutputFile output;
     if (outputFd >= 0) {
       output.Attach(outputFd);
     } else if (!output.Open(outputName, Handle())) {
-      code = kOutputNotOpened;
+      outcome = Outcome::OutputNotOpened;
       error = output.Error();
     }
-    if (code == kDone) {
+    if (outcome == Outcome::Done) {
       const LoopResult loop =
           direction == Direction::Encode ? EncodeLoop(output) : DecodeLoop(output);
       // Only a complete output is put in place; after a failure the new file is dropped.
-      const int rc = loop.code == kDone ? output.Close() : output.Abandon();
-      TraceNamed("Closing ", name, loop.code == kStopped ? kStopped : rc);
-      code = loop.code;
+      const bool closed =
+          loop.outcome == Outcome::Done ? output.Close() != 0 : output.Abandon() != 0;
+      // The closing line's rc: 1 when the output was closed (and put in place, on success), 0
+      // when that failed, -5 for a stopped conversion.
+      TraceNamed("Closing ", name, loop.outcome == Outcome::Stopped ? -5 : closed ? 1 : 0);
+      outcome = loop.outcome;
       error = loop.error;
-      if (code == kDone && rc == 0) {
-        code = kOutputNotWritten;
+      if (outcome == Outcome::Done && !closed) {
+        outcome = Outcome::OutputNotWritten;
         error = output.Error();
       }
     }
   }
   OutputName = outputName;
-  Result = code;
+  Ended = outcome;
   Errno = error;
   // The last access to the object: whoever sees the flag may delete it.
-  RaiseFlag(DoneFlag(direction));
-  return code;
+  RaiseFlag(direction == Direction::Encode ? EncodeFlag : DecodeFlag);
+  return outcome;
 }

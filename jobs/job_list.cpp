@@ -145,7 +145,7 @@ void JobList::Release(std::uint32_t number, const Reported& reported) {
   if (job->PercentDlg && job->PercentDlg->GetHandle() != 0) job->PercentDlg->Destroy(IDCANCEL);
   // The monitor saw the done flag before it posted, so the outcome is complete. A stopped job
   // has no failure text: the user asked for its end.
-  const std::string failure = job->CodecFile->ResultCode() == B64File::kDone
+  const std::string failure = job->CodecFile->Result() == B64File::Outcome::Done
                                   ? std::string()
                                   : job->CodecFile->FailureText();
   if (LatestCodecFile == job->CodecFile.get()) LatestCodecFile = nullptr;

@@ -8,7 +8,7 @@ DecodeThread::DecodeThread(B64File& codecFile, const char* outputPath)
 DecodeThread::~DecodeThread() = default;
 
 int DecodeThread::Run() {
-  return CodecFile.Decode(OutputPath.c_str());
+  return B64File::ReturnCode(CodecFile.Decode(OutputPath.c_str()));
 }
 
 EncodeThread::EncodeThread(B64File& codecFile, const char* outputPath)
@@ -17,5 +17,5 @@ EncodeThread::EncodeThread(B64File& codecFile, const char* outputPath)
 EncodeThread::~EncodeThread() = default;
 
 int EncodeThread::Run() {
-  return CodecFile.Encode(OutputPath.c_str());
+  return B64File::ReturnCode(CodecFile.Encode(OutputPath.c_str()));
 }

@@ -52,7 +52,7 @@ TEST_P(SkipReportTest, LenientDecodeSaysWhatItSkipped) {
   const TextRow& row = GetParam();
   WriteFile(In, row.input);
   B64File file(In.c_str());
-  ASSERT_EQ(file.Decode(Out.c_str()), B64File::kDone);
+  ASSERT_EQ(file.Decode(Out.c_str()), B64File::Outcome::Done);
   EXPECT_EQ(file.SkipText(), row.text);
   EXPECT_EQ(file.FailureText(), "");
   EXPECT_EQ(ReadFile(Out), ReferenceDecode(row.input).bytes);
@@ -64,15 +64,15 @@ TEST_P(SkipReportTest, StrictDecodeFailsOnWhatItWouldSkip) {
   WriteFile(Out, kOldContents);
   B64File file(In.c_str());
   file.SetStrictness(B64File::Strictness::Strict);
-  const int code = file.Decode(Out.c_str());
-  EXPECT_EQ(file.DecodeDone.load(std::memory_order_acquire), 1);
+  const B64File::Outcome code = file.Decode(Out.c_str());
+  EXPECT_EQ(file.DecodeDone().load(std::memory_order_acquire), 1);
   if (row.why.empty()) {
-    EXPECT_EQ(code, B64File::kDone);
+    EXPECT_EQ(code, B64File::Outcome::Done);
     EXPECT_EQ(ReadFile(Out), ReferenceDecode(row.input).bytes);
     return;
   }
-  EXPECT_EQ(code, B64File::kNotBase64);
-  EXPECT_EQ(file.ResultCode(), B64File::kNotBase64);
+  EXPECT_EQ(code, B64File::Outcome::NotBase64);
+  EXPECT_EQ(file.Result(), B64File::Outcome::NotBase64);
   EXPECT_EQ(file.FailureText(), "Cannot decode " + In + ": " + row.why);
   EXPECT_EQ(file.SkipText(), row.text);
   EXPECT_EQ(ReadFile(Out), kOldContents);
@@ -88,7 +88,7 @@ TEST(StrictDecode, MakesNoNewFile) {
   WriteFile(dir.Path("input"), "QUJD\r\n\x89PNG\r\n");
   B64File file(dir.Path("input").c_str());
   file.SetStrictness(B64File::Strictness::Strict);
-  EXPECT_EQ(file.Decode(dir.Path("output").c_str()), B64File::kNotBase64);
+  EXPECT_EQ(file.Decode(dir.Path("output").c_str()), B64File::Outcome::NotBase64);
   EXPECT_EQ(file.Skipped(), (B64File::SkipReport{1, 6, false}));
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"input"});
 }
@@ -99,7 +99,7 @@ TEST(StrictDecode, EncodingSkipsNothing) {
   WriteFile(dir.Path("input"), "\0 not Base64 at all \xff"s);
   B64File file(dir.Path("input").c_str());
   file.SetStrictness(B64File::Strictness::Strict);
-  ASSERT_EQ(file.Encode(dir.Path("output").c_str()), B64File::kDone);
+  ASSERT_EQ(file.Encode(dir.Path("output").c_str()), B64File::Outcome::Done);
   EXPECT_EQ(file.Skipped(), B64File::SkipReport{});
   EXPECT_EQ(file.SkipText(), "");
 }
@@ -113,7 +113,7 @@ TEST(SkipReport, CountsAcrossBlocks) {
     text[at] = '.';
   WriteFile(dir.Path("input"), text);
   B64File file(dir.Path("input").c_str());
-  ASSERT_EQ(file.Decode(dir.Path("output").c_str()), B64File::kDone);
+  ASSERT_EQ(file.Decode(dir.Path("output").c_str()), B64File::Outcome::Done);
   const ReferenceDecoded expected = ReferenceDecode(text);
   EXPECT_EQ(file.Skipped(), ReferenceSkips(expected));
   EXPECT_EQ(file.Skipped().FirstOffset, first);

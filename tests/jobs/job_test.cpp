@@ -309,7 +309,7 @@ private slots:
     QVERIFY(frame.Window.Jobs().Find(secondJob).CodecFile != nullptr);
     QCOMPARE(frame.Window.CodecFile(), secondCodec);
     QCOMPARE(frame.Window.PercentDlg(), secondDialog);
-    QCOMPARE(secondCodec->DecodeDone.load(), 0);
+    QCOMPARE(secondCodec->DecodeDone().load(), 0);
     QVERIFY(!DialogShows(firstInput));
     QVERIFY(DialogShows(secondInput));
     running = frame.Window.Jobs().RunningJobs();
@@ -372,7 +372,7 @@ private slots:
     QVERIFY(!DialogShows(input));
     QCOMPARE(frame.Window.Jobs().Count(), std::size_t{1});
     QCOMPARE(frame.Window.PercentDlg(), dialog);
-    QCOMPARE(codec->EncodeDone.load(), 0);
+    QCOMPARE(codec->EncodeDone().load(), 0);
 
     QCOMPARE(output.Received(), conversion.Output);
     QVERIFY(QTest::qWaitFor([&] { return frame.Window.Jobs().Count() == 0; }, kWait));
@@ -493,7 +493,7 @@ private slots:
         frame.CloseWindow(0);
       });
       status = application.Run();
-      doneAtTheEnd = codec ? codec->EncodeDone.load() : -1;
+      doneAtTheEnd = codec ? codec->EncodeDone().load() : -1;
     }
     QCOMPARE(status, 0);
     QCOMPARE(doneAtTheEnd, 0); // the run did not wait for the job
