@@ -12,36 +12,13 @@
 
 namespace {
 
-// The most characters that one trace call takes in; a longer line loses its end.
-constexpr size_t kTracePiece = 256;
-
 // How long a wait for input lasts before the stop flag is looked at again.
 constexpr int kStopPollMs = 50;
 
-// Traces one line that names a file: before, the name, then the line's end after " : rc = " and
-// the code when there is one. A name too long for one trace call goes in pieces, so the line
-// still ends. The name is always an argument, never part of a format, so that the trace shows
-// its control characters instead of obeying them.
+// Traces one line that names a file: before, the name, then " : rc = " and the code when there
+// is one.
 void TraceNamed(const char* before, const std::string& name, std::optional<int> rc = {}) {
-  constexpr size_t kEndMax = 20; // " : rc = -2147483648\n" is the longest end
-  if (std::strlen(before) + name.size() + kEndMax <= kTracePiece) {
-    if (rc) {
-      DebugTrace("%s%s : rc = %d\n", before, name.c_str(), *rc);
-    } else {
-      DebugTrace("%s%s\n", before, name.c_str());
-    }
-    return;
-  }
-  DebugTrace("%s", before);
-  for (size_t at = 0; at < name.size(); at += kTracePiece) {
-    const size_t piece = std::min(kTracePiece, name.size() - at);
-    DebugTrace("%.*s", static_cast<int>(piece), name.data() + at);
-  }
-  if (rc) {
-    DebugTrace(" : rc = %d\n", *rc);
-  } else {
-    DebugTrace("\n");
-  }
+  DebugTraceNamed(before, name, rc ? " : rc = " + std::to_string(*rc) : std::string());
 }
 
 // "1234 bytes are not Base64 and were skipped, the first at byte 17"; `skipped` false leaves out

@@ -11,7 +11,7 @@ int DecodeThread::Run() {
   return B64File::ReturnCode(CodecFile.Decode(OutputPath.c_str()));
 }
 
-EncodeThread::EncodeThread(const char* outputPath, B64File& codecFile)
+EncodeThread::EncodeThread(B64File& codecFile, const char* outputPath)
     : TThread(Ownership::DeleteOnExit), CodecFile(codecFile), OutputPath(outputPath) {}
 
 EncodeThread::~EncodeThread() = default;

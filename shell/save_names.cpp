@@ -101,7 +101,7 @@ std::string Base64Extension(std::string_view stored) {
 DialogSettings ReadDialogSettings() {
   DialogSettings settings;
   B64Settings record;
-  if (SettingsProfile(kProfileName).ReadSettings(record) == 0) {
+  if (SettingsProfile(kProfileName).Read(record) == SettingsProfile::TRead::Read) {
     settings.Base64Pattern = FieldText(record.Extension);
     settings.Base64Names = Base64Patterns(settings.Base64Pattern);
     std::string shown;

@@ -2,6 +2,7 @@
 // them: it fails, makes no output file and leaves an existing one as it was.
 #include "codec/b64file.h"
 #include "support/conversion.h"
+#include "support/test_name.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +14,28 @@ using namespace std::string_literals;
 constexpr char kOldContents[] = "the file that was there before";
 
 struct TextRow {
+  std::string name; // the row's part of the test's name
   std::string input;
   std::string text; // what SkipText says after a lenient decode
   std::string why;  // what a strict decode's failure says after the input's name
 };
 
+// A row shows as its name, in test listings too, so that every run names its tests alike.
+void PrintTo(const TextRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
 const TextRow kRows[] = {
-    {"QUJD\r\nQUI=\r\n", "", ""},
-    {"QU\tJ D\r\n", "", ""}, // blanks and tabs are no news
-    {"QU-JD\r\n", "1 byte is not Base64 and was skipped, at byte 2",
+    {"clean", "QUJD\r\nQUI=\r\n", "", ""},
+    {"blanks and tabs", "QU\tJ D\r\n", "", ""}, // no news
+    {"one stray byte", "QU-JD\r\n", "1 byte is not Base64 and was skipped, at byte 2",
      "1 byte is not Base64, at byte 2"},
-    {"QUJD\r\n\0\0Q_UJD\r\n"s, "3 bytes are not Base64 and were skipped, the first at byte 6",
+    {"three stray bytes", "QUJD\r\n\0\0Q_UJD\r\n"s,
+     "3 bytes are not Base64 and were skipped, the first at byte 6",
      "3 bytes are not Base64, the first at byte 6"},
-    {"QUJDQ\r\n", "a group held a single symbol, whose 6 bits were lost",
+    {"lone symbol", "QUJDQ\r\n", "a group held a single symbol, whose 6 bits were lost",
      "a group held a single symbol, whose 6 bits were lost"},
-    {"QU*JD\r\nQ",
+    {"stray byte and lone symbol", "QU*JD\r\nQ",
      "1 byte is not Base64 and was skipped, at byte 2; a group held a single symbol, "
      "whose 6 bits were lost",
      "1 byte is not Base64, at byte 2; a group held a single symbol, whose 6 bits were lost"},
@@ -71,7 +79,8 @@ TEST_P(SkipReportTest, StrictDecodeFailsOnWhatItWouldSkip) {
   EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"input", "output"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, SkipReportTest, testing::ValuesIn(kRows));
+INSTANTIATE_TEST_SUITE_P(Texts, SkipReportTest, testing::ValuesIn(kRows),
+                         [](const auto& info) { return TestNameOf(info.param.name); });
 
 // A strict decode whose output does not exist yet makes none.
 TEST(StrictDecode, MakesNoNewFile) {
