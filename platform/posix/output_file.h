@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -44,8 +45,12 @@ public:
 
   bool IsOpen() const { return Descriptor >= 0; }
 
-  // Writes all count bytes; false (with Error()) when a write failed.
+  // Writes all count bytes; false (with Error()) when a write failed. A file that Close will put
+  // in place starts going to the disk every few MiB meanwhile, so that Close finds little left.
   bool Write(const void* buffer, size_t count);
+
+  // How much a new file takes between two starts of its writeback.
+  static constexpr uint64_t kWritebackStep = uint64_t{4} << 20;
 
   // Finishes the file: flushes it to the disk, puts it in place of the target, and flushes the
   // directory. 1 when all of that succeeded; 0 when nothing was open or a step failed, and then
@@ -82,4 +87,6 @@ private:
   std::string TemporaryName; // the file's name in the directory while it has one
   int TemporarySlot = -1;    // where RemoveTemporaryFiles finds that name, -1 when it does not
   int LastError = 0;
+  uint64_t Written = 0;       // bytes written to the new file
+  uint64_t WritebackFrom = 0; // where the writeback not yet started begins
 };
