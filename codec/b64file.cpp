@@ -184,12 +184,18 @@ int B64File::Run(Direction direction, const char* outputName, int outputFd) {
     if (code == kDone) {
       const LoopResult loop =
           direction == Direction::Encode ? EncodeLoop(output) : DecodeLoop(output);
-      // Only a complete output is put in place; after a failure the new file is dropped.
-      const int rc = loop.code == kDone ? output.Close() : output.Abandon();
-      TraceNamed("Closing ", name, loop.code == kStopped ? kStopped : rc);
+      // Only a complete output is put in place; after a failure the new file is dropped. A stop
+      // that comes while the output is flushed still wins, up to the moment it is put in place.
+      const TOutputFile::CloseResult closed =
+          loop.code == kDone ? output.Close(&StopWanted) : output.Abandon();
       code = loop.code;
       error = loop.error;
-      if (code == kDone && rc == 0) {
+      if (code == kDone && closed == TOutputFile::CloseResult::Stopped) code = kStopped;
+      TraceNamed("Closing ", name,
+                 code == kStopped                             ? kStopped
+                 : closed == TOutputFile::CloseResult::Closed ? 1
+                                                              : 0);
+      if (code == kDone && closed != TOutputFile::CloseResult::Closed) {
         code = kOutputNotWritten;
         error = output.Error();
       }
