@@ -207,17 +207,17 @@ int Convert(const Request& request) {
   const bool showProgress = !request.quiet && isatty(STDERR_FILENO) &&
                             !(inputIsStream && isatty(STDIN_FILENO)) &&
                             !(outputIsStream && isatty(STDOUT_FILENO));
-  int result;
+  B64File::Outcome result;
   {
     std::optional<ProgressLine> progress;
     if (showProgress) progress.emplace(*file);
     result = outputIsStream ? file->Convert(request.direction, STDOUT_FILENO, kStandardOutput)
                             : file->Convert(request.direction, request.output.c_str());
     if (progress)
-      progress->Finish(result == B64File::kDone ? ProgressLine::Outcome::Succeeded
+      progress->Finish(result == B64File::Outcome::Done ? ProgressLine::Outcome::Succeeded
                                                 : ProgressLine::Outcome::Failed);
   }
-  if (result == B64File::kDone) {
+  if (result == B64File::Outcome::Done) {
     const std::string skipped = file->SkipText();
     if (!skipped.empty() && !request.quiet && !request.ignoreGarbage)
       std::fprintf(stderr, "%s: warning: %s: %s\n", kProgram, inputName.c_str(), skipped.c_str());

@@ -13,7 +13,7 @@ B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
   constexpr size_t kOutputBlock = kEncodeBlock / kernels::kBlockBytes * kernels::kLineBytes;
   const std::unique_ptr<uint8_t[]> in(new (std::nothrow) uint8_t[kEncodeBlock]);
   WriteBehind writer(output, kOutputBlock);
-  if (!in) return {kOutputNotWritten, ENOMEM};
+  if (!in) return {Outcome::OutputNotWritten, ENOMEM};
 
   const uint64_t limit = ReadLimit();
   uint64_t taken = 0; // bytes read from the input
@@ -24,8 +24,8 @@ B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
     if (room == 0) break;
     bool stopped;
     const int64_t got = ReadBlock(in.get() + held, room, stopped);
-    if (stopped) return {kStopped, 0};
-    if (got < 0) return {kInputNotRead, Error()};
+    if (stopped) return {Outcome::Stopped, 0};
+    if (got < 0) return {Outcome::InputNotRead, Error()};
     if (got == 0) break;
     taken += static_cast<uint64_t>(got);
     held += static_cast<size_t>(got);
@@ -33,9 +33,9 @@ B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
     const size_t lines = held / kernels::kBlockBytes;
     if (lines == 0) continue;
     uint8_t* const out = writer.Buffer();
-    if (out == nullptr) return {kOutputNotWritten, writer.Error()};
+    if (out == nullptr) return {Outcome::OutputNotWritten, writer.Error()};
     ChosenKernel->EncodeLines(in.get(), lines, out);
-    if (!writer.Submit(lines * kernels::kLineBytes)) return {kOutputNotWritten, writer.Error()};
+    if (!writer.Submit(lines * kernels::kLineBytes)) return {Outcome::OutputNotWritten, writer.Error()};
     const size_t used = lines * kernels::kBlockBytes;
     Advance(used);
     held -= used;
@@ -43,9 +43,9 @@ B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
   }
 
   uint8_t* const out = writer.Buffer();
-  if (out == nullptr) return {kOutputNotWritten, writer.Error()};
+  if (out == nullptr) return {Outcome::OutputNotWritten, writer.Error()};
   const size_t tail = ChosenKernel->EncodeTail(in.get(), held, out);
-  if (!writer.Submit(tail) || !writer.Finish()) return {kOutputNotWritten, writer.Error()};
+  if (!writer.Submit(tail) || !writer.Finish()) return {Outcome::OutputNotWritten, writer.Error()};
   Advance(held);
-  return {kDone, 0};
+  return {Outcome::Done, 0};
 }

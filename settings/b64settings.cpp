@@ -13,8 +13,10 @@ std::vector<std::string> Base64Patterns(std::string_view stored) {
     if (one.find_first_of("*?[") == std::string_view::npos) {
       // A bare extension: ".b64" or "b64". A lone "." names nothing.
       if (one == ".") continue;
-      if (one.front() == '.') pattern = "*";
-      else if (one.find('.') == std::string_view::npos) pattern = "*.";
+      if (one.front() == '.')
+        pattern = "*";
+      else if (one.find('.') == std::string_view::npos)
+        pattern = "*.";
     }
     pattern.append(one);
     patterns.push_back(std::move(pattern));

@@ -27,8 +27,8 @@ std::optional<ChosenFiles> AskForFiles(TWindow& owner, Conversion conversion,
                                        const std::string& openDescription,
                                        const std::vector<std::string>& openPatterns,
                                        const std::string& openDir) {
-  TOpenSaveDialog::TData open(TOpenSaveDialog::TData::FileMustExist, openDescription,
-                              openPatterns, openDir, kOpenExtension);
+  TOpenSaveDialog::TData open(TOpenSaveDialog::TData::FileMustExist, openDescription, openPatterns,
+                              openDir, kOpenExtension);
   if (TFileOpenDialog(&owner, open).Execute() != IDOK) return std::nullopt;
   std::optional<std::string> output = AskForOutput(owner, conversion, open.FileName);
   if (!output) return std::nullopt;
@@ -39,16 +39,15 @@ std::optional<ChosenFiles> AskForFiles(TWindow& owner, Conversion conversion,
 
 void B64Frame::CmDecode() {
   const DialogSettings settings = ReadDialogSettings();
-  if (auto files =
-          AskForFiles(*this, Conversion::Decode, settings.Base64Description,
-                      settings.Base64Names, settings.Base64Dir))
+  if (auto files = AskForFiles(*this, Conversion::Decode, settings.Base64Description,
+                               settings.Base64Names, settings.Base64Dir))
     StartConversion(Conversion::Decode, files->Input, files->Output);
 }
 
 // The stored extension plays no part in the open dialog here: the input is any binary file.
 void B64Frame::CmEncode() {
   const DialogSettings settings = ReadDialogSettings();
-  if (auto files = AskForFiles(*this, Conversion::Encode, kBinaryDescription, {"*.*"},
-                               settings.BinaryDir))
+  if (auto files =
+          AskForFiles(*this, Conversion::Encode, kBinaryDescription, {"*.*"}, settings.BinaryDir))
     StartConversion(Conversion::Encode, files->Input, files->Output);
 }

@@ -1,5 +1,6 @@
 #include "shell/file_direction.h"
 
+#include "codec/kernels/kernel.h"
 #include "platform/posix/input_file.h"
 #include "settings/b64settings.h"
 
@@ -8,11 +9,6 @@
 #include <cerrno>
 
 namespace {
-
-bool IsSymbol(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-         c == '/';
-}
 
 // A pattern that any name matches says nothing about the file.
 bool MatchesEverything(std::string_view pattern) {
@@ -34,7 +30,7 @@ bool IsBase64Text(std::string_view head, bool wholeFile) {
   std::size_t groupBytes = 0; // symbols and "=" together
   for (const char byte : head) {
     const auto c = static_cast<unsigned char>(byte);
-    if (IsSymbol(c) || c == '=') {
+    if (kestravo::kernels::kStandardAlphabet.IsSymbol(c) || c == '=') {
       ++groupBytes;
     } else if (c != '\r' && c != '\n') {
       return false;

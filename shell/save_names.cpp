@@ -60,7 +60,7 @@ std::vector<std::uint8_t> DecodedHead(const std::string& path) {
     return {};
   const std::string name = "the start of " + path;
   B64File codec(in.Get(), name.c_str());
-  if (codec.Decode(out.Get(), name.c_str()) != B64File::kDone) return {};
+  if (codec.Decode(out.Get(), name.c_str()) != B64File::Outcome::Done) return {};
   std::vector<std::uint8_t> bytes(text.size() / 4 * 3 + 3);
   const ssize_t got = pread(out.Get(), bytes.data(), bytes.size(), 0);
   bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
@@ -87,7 +87,7 @@ std::string Base64Extension(std::string_view stored) {
 DialogSettings ReadDialogSettings() {
   DialogSettings settings;
   B64Settings record;
-  if (SettingsProfile(kProfileName).ReadSettings(record) == 0) {
+  if (SettingsProfile(kProfileName).Read(record) == SettingsProfile::TRead::Read) {
     settings.Base64Pattern = FieldText(record.Extension);
     settings.Base64Names = Base64Patterns(settings.Base64Pattern);
     std::string shown;

@@ -164,8 +164,7 @@ TOpenSaveDialog::TData::TData(std::uint32_t flags, std::string description,
                               std::vector<std::string> patterns, std::string initialDir,
                               std::string defaultExtension)
     : Flags(flags), Description(std::move(description)), Patterns(std::move(patterns)),
-      InitialDir(std::move(initialDir)),
-      DefaultExtension(std::move(defaultExtension)) {}
+      InitialDir(std::move(initialDir)), DefaultExtension(std::move(defaultExtension)) {}
 
 TOpenSaveDialog::TOpenSaveDialog(TWindow* owner, TData& data, TKind kind)
     : Owner(owner), Data(data), Kind(kind) {}

@@ -72,7 +72,7 @@ TEST(InPlace, AnInputWithoutANameIsRefused) {
   const std::string alias = "/proc/self/fd/" + std::to_string(fd);
   {
     B64File file(fd, "d");
-    EXPECT_EQ(file.Encode(alias.c_str()), B64File::kOutputNotOpened);
+    EXPECT_EQ(file.Encode(alias.c_str()), B64File::Outcome::OutputNotOpened);
     EXPECT_EQ(file.FailureText(), "Cannot open " + alias + ": input and output are the same file");
   }
   struct stat info {};

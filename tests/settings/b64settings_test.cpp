@@ -33,10 +33,11 @@ TEST(B64SettingsTest, SetFieldCutsToWidthLessOneAndZeroFillsTheRest) {
   const SetCase cases[] = {
       {"", ""},
       {"*.b64", "*.b64"},
-      {"*.abcdefghijkl", "*.abcdefghijkl"},         // 14 characters: fits exactly
-      {"*.abcdefghijklm", "*.abcdefghijkl"},        // 15: cut
-      {"*.abcdefghijk\xC3\xA9", "*.abcdefghijk"},   // a cut inside a two-byte character drops it
-      {"*.abcdefghij\xE2\x82\xAC", "*.abcdefghij"}, // and inside a three-byte one
+      {"*.abcdefghijkl", "*.abcdefghijkl"},           // 14 characters: fits exactly
+      {"*.abcdefghijklm", "*.abcdefghijkl"},          // 15: cut
+      {"*.abcdefghijk\xC3\xA9", "*.abcdefghijk"},     // a cut inside a two-byte character drops it
+      {"*.abcdefghij\xE2\x82\xAC", "*.abcdefghij"},   // and inside a three-byte one
+      {"*.abcdefghi\xF0\x9F\x98\x80", "*.abcdefghi"}, // and after three bytes of a four-byte one
   };
   for (const auto& c : cases) {
     B64Settings record;

@@ -25,24 +25,22 @@ private slots:
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QStringList>("listed");
     QTest::newRow("stored extension")
-        << "Base 64 Files (*.b64)" << QStringList{"*.b64"}
-        << "Base 64 Files (*.b64)" << QStringList{"OTHER.b64", "PHOTO.B64", "sub.d"};
+        << "Base 64 Files (*.b64)" << QStringList{"*.b64"} << "Base 64 Files (*.b64)"
+        << QStringList{"OTHER.b64", "PHOTO.B64", "sub.d"};
     QTest::newRow("base name under a description with its own pattern")
-        << "Binary Output Files (*.*)" << QStringList{"PHOTO.*"}
-        << "Binary Output Files (*.*)" << QStringList{"PHOTO", "PHOTO.B64", "PHOTO.JPG", "sub.d"};
+        << "Binary Output Files (*.*)" << QStringList{"PHOTO.*"} << "Binary Output Files (*.*)"
+        << QStringList{"PHOTO", "PHOTO.B64", "PHOTO.JPG", "sub.d"};
     QTest::newRow("every file") << "Base 64 Files (*.*)" << QStringList{"*.*"}
                                 << "Base 64 Files (*.*)"
                                 << QStringList{"OTHER.b64", "PHOTO",  "PHOTO.B64",
                                                "PHOTO.JPG", "README", "sub.d"};
-    QTest::newRow("no pattern")
-        << "Base 64 Files ()" << QStringList{} << "Base 64 Files ()"
-        << QStringList{"OTHER.b64", "PHOTO", "PHOTO.B64", "PHOTO.JPG", "README", "sub.d"};
-    QTest::newRow("two patterns") << "Pictures" << QStringList{"*.jpg", "*.b64"}
-                                  << "Pictures"
+    QTest::newRow("no pattern") << "Base 64 Files ()" << QStringList{} << "Base 64 Files ()"
+                                << QStringList{"OTHER.b64", "PHOTO",  "PHOTO.B64",
+                                               "PHOTO.JPG", "README", "sub.d"};
+    QTest::newRow("two patterns") << "Pictures" << QStringList{"*.jpg", "*.b64"} << "Pictures"
                                   << QStringList{"OTHER.b64", "PHOTO.B64", "PHOTO.JPG", "sub.d"};
     QTest::newRow("description that Qt would part")
-        << "Odd (a;;b)" << QStringList{"README"} << "Odd (a;;b)"
-        << QStringList{"README", "sub.d"};
+        << "Odd (a;;b)" << QStringList{"README"} << "Odd (a;;b)" << QStringList{"README", "sub.d"};
   }
 
   void ShowsTheDescriptionAndListsByThePattern() {
