@@ -37,11 +37,17 @@ std::string TemporaryNameFor(const std::string& target) {
 
 constexpr int kNameAttempts = 100;
 
+// Whether the descriptor is open on that file, of whatever type.
+bool OpenOn(int fd, const struct stat& file) {
+  struct stat info;
+  return fd >= 0 && sys::Fstat(fd, &info) == 0 &&
+         (info.st_mode & S_IFMT) == (file.st_mode & S_IFMT) && info.st_dev == file.st_dev &&
+         info.st_ino == file.st_ino;
+}
+
 // Whether the descriptor is open on that regular file.
 bool SameFile(int fd, const struct stat& file) {
-  struct stat info;
-  return fd >= 0 && sys::Fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-         info.st_dev == file.st_dev && info.st_ino == file.st_ino;
+  return S_ISREG(file.st_mode) && OpenOn(fd, file);
 }
 
 // The descriptor of this process that name in the directory stands for, when the directory is
@@ -57,7 +63,7 @@ int OwnDescriptor(int directoryFd, const std::string& name, const struct stat& f
       sys::FstatAt(AT_FDCWD, "/proc/self/fd", &own, 0) != 0 || directory.st_dev != own.st_dev ||
       directory.st_ino != own.st_ino)
     return -1;
-  return SameFile(fd, file) ? fd : -1;
+  return OpenOn(fd, file) ? fd : -1;
 }
 
 } // namespace
@@ -113,6 +119,18 @@ bool TOutputFile::Open(const char* path, int inputFd) {
       }
       if (!input) return WriteThrough(O_TRUNC);
       if (!FindInputsName(inputFd, target)) return Refuse();
+    }
+    // A socket cannot be opened by its name: one of this process's own, such as standard output
+    // on a socket that the caller gave it, is written through itself, as "-" is.
+    if (S_ISSOCK(target.st_mode) && proc) {
+      const int own = OwnDescriptor(DirectoryFd, TargetName, target);
+      if (own < 0) {
+        errno = ENXIO;
+        return Refuse();
+      }
+      Release();
+      Attach(own);
+      return true;
     }
     if (!walk::MayWriteExisting(DirectoryFd, target)) {
       errno = EACCES;
