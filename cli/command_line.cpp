@@ -4,6 +4,7 @@
 #include "cli/quote.h"
 #include "cli/signals.h"
 #include "codec/b64file.h"
+#include "platform/posix/syscalls.h"
 
 #include <cctype>
 #include <clocale>
@@ -14,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -171,7 +174,8 @@ std::optional<int> ParseArguments(int argc, char** argv, Request& request) {
   if (request.strict && request.ignoreGarbage)
     return BadUsage("--strict and --ignore-garbage cannot be used together");
   request.direction = chosen.value_or(Direction::Encode);
-  if (operands.size() > first + 2) return BadUsage("extra operand " + QuoteWord(operands[first + 2]));
+  if (operands.size() > first + 2)
+    return BadUsage("extra operand " + QuoteWord(operands[first + 2]));
   if (operands.size() > first) request.input = operands[first];
   if (operands.size() > first + 1) {
     request.output = operands[first + 1];
@@ -186,17 +190,32 @@ std::string AfterProgramName(std::string text) {
   return text;
 }
 
+// Whether the named file is one of the terminals that the program is on (/dev/stdout, /dev/tty,
+// /dev/pts/N), where what is written shows as it goes.
+bool IsOurTerminal(const std::string& path) {
+  struct stat named;
+  if (kestravo::sys::FstatAt(AT_FDCWD, path.c_str(), &named, 0) != 0 || !S_ISCHR(named.st_mode))
+    return false;
+  if (named.st_rdev == makedev(5, 0)) return true; // the controlling terminal, whichever it is
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat own;
+    if (isatty(fd) && kestravo::sys::Fstat(fd, &own) == 0 && own.st_rdev == named.st_rdev)
+      return true;
+  }
+  return false;
+}
+
 int Convert(const Request& request) {
   const bool inputIsStream = request.input == "-";
   const bool outputIsStream = request.output == "-";
-  if (request.direction == Direction::Decode && outputIsStream && !request.outputNamed &&
-      isatty(STDOUT_FILENO)) {
-    std::fprintf(stderr,
-                 "%s: decoded bytes are not written to a terminal; give - as OUTPUT to "
-                 "write them there\n",
-                 kProgram);
-    return kBadUsage;
-  }
+  const bool outputOnTerminal =
+      outputIsStream ? isatty(STDOUT_FILENO) != 0 : IsOurTerminal(request.output);
+  // A terminal obeys the escape sequences that decoded bytes may hold; "-" says the user wants
+  // them there all the same.
+  if (request.direction == Direction::Decode && outputOnTerminal &&
+      !(outputIsStream && request.outputNamed))
+    return BadUsage("decoded bytes are not written to a terminal; give - as OUTPUT to write "
+                    "them there");
   const std::string inputName = inputIsStream ? kStandardInput : QuoteName(request.input);
   const std::string outputName = outputIsStream ? kStandardOutput : QuoteName(request.output);
 
@@ -205,8 +224,7 @@ int Convert(const Request& request) {
   if (request.strict) file->SetStrictness(B64File::Strictness::Strict);
   // The line would mix with what is typed in or written out on the same terminal.
   const bool showProgress = !request.quiet && isatty(STDERR_FILENO) &&
-                            !(inputIsStream && isatty(STDIN_FILENO)) &&
-                            !(outputIsStream && isatty(STDOUT_FILENO));
+                            !(inputIsStream && isatty(STDIN_FILENO)) && !outputOnTerminal;
   B64File::Outcome result;
   {
     std::optional<ProgressLine> progress;

@@ -137,7 +137,8 @@ public:
 
   // Bytes read at a time. With the writes on a helper thread, larger blocks are no faster; these
   // keep the buffers of a conversion small and fully in use from an input of 1 MiB on, so a large
-  // file needs no more memory than a small one.
+  // file needs no more memory than a small one. Both are whole pages of 4 KiB, so every read
+  // fills page-aligned memory and starts on a page of the file.
   static constexpr size_t kEncodeBlock = 57 * 8192; // 456 KiB of input, whole lines
   static constexpr size_t kDecodeBlock = 1 << 19;
 

@@ -52,7 +52,7 @@ B64File::LoopResult B64File::DecodeLoop(TOutputFile& output) {
   // A file is read ahead on a helper thread; each read looks for a stop first.
   bool stopped = false;
   ReadAhead reader([&](uint8_t* buffer, size_t count) { return ReadBlock(buffer, count, stopped); },
-                   kDecodeBlock, MeasuredSize != ~uint64_t{0} && MeasuredSize != 0);
+                   kDecodeBlock, MeasuredSize != ~uint64_t{0} && MeasuredSize > kDecodeBlock);
   WriteBehind writer(output, kOutputBlock);
 
   DecodeState state;
@@ -73,14 +73,18 @@ B64File::LoopResult B64File::DecodeLoop(TOutputFile& output) {
     if (written > 0 && !writer.Submit(written)) return {Outcome::OutputNotWritten, writer.Error()};
     Advance(used);
   }
-  if (!writer.Finish()) return {Outcome::OutputNotWritten, writer.Error()};
-
-  uint8_t last[2];
+  // The bytes of a last group begun go out through the writer like the others, unless a strict
+  // decode fails on what it skipped: then what came before is written, and not they.
+  uint8_t* const out = writer.Buffer();
+  if (out == nullptr) return {Outcome::OutputNotWritten, writer.Error()};
   size_t count = 0;
-  state.EndGroup(last, count);
+  state.EndGroup(out, count);
   Skips = state.skips;
-  if (Strict == Strictness::Strict && (Skips.Count > 0 || Skips.LoneSymbol)) return {Outcome::NotBase64, 0};
-  if (count > 0 && !output.Write(last, count)) return {Outcome::OutputNotWritten, output.Error()};
+  const bool refused = Strict == Strictness::Strict && (Skips.Count > 0 || Skips.LoneSymbol);
+  if (!refused && count > 0 && !writer.Submit(count, WriteBehind::Handover::Last))
+    return {Outcome::OutputNotWritten, writer.Error()};
+  if (!writer.Finish()) return {Outcome::OutputNotWritten, writer.Error()};
+  if (refused) return {Outcome::NotBase64, 0};
   return {Outcome::Done, 0};
 }
 

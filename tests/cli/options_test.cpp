@@ -207,6 +207,17 @@ TEST_F(CliTest, OddNamesAreQuotedInMessages) {
        "'csi'$'\\302\\233''2J'"},              // a C1 control in UTF-8
       {"C.UTF-8", "bad\xff", "'bad'$'\\377'"}, // no UTF-8 at all
       {"C.UTF-8", "del\x7f", "'del'$'\\177'"},
+      // The controls that reorder text: "\u202egpj.exe" would show as "exe.jpg".
+      {"C.UTF-8",
+       "\xe2\x80\xae"
+       "gpj.exe",
+       "$'\\342\\200\\256''gpj.exe'"},
+      {"C.UTF-8",
+       "a\xe2\x80\xaa"
+       "b\xe2\x80\xac",
+       "'a'$'\\342\\200\\252''b'$'\\342\\200\\254'"},
+      {"C.UTF-8", "x\xe2\x81\xa7y\xe2\x81\xa9", "'x'$'\\342\\201\\247''y'$'\\342\\201\\251'"},
+      {"C.UTF-8", "dash\xe2\x80\x94ok", "dash\xe2\x80\x94ok"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.name) + " in " + c.locale);
