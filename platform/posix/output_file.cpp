@@ -270,13 +270,13 @@ bool TOutputFile::Write(const void* buffer, size_t count) {
   return false;
 }
 
-int TOutputFile::Close() {
-  if (Descriptor < 0) return 0;
+TOutputFile::CloseResult TOutputFile::Close(const std::atomic<bool>* stop) {
+  if (Descriptor < 0) return CloseResult::NotOpen;
   if (!Replacing) {
     const int fd = Descriptor;
     Descriptor = -1;
     if (OwnsDescriptor && sys::Close(fd) != 0) return Fail();
-    return 1;
+    return CloseResult::Closed;
   }
   if ((TargetMode & (S_ISUID | S_ISGID)) != 0 && sys::Fchmod(Descriptor, TargetMode) != 0)
     return Fail();
@@ -285,6 +285,10 @@ int TOutputFile::Close() {
   const int fd = Descriptor;
   Descriptor = -1;
   if (sys::Close(fd) != 0) return Fail();
+  if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+    Release();
+    return CloseResult::Stopped;
+  }
   if (sys::RenameAt(DirectoryFd, TemporaryName.c_str(), DirectoryFd, TargetName.c_str()) != 0)
     return Fail();
   TemporaryName.clear();
@@ -293,13 +297,14 @@ int TOutputFile::Close() {
   const bool durable = sys::Fsync(DirectoryFd) == 0 || errno == EINVAL;
   if (!durable) LastError = errno;
   Release();
-  return durable ? 1 : 0;
+  return durable ? CloseResult::Closed : CloseResult::Failed;
 }
 
-int TOutputFile::Abandon() {
-  int closed = 0;
+TOutputFile::CloseResult TOutputFile::Abandon() {
+  CloseResult closed = CloseResult::NotOpen;
   if (Descriptor >= 0) {
-    closed = !OwnsDescriptor || sys::Close(Descriptor) == 0 ? 1 : 0;
+    closed =
+        !OwnsDescriptor || sys::Close(Descriptor) == 0 ? CloseResult::Closed : CloseResult::Failed;
     Descriptor = -1;
   }
   Release();
@@ -311,13 +316,13 @@ bool TOutputFile::Refuse() {
   return false;
 }
 
-// Records errno, then takes back whatever was begun. Returns 0, the result of a failed Close.
-int TOutputFile::Fail() {
+// Records errno, then takes back whatever was begun.
+TOutputFile::CloseResult TOutputFile::Fail() {
   LastError = errno;
   if (Descriptor >= 0 && OwnsDescriptor) sys::Close(Descriptor);
   Descriptor = -1;
   Release();
-  return 0;
+  return CloseResult::Failed;
 }
 
 void TOutputFile::Release() {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,7 +23,7 @@ TEST(TOutputFile, TheTargetChangesOnlyAtClose) {
   ASSERT_TRUE(file.Write("new", 3));
   EXPECT_EQ(ReadFile(target), "old");
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"out"});
-  EXPECT_EQ(file.Close(), 1);
+  EXPECT_EQ(file.Close(), TOutputFile::CloseResult::Closed);
   EXPECT_EQ(ReadFile(target), "new");
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"out"});
 }
@@ -33,7 +34,7 @@ TEST(TOutputFile, AnAbandonedOrForgottenFileLeavesNothing) {
     TOutputFile file;
     ASSERT_TRUE(file.Open(dir.Path("abandoned").c_str()));
     ASSERT_TRUE(file.Write("x", 1));
-    EXPECT_EQ(file.Abandon(), 1);
+    EXPECT_EQ(file.Abandon(), TOutputFile::CloseResult::Closed);
   }
   {
     TOutputFile file;
@@ -41,6 +42,26 @@ TEST(TOutputFile, AnAbandonedOrForgottenFileLeavesNothing) {
     ASSERT_TRUE(file.Write("x", 1));
   }
   EXPECT_TRUE(dir.Entries().empty());
+}
+
+// A stop that comes while the file is flushed still keeps the old file, up to the moment of the
+// rename; one that comes later finds the file in place.
+TEST(TOutputFile, AStopBeforeTheFileIsInPlaceKeepsTheOldOne) {
+  TempDir dir;
+  const std::string target = dir.Path("out");
+  for (const bool stopped : {true, false}) {
+    SCOPED_TRACE(stopped);
+    WriteFile(target, "old");
+    const std::atomic<bool> stop{stopped};
+    TOutputFile file;
+    ASSERT_TRUE(file.Open(target.c_str()));
+    ASSERT_TRUE(file.Write("new", 3));
+    EXPECT_EQ(file.Close(&stop),
+              stopped ? TOutputFile::CloseResult::Stopped : TOutputFile::CloseResult::Closed);
+    EXPECT_EQ(ReadFile(target), stopped ? "old" : "new");
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"out"});
+    EXPECT_FALSE(file.IsOpen());
+  }
 }
 
 // Replacing needs only the directory's permission; a file the user may not write is still not
