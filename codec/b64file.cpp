@@ -173,15 +173,19 @@ B64File::Outcome B64File::Run(Direction direction, const char* outputName, int o
     if (outcome == Outcome::Done) {
       const LoopResult loop =
           direction == Direction::Encode ? EncodeLoop(output) : DecodeLoop(output);
-      // Only a complete output is put in place; after a failure the new file is dropped.
-      const bool closed =
-          loop.outcome == Outcome::Done ? output.Close() != 0 : output.Abandon() != 0;
-      // The closing line's rc: 1 when the output was closed (and put in place, on success), 0
-      // when that failed, -5 for a stopped conversion.
-      TraceNamed("Closing ", name, loop.outcome == Outcome::Stopped ? -5 : closed ? 1 : 0);
+      // Only a complete output is put in place; after a failure the new file is dropped. A stop
+      // that comes while the output is flushed still wins, up to the moment it is put in place.
+      const TOutputFile::CloseResult closed =
+          loop.outcome == Outcome::Done ? output.Close(&StopWanted) : output.Abandon();
       outcome = loop.outcome;
       error = loop.error;
-      if (outcome == Outcome::Done && !closed) {
+      if (outcome == Outcome::Done && closed == TOutputFile::CloseResult::Stopped)
+        outcome = Outcome::Stopped;
+      // The closing line's rc: 1 when the output was closed (and put in place, on success), 0
+      // when that failed, -5 for a stopped conversion.
+      const bool wasClosed = closed == TOutputFile::CloseResult::Closed;
+      TraceNamed("Closing ", name, outcome == Outcome::Stopped ? -5 : wasClosed ? 1 : 0);
+      if (outcome == Outcome::Done && !wasClosed) {
         outcome = Outcome::OutputNotWritten;
         error = output.Error();
       }

@@ -1,6 +1,7 @@
 #include "shell/save_names.h"
 
 #include "codec/b64file.h"
+#include "platform/posix/input_file.h"
 #include "platform/posix/syscalls.h"
 #include "platform/widgets/content_type.h"
 #include "platform/widgets/event_table.h"
@@ -41,24 +42,9 @@ private:
 
 // Up to kHeadText bytes from the start of a regular file; nothing for anything else, since
 // reading a pipe or a device here would take bytes away from the job or wait for them.
-// The path is looked at before it is opened: opening a named pipe for reading, even for a
-// moment, would let a writer waiting for the job's reader start writing into nothing.
 std::vector<std::uint8_t> ReadHead(const std::string& path) {
-  struct stat info;
-  if (kestravo::sys::FstatAt(AT_FDCWD, path.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode))
-    return {};
-  TFile input;
-  if (!input.Open(path.c_str())) return {};
-  if (kestravo::sys::Fstat(input.Handle(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-  std::vector<std::uint8_t> head(kHeadText);
-  std::size_t filled = 0;
-  while (filled < head.size()) {
-    const int64_t got = input.Read(head.data() + filled, head.size() - filled);
-    if (got <= 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  head.resize(filled);
-  return head;
+  const FileStart start = ReadFileStart(path, kHeadText);
+  return {start.Bytes.begin(), start.Bytes.end()};
 }
 
 // The bytes that decoding the start of the input gives, by the codec itself, so that the text

@@ -37,11 +37,17 @@ std::string TemporaryNameFor(const std::string& target) {
 
 constexpr int kNameAttempts = 100;
 
+// Whether the descriptor is open on that file, of whatever type.
+bool OpenOn(int fd, const struct stat& file) {
+  struct stat info;
+  return fd >= 0 && sys::Fstat(fd, &info) == 0 &&
+         (info.st_mode & S_IFMT) == (file.st_mode & S_IFMT) && info.st_dev == file.st_dev &&
+         info.st_ino == file.st_ino;
+}
+
 // Whether the descriptor is open on that regular file.
 bool SameFile(int fd, const struct stat& file) {
-  struct stat info;
-  return fd >= 0 && sys::Fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-         info.st_dev == file.st_dev && info.st_ino == file.st_ino;
+  return S_ISREG(file.st_mode) && OpenOn(fd, file);
 }
 
 // The descriptor of this process that name in the directory stands for, when the directory is
@@ -57,7 +63,7 @@ int OwnDescriptor(int directoryFd, const std::string& name, const struct stat& f
       sys::FstatAt(AT_FDCWD, "/proc/self/fd", &own, 0) != 0 || directory.st_dev != own.st_dev ||
       directory.st_ino != own.st_ino)
     return -1;
-  return SameFile(fd, file) ? fd : -1;
+  return OpenOn(fd, file) ? fd : -1;
 }
 
 } // namespace
@@ -113,6 +119,18 @@ bool TOutputFile::Open(const char* path, int inputFd) {
       }
       if (!input) return WriteThrough(O_TRUNC);
       if (!FindInputsName(inputFd, target)) return Refuse();
+    }
+    // A socket cannot be opened by its name: one of this process's own, such as standard output
+    // on a socket that the caller gave it, is written through itself, as "-" is.
+    if (S_ISSOCK(target.st_mode) && proc) {
+      const int own = OwnDescriptor(DirectoryFd, TargetName, target);
+      if (own < 0) {
+        errno = ENXIO;
+        return Refuse();
+      }
+      Release();
+      Attach(own);
+      return true;
     }
     if (!walk::MayWriteExisting(DirectoryFd, target)) {
       errno = EACCES;
@@ -262,13 +280,13 @@ bool TOutputFile::Write(const void* buffer, size_t count) {
   return true;
 }
 
-int TOutputFile::Close() {
-  if (Descriptor < 0) return 0;
+TOutputFile::CloseResult TOutputFile::Close(const std::atomic<bool>* stop) {
+  if (Descriptor < 0) return CloseResult::NotOpen;
   if (!Replacing) {
     const int fd = Descriptor;
     Descriptor = -1;
     if (OwnsDescriptor && sys::Close(fd) != 0) return Fail();
-    return 1;
+    return CloseResult::Closed;
   }
   if ((TargetMode & (S_ISUID | S_ISGID)) != 0 && sys::Fchmod(Descriptor, TargetMode) != 0)
     return Fail();
@@ -277,6 +295,10 @@ int TOutputFile::Close() {
   const int fd = Descriptor;
   Descriptor = -1;
   if (sys::Close(fd) != 0) return Fail();
+  if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+    Release();
+    return CloseResult::Stopped;
+  }
   if (sys::RenameAt(DirectoryFd, TemporaryName.c_str(), DirectoryFd, TargetName.c_str()) != 0)
     return Fail();
   TemporaryName.clear();
@@ -285,13 +307,14 @@ int TOutputFile::Close() {
   const bool durable = sys::Fsync(DirectoryFd) == 0 || errno == EINVAL;
   if (!durable) LastError = errno;
   Release();
-  return durable ? 1 : 0;
+  return durable ? CloseResult::Closed : CloseResult::Failed;
 }
 
-int TOutputFile::Abandon() {
-  int closed = 0;
+TOutputFile::CloseResult TOutputFile::Abandon() {
+  CloseResult closed = CloseResult::NotOpen;
   if (Descriptor >= 0) {
-    closed = !OwnsDescriptor || sys::Close(Descriptor) == 0 ? 1 : 0;
+    closed =
+        !OwnsDescriptor || sys::Close(Descriptor) == 0 ? CloseResult::Closed : CloseResult::Failed;
     Descriptor = -1;
   }
   Release();
@@ -303,13 +326,13 @@ bool TOutputFile::Refuse() {
   return false;
 }
 
-// Records errno, then takes back whatever was begun. Returns 0, the result of a failed Close.
-int TOutputFile::Fail() {
+// Records errno, then takes back whatever was begun.
+TOutputFile::CloseResult TOutputFile::Fail() {
   LastError = errno;
   if (Descriptor >= 0 && OwnsDescriptor) sys::Close(Descriptor);
   Descriptor = -1;
   Release();
-  return 0;
+  return CloseResult::Failed;
 }
 
 void TOutputFile::Release() {

@@ -4,6 +4,7 @@
 // was. Knows nothing of Base64, threads or windows.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -52,13 +53,22 @@ public:
   // How much a new file takes between two starts of its writeback.
   static constexpr uint64_t kWritebackStep = uint64_t{4} << 20;
 
-  // Finishes the file: flushes it to the disk, puts it in place of the target, and flushes the
-  // directory. 1 when all of that succeeded; 0 when nothing was open or a step failed, and then
-  // nothing has been put in place.
-  int Close();
+  enum class CloseResult {
+    Closed,  // finished (put in place, when replacing), or for Abandon closed
+    NotOpen, // there was nothing to close
+    Failed,  // a step failed: Error() says why
+    Stopped, // stop was set before the file was put in place, which was then dropped
+  };
 
-  // Closes without putting anything in place. 1 when a file was open and is now closed.
-  int Abandon();
+  // Finishes the file: flushes it to the disk, puts it in place of the target, and flushes the
+  // directory. Unless it is Closed, nothing has been put in place, but for a directory that could
+  // not be flushed after the rename (Failed). A stop, when given, is looked at once the file is on
+  // the disk, the moment before it is put in place: flushing a large file may take long, and until
+  // the rename the old file can still be kept.
+  CloseResult Close(const std::atomic<bool>* stop = nullptr);
+
+  // Closes without putting anything in place: Closed when a file was open and is now closed.
+  CloseResult Abandon();
 
   int Error() const { return LastError; }
 
@@ -69,7 +79,7 @@ private:
   bool OpenTemporary();
   bool CreateNamedTemporary();
   bool LinkTemporary();
-  int Fail();
+  CloseResult Fail();
   bool Refuse();
   void Release();
   void ForgetTemporary();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -27,7 +28,7 @@ TEST(TOutputFile, TheTargetChangesOnlyAtClose) {
   ASSERT_TRUE(file.Write("new", 3));
   EXPECT_EQ(ReadFile(target), "old");
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"out"});
-  EXPECT_EQ(file.Close(), 1);
+  EXPECT_EQ(file.Close(), TOutputFile::CloseResult::Closed);
   EXPECT_EQ(ReadFile(target), "new");
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"out"});
 }
@@ -38,7 +39,7 @@ TEST(TOutputFile, AnAbandonedOrForgottenFileLeavesNothing) {
     TOutputFile file;
     ASSERT_TRUE(file.Open(dir.Path("abandoned").c_str()));
     ASSERT_TRUE(file.Write("x", 1));
-    EXPECT_EQ(file.Abandon(), 1);
+    EXPECT_EQ(file.Abandon(), TOutputFile::CloseResult::Closed);
   }
   {
     TOutputFile file;
@@ -46,6 +47,26 @@ TEST(TOutputFile, AnAbandonedOrForgottenFileLeavesNothing) {
     ASSERT_TRUE(file.Write("x", 1));
   }
   EXPECT_TRUE(dir.Entries().empty());
+}
+
+// A stop that comes while the file is flushed still keeps the old file, up to the moment of the
+// rename; one that comes later finds the file in place.
+TEST(TOutputFile, AStopBeforeTheFileIsInPlaceKeepsTheOldOne) {
+  TempDir dir;
+  const std::string target = dir.Path("out");
+  for (const bool stopped : {true, false}) {
+    SCOPED_TRACE(stopped);
+    WriteFile(target, "old");
+    const std::atomic<bool> stop{stopped};
+    TOutputFile file;
+    ASSERT_TRUE(file.Open(target.c_str()));
+    ASSERT_TRUE(file.Write("new", 3));
+    EXPECT_EQ(file.Close(&stop),
+              stopped ? TOutputFile::CloseResult::Stopped : TOutputFile::CloseResult::Closed);
+    EXPECT_EQ(ReadFile(target), stopped ? "old" : "new");
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"out"});
+    EXPECT_FALSE(file.IsOpen());
+  }
 }
 
 // Replacing needs only the directory's permission; a file the user may not write is still not
@@ -99,7 +120,7 @@ TEST(TOutputFile, WritebackStartsWhileWritingAndTheFlushStays) {
     ASSERT_TRUE(file.Open(dir.Path("out").c_str()));
     for (int i = 0; i < 7; ++i)
       ASSERT_TRUE(file.Write(piece.data(), piece.size()));
-    ASSERT_EQ(file.Close(), 1);
+    ASSERT_EQ(file.Close(), TOutputFile::CloseResult::Closed);
   }
   const std::string stretch = std::to_string(3 * piece.size());
   EXPECT_EQ(gDiskCalls, (std::vector<std::string>{"writeback 0 " + stretch,
@@ -115,7 +136,7 @@ TEST(TOutputFile, WritebackStartsWhileWritingAndTheFlushStays) {
     file.Attach(fd);
     for (int i = 0; i < 7; ++i)
       ASSERT_TRUE(file.Write(piece.data(), piece.size()));
-    EXPECT_EQ(file.Close(), 1);
+    EXPECT_EQ(file.Close(), TOutputFile::CloseResult::Closed);
   }
   close(fd);
   EXPECT_TRUE(gDiskCalls.empty());

@@ -8,10 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
 
 namespace kestravo::test {
 namespace {
@@ -40,9 +44,9 @@ TEST_F(HiddenTemporaryTest, RemovingTemporariesLeavesTheOldFilesAndFailsTheirClo
 
   RemoveTemporaryFiles();
   EXPECT_EQ(Dir.Entries(), std::set<std::string>{"first"});
-  EXPECT_EQ(a.Close(), 0);
+  EXPECT_EQ(a.Close(), TOutputFile::CloseResult::Failed);
   EXPECT_EQ(a.Error(), ENOENT);
-  EXPECT_EQ(b.Close(), 0);
+  EXPECT_EQ(b.Close(), TOutputFile::CloseResult::Failed);
   EXPECT_EQ(ReadFile(first), "old first");
   EXPECT_EQ(Dir.Entries(), std::set<std::string>{"first"});
 }
@@ -53,7 +57,7 @@ TEST_F(HiddenTemporaryTest, FinishedFilesAreNotRemoved) {
     TOutputFile done;
     ASSERT_TRUE(done.Open(Dir.Path("done" + std::to_string(round % 3)).c_str()));
     ASSERT_TRUE(done.Write("x", 1));
-    ASSERT_EQ(done.Close(), 1);
+    ASSERT_EQ(done.Close(), TOutputFile::CloseResult::Closed);
     TOutputFile abandoned;
     ASSERT_TRUE(abandoned.Open(Dir.Path("abandoned").c_str()));
     abandoned.Abandon();
@@ -62,7 +66,46 @@ TEST_F(HiddenTemporaryTest, FinishedFilesAreNotRemoved) {
   ASSERT_TRUE(running.Open(Dir.Path("running").c_str()));
   RemoveTemporaryFiles();
   EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"done0", "done1", "done2"}));
-  EXPECT_EQ(running.Close(), 0);
+  EXPECT_EQ(running.Close(), TOutputFile::CloseResult::Failed);
+}
+
+// The hidden name holds the target's name, shortened so that the whole still fits in a directory
+// entry: a long target name is no reason to fail.
+TEST_F(HiddenTemporaryTest, ATargetNameOfAnyLengthGetsAHiddenName) {
+  for (const size_t length : {size_t{240}, size_t{NAME_MAX}}) {
+    SCOPED_TRACE(length);
+    const std::string target = Dir.Path(std::string(length, 'n'));
+    TOutputFile file;
+    ASSERT_TRUE(file.Open(target.c_str())) << std::strerror(file.Error());
+    ASSERT_TRUE(file.Write("new", 3));
+    EXPECT_EQ(Dir.Entries().size(), 1u);
+    ASSERT_EQ(file.Close(), TOutputFile::CloseResult::Closed) << std::strerror(file.Error());
+    EXPECT_EQ(ReadFile(target), "new");
+    std::filesystem::remove(target);
+  }
+}
+
+// A set-user-ID or set-group-ID bit comes only once the file is whole: a program half written
+// must never run with its owner's rights. Root keeps the bits as it writes, so the system would
+// not take them away.
+TEST_F(HiddenTemporaryTest, SetIdBitsComeOnlyWithTheWholeFile) {
+  const std::string target = Dir.Path("program");
+  WriteFile(target, "old");
+  ASSERT_EQ(chmod(target.c_str(), 06755), 0);
+  TOutputFile file;
+  ASSERT_TRUE(file.Open(target.c_str()));
+  ASSERT_TRUE(file.Write("new", 3));
+  ASSERT_EQ(Dir.Entries().size(), 2u);
+  for (const std::string& name : Dir.Entries()) {
+    if (name == "program") continue;
+    struct stat written {};
+    ASSERT_EQ(stat(Dir.Path(name).c_str(), &written), 0);
+    EXPECT_EQ(written.st_mode & 07777, 0755u) << std::oct << (written.st_mode & 07777);
+  }
+  ASSERT_EQ(file.Close(), TOutputFile::CloseResult::Closed);
+  struct stat info {};
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 06755u) << std::oct << (info.st_mode & 07777);
 }
 
 // A linked temporary is renamed over its target at once, but has a name between the two steps.
@@ -73,7 +116,7 @@ TEST_F(HiddenTemporaryTest, UnnamedFilesNeedNothing) {
   ASSERT_TRUE(file.Write("new", 3));
   if (!Dir.Entries().empty()) GTEST_SKIP() << "this file system has no unnamed files";
   RemoveTemporaryFiles();
-  EXPECT_EQ(file.Close(), 1);
+  EXPECT_EQ(file.Close(), TOutputFile::CloseResult::Closed);
   EXPECT_EQ(ReadFile(Dir.Path("out")), "new");
 }
 
