@@ -4,6 +4,7 @@
 #include "cli/quote.h"
 #include "cli/signals.h"
 #include "codec/b64file.h"
+#include "platform/posix/syscalls.h"
 #include "platform/posix/user_text.h"
 
 #include <cctype>
@@ -15,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,12 +31,12 @@ constexpr char kProgram[] = "kestravo-cli";
 
 constexpr const char* kHelp =
     NoopText("kestravo-cli",
-             "Usage: kestravo-cli encode [OPTION]... [INPUT [OUTPUT]]\n"
+             "Usage: kestravo-cli [encode] [OPTION]... [INPUT [OUTPUT]]\n"
              "  or:  kestravo-cli decode [OPTION]... [INPUT [OUTPUT]]\n"
              "Convert INPUT between binary form and Base64 text, writing the result to OUTPUT.\n"
              "\n"
              "  encode  write the MIME Base64 text of INPUT: lines of 76 characters, each\n"
-             "          ended by CR LF\n"
+             "          ended by CR LF; the command when none is named\n"
              "  decode  turn Base64 text back into bytes; CR LF, LF or CR line ends, lines\n"
              "          of any length, blanks and \"=\" padding are taken as they come;\n"
              "          other bytes that are not Base64 are skipped with a warning\n"
@@ -43,10 +46,18 @@ constexpr const char* kHelp =
              "when OUTPUT is given as -. OUTPUT is replaced only once the conversion has\n"
              "succeeded: a failed or interrupted one leaves it as it was.\n"
              "\n"
-             "  -q, --quiet    show no progress line and no warnings\n"
-             "      --strict   fail when the text to decode holds bytes that are not Base64\n"
-             "  -h, --help     display this help and exit\n"
-             "  -V, --version  output version information and exit\n"
+             "A first word encode or decode is the command. A file of that name is named\n"
+             "as ./encode, or after --, which ends the options and the command:\n"
+             "  kestravo-cli -- encode       kestravo-cli encode ./encode\n"
+             "\n"
+             "  -e, --encode          the command encode\n"
+             "  -d, --decode          the command decode\n"
+             "  -i, --ignore-garbage  skip bytes that are not Base64 without a warning\n"
+             "  -q, --quiet           show no progress line and no warnings\n"
+             "      --strict          fail when the text to decode holds bytes that are\n"
+             "                        not Base64\n"
+             "  -h, --help            display this help and exit\n"
+             "  -V, --version         output version information and exit\n"
              "\n"
              "On a terminal a progress line shows on standard error.\n"
              "Exit status: 0 on success, 1 when the conversion failed, 2 on bad usage.\n");
@@ -68,6 +79,7 @@ struct Request {
   bool outputNamed = false; // an OUTPUT was given, "-" included
   bool quiet = false;
   bool strict = false;
+  bool ignoreGarbage = false;
 };
 
 // The long options without a short one take codes past every character.
@@ -77,6 +89,9 @@ constexpr option kOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"quiet", no_argument, nullptr, 'q'},
+    {"encode", no_argument, nullptr, 'e'},
+    {"decode", no_argument, nullptr, 'd'},
+    {"ignore-garbage", no_argument, nullptr, 'i'},
     {"strict", no_argument, nullptr, kStrictOption},
     {nullptr, 0, nullptr, 0},
 };
@@ -104,15 +119,29 @@ std::string RefusedOption(char** argv) {
                 {QuoteWord(std::string(1, static_cast<char>(optopt)))});
 }
 
+// The command that a word names, when it names one.
+std::optional<Direction> CommandNamed(std::string_view word) {
+  if (word == "encode") return Direction::Encode;
+  if (word == "decode") return Direction::Decode;
+  return std::nullopt;
+}
+
 // Reads the options and operands into request; returns the exit status when the arguments end the
 // program already (help, version, bad usage).
 std::optional<int> ParseArguments(int argc, char** argv, Request& request) {
   std::vector<std::string> operands;
+  // The command that the options -e and -d name, and whether they named both.
+  std::optional<Direction> chosen;
+  bool bothChosen = false;
+  auto choose = [&](Direction direction) {
+    bothChosen = bothChosen || (chosen && *chosen != direction);
+    chosen = direction;
+  };
   opterr = 0;
   // A leading "-" hands over the operands in their places, so options may come anywhere whatever
   // POSIXLY_CORRECT says, and "--" ends them.
   int code;
-  while ((code = getopt_long(argc, argv, "-hVq", kOptions, nullptr)) != -1) {
+  while ((code = getopt_long(argc, argv, "-hVqedi", kOptions, nullptr)) != -1) {
     switch (code) {
     case 1:
       operands.emplace_back(optarg);
@@ -126,6 +155,15 @@ std::optional<int> ParseArguments(int argc, char** argv, Request& request) {
     case 'q':
       request.quiet = true;
       break;
+    case 'e':
+      choose(Direction::Encode);
+      break;
+    case 'd':
+      choose(Direction::Decode);
+      break;
+    case 'i':
+      request.ignoreGarbage = true;
+      break;
     case kStrictOption:
       request.strict = true;
       break;
@@ -133,39 +171,60 @@ std::optional<int> ParseArguments(int argc, char** argv, Request& request) {
       return BadUsage(RefusedOption(argv));
     }
   }
+  // Only a word before "--" may be the command, so that "-- encode" names a file.
+  const size_t beforeDoubleDash = operands.size();
   for (int index = optind; index < argc; ++index)
     operands.emplace_back(argv[index]);
 
-  if (operands.empty())
-    return BadUsage(UserText("kestravo-cli", "missing command: encode or decode"));
-  if (operands[0] == "encode")
-    request.direction = Direction::Encode;
-  else if (operands[0] == "decode")
-    request.direction = Direction::Decode;
-  else
+  size_t first = 0;
+  if (beforeDoubleDash > 0) {
+    if (const std::optional<Direction> named = CommandNamed(operands[0])) {
+      choose(*named);
+      first = 1;
+    }
+  }
+  if (bothChosen) return BadUsage(UserText("kestravo-cli", "cannot both encode and decode"));
+  if (request.strict && request.ignoreGarbage)
     return BadUsage(
-        FillIn(UserText("kestravo-cli", "unknown command %1"), {QuoteWord(operands[0])}));
-  if (operands.size() > 3)
-    return BadUsage(FillIn(UserText("kestravo-cli", "extra operand %1"), {QuoteWord(operands[3])}));
-  if (operands.size() > 1) request.input = operands[1];
-  if (operands.size() > 2) {
-    request.output = operands[2];
+        UserText("kestravo-cli", "--strict and --ignore-garbage cannot be used together"));
+  request.direction = chosen.value_or(Direction::Encode);
+  if (operands.size() > first + 2)
+    return BadUsage(
+        FillIn(UserText("kestravo-cli", "extra operand %1"), {QuoteWord(operands[first + 2])}));
+  if (operands.size() > first) request.input = operands[first];
+  if (operands.size() > first + 1) {
+    request.output = operands[first + 1];
     request.outputNamed = true;
   }
   return std::nullopt;
 }
 
+// Whether the named file is one of the terminals that the program is on (/dev/stdout, /dev/tty,
+// /dev/pts/N), where what is written shows as it goes.
+bool IsOurTerminal(const std::string& path) {
+  struct stat named;
+  if (kestravo::sys::FstatAt(AT_FDCWD, path.c_str(), &named, 0) != 0 || !S_ISCHR(named.st_mode))
+    return false;
+  if (named.st_rdev == makedev(5, 0)) return true; // the controlling terminal, whichever it is
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat own;
+    if (isatty(fd) && kestravo::sys::Fstat(fd, &own) == 0 && own.st_rdev == named.st_rdev)
+      return true;
+  }
+  return false;
+}
+
 int Convert(const Request& request) {
   const bool inputIsStream = request.input == "-";
   const bool outputIsStream = request.output == "-";
-  if (request.direction == Direction::Decode && outputIsStream && !request.outputNamed &&
-      isatty(STDOUT_FILENO)) {
-    std::fprintf(stderr, "%s: %s\n", kProgram,
-                 UserText("kestravo-cli", "decoded bytes are not written to a terminal; give - "
-                                          "as OUTPUT to write them there")
-                     .c_str());
-    return kBadUsage;
-  }
+  const bool outputOnTerminal =
+      outputIsStream ? isatty(STDOUT_FILENO) != 0 : IsOurTerminal(request.output);
+  // A terminal obeys the escape sequences that decoded bytes may hold; "-" says the user wants
+  // them there all the same.
+  if (request.direction == Direction::Decode && outputOnTerminal &&
+      !(outputIsStream && request.outputNamed))
+    return BadUsage(UserText("kestravo-cli", "decoded bytes are not written to a terminal; give - "
+                                             "as OUTPUT to write them there"));
   const std::string inputName =
       inputIsStream ? UserText("kestravo-cli", kStandardInput) : QuoteName(request.input);
   const std::string outputName =
@@ -176,21 +235,20 @@ int Convert(const Request& request) {
   if (request.strict) file->SetStrictness(B64File::Strictness::Strict);
   // The line would mix with what is typed in or written out on the same terminal.
   const bool showProgress = !request.quiet && isatty(STDERR_FILENO) &&
-                            !(inputIsStream && isatty(STDIN_FILENO)) &&
-                            !(outputIsStream && isatty(STDOUT_FILENO));
-  int result;
+                            !(inputIsStream && isatty(STDIN_FILENO)) && !outputOnTerminal;
+  B64File::Outcome result;
   {
     std::optional<ProgressLine> progress;
     if (showProgress) progress.emplace(*file);
     result = outputIsStream ? file->Convert(request.direction, STDOUT_FILENO, kStandardOutput)
                             : file->Convert(request.direction, request.output.c_str());
     if (progress)
-      progress->Finish(result == B64File::kDone ? ProgressLine::Outcome::Succeeded
-                                                : ProgressLine::Outcome::Failed);
+      progress->Finish(result == B64File::Outcome::Done ? ProgressLine::Outcome::Succeeded
+                                                        : ProgressLine::Outcome::Failed);
   }
-  if (result == B64File::kDone) {
+  if (result == B64File::Outcome::Done) {
     const std::string skipped = file->SkipText();
-    if (!skipped.empty() && !request.quiet)
+    if (!skipped.empty() && !request.quiet && !request.ignoreGarbage)
       std::fprintf(
           stderr, "%s: %s\n", kProgram,
           FillIn(UserText("kestravo-cli", "warning: %1: %2"), {inputName, skipped}).c_str());

@@ -14,7 +14,8 @@
 #pragma once
 
 #include "codec/kernels/kernel.h"
-#include "platform/posix/file.h"
+#include "platform/posix/input_file.h"
+#include "platform/posix/output_file.h"
 
 #include <atomic>
 #include <cstdint>
@@ -22,21 +23,25 @@
 
 class B64File : public TFile {
 public:
-  // Result codes of Encode and Decode, also kept in ResultCode().
-  static constexpr int kDone = 0;
-  static constexpr int kOutputNotOpened = -1;  // the output file cannot be opened
-  static constexpr int kInputNotOpen = -2;     // the input file failed to open
-  static constexpr int kOutputNotWritten = -3; // a write, flush, sync, close or rename failed
-  static constexpr int kInputNotRead = -4;     // a read of the input failed
-  static constexpr int kStopped = -5;   // Stop() ended the conversion; FailureText() is empty
-  static constexpr int kNotBase64 = -6; // a strict decode met bytes that are not Base64
-  // The trace line "Closing <output> : rc = N" gives 1 when the output was closed (and put in
-  // place, on success), 0 when that failed, and kStopped for a stopped conversion.
+  // How a conversion ended.
+  enum class Outcome {
+    Done,
+    OutputNotOpened,  // the output file cannot be opened
+    InputNotOpen,     // the input file failed to open
+    OutputNotWritten, // a write, flush, sync, close or rename failed
+    InputNotRead,     // a read of the input failed
+    Stopped,          // Stop() ended the conversion; FailureText() is empty
+    NotBase64,        // a strict decode met bytes that are not Base64
+  };
+
+  // The number a worker thread returns for an outcome: 0 when done, -1 when the output cannot be
+  // opened, -2 when the input is not open, -3 to -6 for the others in the order above.
+  static int ReturnCode(Outcome outcome);
 
   enum class Direction { Encode, Decode };
 
   // Lenient decoding skips what is not Base64 and reports it in Skipped(); Strict fails with
-  // kNotBase64 instead, making no output file, and FailureText() says e.g. "Cannot decode
+  // NotBase64 instead, making no output file, and FailureText() says e.g. "Cannot decode
   // photo.b64: 1234 bytes are not Base64, the first at byte 17".
   enum class Strictness { Lenient, Strict };
 
@@ -61,27 +66,27 @@ public:
   B64File(const B64File&) = delete;
   B64File& operator=(const B64File&) = delete;
 
-  // Converts the whole input into a file that then replaces outputPath. Returns the result code,
+  // Converts the whole input into a file that then replaces outputPath. Returns the outcome,
   // stores it with the system's reason, and sets the direction's done flag as its last access to
   // the object, whatever the outcome.
-  int Convert(Direction direction, const char* outputPath);
+  Outcome Convert(Direction direction, const char* outputPath);
 
   // The same, writing straight through to an open descriptor such as standard output, which stays
   // open. `outputName` names it in trace lines and messages.
-  int Convert(Direction direction, int outputFd, const char* outputName);
+  Outcome Convert(Direction direction, int outputFd, const char* outputName);
 
-  int Encode(const char* outputPath) { return Convert(Direction::Encode, outputPath); }
-  int Decode(const char* outputPath) { return Convert(Direction::Decode, outputPath); }
-  int Encode(int outputFd, const char* outputName) {
+  Outcome Encode(const char* outputPath) { return Convert(Direction::Encode, outputPath); }
+  Outcome Decode(const char* outputPath) { return Convert(Direction::Decode, outputPath); }
+  Outcome Encode(int outputFd, const char* outputName) {
     return Convert(Direction::Encode, outputFd, outputName);
   }
-  int Decode(int outputFd, const char* outputName) {
+  Outcome Decode(int outputFd, const char* outputName) {
     return Convert(Direction::Decode, outputFd, outputName);
   }
 
   // Asks the conversion to end; safe from any thread, before or while it runs. It ends at its next
   // block, or within a tenth of a second while it waits for input that does not come, with
-  // kStopped. Whatever it has written is dropped, as after a failure.
+  // Outcome::Stopped. Whatever it has written is dropped, as after a failure.
   void Stop() { StopWanted.store(true, std::memory_order_relaxed); }
 
   // Set before the conversion starts; Lenient unless set.
@@ -94,7 +99,7 @@ public:
   int Percent() const;
 
   // The outcome of the conversion: read only after seeing its done flag set.
-  int ResultCode() const { return Result; }
+  Outcome Result() const { return Ended; }
   int ErrorNumber() const { return Errno; }
   // What to tell the user, e.g. "Cannot write /home/a/out.jpg: No space left on device"; empty on
   // success and for a stopped conversion, which is no failure to report.
@@ -118,31 +123,26 @@ public:
   // Each goes from 0 to 1 once, when its conversion has finished, through RaiseFlag: a release
   // store, so a reader that sees it with an acquire load also sees the result, and a wake for a
   // thread in WaitForFlag on it.
-  std::atomic<int32_t> DecodeDone{0};
-  std::atomic<int32_t> EncodeDone{0};
-  std::atomic<int32_t>& DoneFlag(Direction direction) {
-    return direction == Direction::Encode ? EncodeDone : DecodeDone;
-  }
+  const std::atomic<int32_t>& DecodeDone() const { return DecodeFlag; }
+  const std::atomic<int32_t>& EncodeDone() const { return EncodeFlag; }
   const std::atomic<int32_t>& DoneFlag(Direction direction) const {
-    return direction == Direction::Encode ? EncodeDone : DecodeDone;
+    return direction == Direction::Encode ? EncodeFlag : DecodeFlag;
   }
 
   // The input's length when the object was built; all bits set when the input has no length or did
   // not open. Bytes that the file gains later are not converted: encoding stops at this length,
   // decoding at the first line end at or past it. A length of 0 sets no end: many files of /proc
   // and /sys report 0 and have content, so such a file is read to its end, like a pipe.
-  uint64_t InputSize = ~uint64_t{0};
+  uint64_t InputSize() const { return MeasuredSize; }
 
-  // DecodeTable[c] is the value of the symbol with code c, -1 for every other code below 127.
-  int32_t DecodeTable[127];
-  char Alphabet[64];
-  const char CrChar = 13;
-  const char LfChar = 10;
-  const char PadChar = 61;
+  static constexpr char CrChar = 13;
+  static constexpr char LfChar = 10;
+  static constexpr char PadChar = 61;
 
   // Bytes read at a time. With the writes on a helper thread, larger blocks are no faster; these
   // keep the buffers of a conversion small and fully in use from an input of 1 MiB on, so a large
-  // file needs no more memory than a small one.
+  // file needs no more memory than a small one. Both are whole pages of 4 KiB, so every read
+  // fills page-aligned memory and starts on a page of the file.
   static constexpr size_t kEncodeBlock = 57 * 8192; // 456 KiB of input, whole lines
   static constexpr size_t kDecodeBlock = 1 << 19;
 
@@ -150,14 +150,14 @@ private:
   struct DecodeState;
   // How a conversion loop ended, with the errno of a failure.
   struct LoopResult {
-    int code;
+    Outcome outcome;
     int error;
   };
 
-  void BuildTables();
-  int Run(Direction direction, const char* outputName, int outputFd);
+  void MeasureInput();
+  Outcome Run(Direction direction, const char* outputName, int outputFd);
   // Where reading ends as measured: InputSize, or no end for a length of 0.
-  uint64_t ReadLimit() const { return InputSize == 0 ? ~uint64_t{0} : InputSize; }
+  uint64_t ReadLimit() const { return MeasuredSize == 0 ? ~uint64_t{0} : MeasuredSize; }
   // Reads the next block, first waiting for the input to become readable while no stop comes;
   // -1 with stopped set when a stop came first.
   int64_t ReadBlock(uint8_t* buffer, size_t count, bool& stopped);
@@ -171,8 +171,11 @@ private:
   const kestravo::kernels::Kernel* ChosenKernel;
   std::string InputName;
   std::string OutputName;
-  int Result = kDone;
+  Outcome Ended = Outcome::Done;
   int Errno = 0;
+  std::atomic<int32_t> DecodeFlag{0};
+  std::atomic<int32_t> EncodeFlag{0};
+  uint64_t MeasuredSize = ~uint64_t{0};
   std::atomic<bool> StopWanted{false};
   Strictness Strict = Strictness::Lenient;
   SkipReport Skips;

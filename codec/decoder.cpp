@@ -52,7 +52,7 @@ B64File::LoopResult B64File::DecodeLoop(TOutputFile& output) {
   // A file is read ahead on a helper thread; each read looks for a stop first.
   bool stopped = false;
   ReadAhead reader([&](uint8_t* buffer, size_t count) { return ReadBlock(buffer, count, stopped); },
-                   kDecodeBlock, InputSize != ~uint64_t{0} && InputSize != 0);
+                   kDecodeBlock, MeasuredSize != ~uint64_t{0} && MeasuredSize > kDecodeBlock);
   WriteBehind writer(output, kOutputBlock);
 
   DecodeState state;
@@ -60,28 +60,32 @@ B64File::LoopResult B64File::DecodeLoop(TOutputFile& output) {
     const uint8_t* in = nullptr;
     size_t got = 0;
     if (!reader.Next(in, got)) {
-      if (reader.OutOfMemory()) return {kOutputNotWritten, ENOMEM};
-      return stopped ? LoopResult{kStopped, 0} : LoopResult{kInputNotRead, Error()};
+      if (reader.OutOfMemory()) return {Outcome::OutputNotWritten, ENOMEM};
+      return stopped ? LoopResult{Outcome::Stopped, 0} : LoopResult{Outcome::InputNotRead, Error()};
     }
-    if (StopWanted.load(std::memory_order_relaxed)) return {kStopped, 0};
+    if (StopWanted.load(std::memory_order_relaxed)) return {Outcome::Stopped, 0};
     if (got == 0) break;
     state.blockStart = Position();
     uint8_t* const out = writer.Buffer();
-    if (out == nullptr) return {kOutputNotWritten, writer.Error()};
+    if (out == nullptr) return {Outcome::OutputNotWritten, writer.Error()};
     size_t written = 0;
     const size_t used = DecodeBlock(in, got, out, written, state);
-    if (written > 0 && !writer.Submit(written)) return {kOutputNotWritten, writer.Error()};
+    if (written > 0 && !writer.Submit(written)) return {Outcome::OutputNotWritten, writer.Error()};
     Advance(used);
   }
-  if (!writer.Finish()) return {kOutputNotWritten, writer.Error()};
-
-  uint8_t last[2];
+  // The bytes of a last group begun go out through the writer like the others, unless a strict
+  // decode fails on what it skipped: then what came before is written, and not they.
+  uint8_t* const out = writer.Buffer();
+  if (out == nullptr) return {Outcome::OutputNotWritten, writer.Error()};
   size_t count = 0;
-  state.EndGroup(last, count);
+  state.EndGroup(out, count);
   Skips = state.skips;
-  if (Strict == Strictness::Strict && (Skips.Count > 0 || Skips.LoneSymbol)) return {kNotBase64, 0};
-  if (count > 0 && !output.Write(last, count)) return {kOutputNotWritten, output.Error()};
-  return {kDone, 0};
+  const bool refused = Strict == Strictness::Strict && (Skips.Count > 0 || Skips.LoneSymbol);
+  if (!refused && count > 0 && !writer.Submit(count, WriteBehind::Handover::Last))
+    return {Outcome::OutputNotWritten, writer.Error()};
+  if (!writer.Finish()) return {Outcome::OutputNotWritten, writer.Error()};
+  if (refused) return {Outcome::NotBase64, 0};
+  return {Outcome::Done, 0};
 }
 
 // Decodes lines of one block until the block is used up or the input ends; returns the bytes
@@ -92,7 +96,7 @@ size_t B64File::DecodeBlock(const uint8_t* in, size_t size, uint8_t* out, size_t
   while (next < size) {
     if (state.afterCr) {
       state.afterCr = false;
-      if (in[next] == static_cast<uint8_t>(LfChar)) {
+      if (in[next] == LfChar) {
         ++next;
         continue;
       }
@@ -135,7 +139,7 @@ size_t B64File::ReadLine(const uint8_t* in, size_t from, size_t size, uint8_t* o
         next += step.consumed;
         written += step.written;
         if (step.skipped > 0) state.Skip(at + step.firstSkipped, step.skipped);
-        if (step.consumed > 0 && in[next - 1] == static_cast<uint8_t>(LfChar)) {
+        if (step.consumed > 0 && in[next - 1] == LfChar) {
           state.lineStart = true;
           return next;
         }
@@ -143,17 +147,18 @@ size_t B64File::ReadLine(const uint8_t* in, size_t from, size_t size, uint8_t* o
       }
     }
     const uint8_t c = in[next++];
-    if (c == static_cast<uint8_t>(CrChar)) {
+    if (c == CrChar) {
       state.lineStart = true;
       state.afterCr = true;
       return next;
     }
-    if (c == static_cast<uint8_t>(LfChar)) {
+    if (c == LfChar) {
       state.lineStart = true;
       return next;
     }
-    if (c >= 127 || DecodeTable[c] < 0) {
-      if (c == static_cast<uint8_t>(PadChar)) {
+    const int value = kernels::kStandardAlphabet.Values[c];
+    if (value < 0) {
+      if (c == PadChar) {
         if (state.symbols > 0) {
           state.EndGroup(out, written);
           kernelMayRun = true;
@@ -163,7 +168,7 @@ size_t B64File::ReadLine(const uint8_t* in, size_t from, size_t size, uint8_t* o
       }
       continue;
     }
-    state.bits = state.bits << 6 | static_cast<uint32_t>(DecodeTable[c]);
+    state.bits = state.bits << 6 | static_cast<uint32_t>(value);
     if (++state.symbols == 4) {
       out[written++] = static_cast<uint8_t>(state.bits >> 16);
       out[written++] = static_cast<uint8_t>(state.bits >> 8);

@@ -2,50 +2,58 @@
 // and CR LF; the last, shorter line is padded to a whole group and ended by CR LF as well.
 #include "codec/b64file.h"
 #include "codec/write_behind.h"
+#include "platform/posix/page_buffer.h"
 
 #include <cstring>
-#include <memory>
-#include <new>
 
 namespace kernels = kestravo::kernels;
 
 B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
   constexpr size_t kOutputBlock = kEncodeBlock / kernels::kBlockBytes * kernels::kLineBytes;
-  const std::unique_ptr<uint8_t[]> in(new (std::nothrow) uint8_t[kEncodeBlock]);
+  // Every read fills the block from its start, a page boundary. The bytes of a line begun, fewer
+  // than 57, wait at the end of the page before it, so the kernel finds them right in front of
+  // the bytes read next.
+  const size_t page = PageBuffer::PageSize();
+  const PageBuffer buffer(page + kEncodeBlock);
   WriteBehind writer(output, kOutputBlock);
-  if (!in) return {kOutputNotWritten, ENOMEM};
+  if (!buffer) return {Outcome::OutputNotWritten, ENOMEM};
+  uint8_t* const block = buffer.Data() + page;
 
   const uint64_t limit = ReadLimit();
   uint64_t taken = 0; // bytes read from the input
-  size_t held = 0;    // bytes read but not yet encoded: less than a line
+  size_t held = 0;    // bytes read but not yet encoded, in front of the block: less than a line
   for (;;) {
-    size_t room = kEncodeBlock - held;
+    size_t room = kEncodeBlock;
     if (limit - taken < room) room = static_cast<size_t>(limit - taken);
     if (room == 0) break;
     bool stopped;
-    const int64_t got = ReadBlock(in.get() + held, room, stopped);
-    if (stopped) return {kStopped, 0};
-    if (got < 0) return {kInputNotRead, Error()};
+    const int64_t got = ReadBlock(block, room, stopped);
+    if (stopped) return {Outcome::Stopped, 0};
+    if (got < 0) return {Outcome::InputNotRead, Error()};
     if (got == 0) break;
     taken += static_cast<uint64_t>(got);
+    const uint8_t* const first = block - held;
     held += static_cast<size_t>(got);
 
     const size_t lines = held / kernels::kBlockBytes;
-    if (lines == 0) continue;
-    uint8_t* const out = writer.Buffer();
-    if (out == nullptr) return {kOutputNotWritten, writer.Error()};
-    ChosenKernel->EncodeLines(in.get(), lines, out);
-    if (!writer.Submit(lines * kernels::kLineBytes)) return {kOutputNotWritten, writer.Error()};
     const size_t used = lines * kernels::kBlockBytes;
-    Advance(used);
+    if (lines > 0) {
+      uint8_t* const out = writer.Buffer();
+      if (out == nullptr) return {Outcome::OutputNotWritten, writer.Error()};
+      ChosenKernel->EncodeLines(first, lines, out);
+      if (!writer.Submit(lines * kernels::kLineBytes))
+        return {Outcome::OutputNotWritten, writer.Error()};
+      Advance(used);
+    }
     held -= used;
-    std::memmove(in.get(), in.get() + used, held);
+    std::memmove(block - held, first + used, held);
   }
 
   uint8_t* const out = writer.Buffer();
-  if (out == nullptr) return {kOutputNotWritten, writer.Error()};
-  const size_t tail = ChosenKernel->EncodeTail(in.get(), held, out);
-  if (!writer.Submit(tail) || !writer.Finish()) return {kOutputNotWritten, writer.Error()};
+  if (out == nullptr) return {Outcome::OutputNotWritten, writer.Error()};
+  const size_t tail = ChosenKernel->EncodeTail(block - held, held, out);
+  if (!writer.Submit(tail, WriteBehind::Handover::Last) || !writer.Finish())
+    return {Outcome::OutputNotWritten, writer.Error()};
   Advance(held);
-  return {kDone, 0};
+  return {Outcome::Done, 0};
 }

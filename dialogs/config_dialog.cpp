@@ -54,7 +54,7 @@ void CONFIGDLG::SetupWindow() {
   SettingsProfile profile(kProfileName);
   TDialog::SetupWindow();
   B64Settings record;
-  if (profile.ReadSettings(record) != 0) {
+  if (profile.Read(record) != SettingsProfile::TRead::Read) {
     ExtensionEdit->SetText("");
     Base64DirEdit->SetText("");
     BinaryDirEdit->SetText("");
@@ -74,7 +74,7 @@ void CONFIGDLG::CmOk() {
   ExtensionEdit->GetText(record.Extension, sizeof record.Extension);
   Base64DirEdit->GetText(record.Base64Dir, sizeof record.Base64Dir);
   BinaryDirEdit->GetText(record.BinaryDir, sizeof record.BinaryDir);
-  if (profile.WriteSettings(record) != 0) {
+  if (profile.Write(record) != SettingsProfile::TWrite::Written) {
     const std::string text =
         profile.FilePath().empty()
             ? UserText("CONFIGDLG",

@@ -25,7 +25,7 @@ using Way = B64File::Direction;
 enum class Reads { Whole, Pieces };
 
 struct Outcome {
-  int code;
+  B64File::Outcome code;
   std::string output;
   uint64_t position;
   B64File::SkipReport skipped;

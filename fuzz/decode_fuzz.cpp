@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto [seed, text] = fuzz::Split(data, size);
 
   const test::ReferenceDecoded reference = test::ReferenceDecode(text);
-  const fuzz::Outcome expected{0,
+  const fuzz::Outcome expected{B64File::Outcome::Done,
                                reference.bytes,
                                reference.position,
                                {reference.skipped, reference.firstSkipped, reference.loneSymbol}};

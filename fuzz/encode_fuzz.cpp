@@ -10,8 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto [seed, bytes] = fuzz::Split(data, size);
 
   const std::string text = test::ReferenceEncode(bytes);
-  const fuzz::Outcome encoded{0, text, bytes.size(), {}};
-  const fuzz::Outcome decoded{0, bytes, text.size(), {}};
+  const fuzz::Outcome encoded{B64File::Outcome::Done, text, bytes.size(), {}};
+  const fuzz::Outcome decoded{B64File::Outcome::Done, bytes, text.size(), {}};
   for (const kernels::Kernel* kernel : kernels::SupportedKernels()) {
     if (fuzz::Convert(fuzz::Way::Encode, bytes, *kernel, fuzz::Reads::Whole, seed) != encoded)
       fuzz::Fail("encoding the whole input differs from the reference");

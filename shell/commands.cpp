@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,9 +27,11 @@ struct ChosenFiles {
 // The open dialog, then the save dialog of the conversion. Nothing when the user cancels
 // either.
 std::optional<ChosenFiles> AskForFiles(TWindow& owner, Conversion conversion,
-                                       const std::string& openFilter, const std::string& openDir) {
-  TOpenSaveDialog::TData open(TOpenSaveDialog::TData::FileMustExist, openFilter, openDir,
-                              kOpenExtension);
+                                       const std::string& openDescription,
+                                       const std::vector<std::string>& openPatterns,
+                                       const std::string& openDir) {
+  TOpenSaveDialog::TData open(TOpenSaveDialog::TData::FileMustExist, openDescription, openPatterns,
+                              openDir, kOpenExtension);
   if (TFileOpenDialog(&owner, open).Execute() != IDOK) return std::nullopt;
   std::optional<std::string> output = AskForOutput(owner, conversion, open.FileName);
   if (!output) return std::nullopt;
@@ -39,15 +42,16 @@ std::optional<ChosenFiles> AskForFiles(TWindow& owner, Conversion conversion,
 
 void B64Frame::CmDecode() {
   const DialogSettings settings = ReadDialogSettings();
-  if (auto files =
-          AskForFiles(*this, Conversion::Decode, settings.Base64Filter, settings.Base64Dir))
+  if (auto files = AskForFiles(*this, Conversion::Decode, settings.Base64Description,
+                               settings.Base64Names, settings.Base64Dir))
     StartConversion(Conversion::Decode, files->Input, files->Output);
 }
 
 // The stored extension plays no part in the open dialog here: the input is any binary file.
 void B64Frame::CmEncode() {
   const DialogSettings settings = ReadDialogSettings();
-  const std::string filter = kestravo::UserText("B64Frame", kBinaryDescription) + "|*.*";
-  if (auto files = AskForFiles(*this, Conversion::Encode, filter, settings.BinaryDir))
+  if (auto files =
+          AskForFiles(*this, Conversion::Encode, kestravo::UserText("B64Frame", kBinaryDescription),
+                      {"*.*"}, settings.BinaryDir))
     StartConversion(Conversion::Encode, files->Input, files->Output);
 }

@@ -16,7 +16,7 @@ namespace {
 // user hears of it, e.g. "/home/a/photo.b64: 1234 bytes are not Base64 and were skipped, the
 // first at byte 17". Empty for every other job.
 std::string SkippedWarning(const JobList::Objects& job) {
-  if (!job.CodecFile || !job.PercentDlg || job.CodecFile->ResultCode() != B64File::kDone) return {};
+  if (!job.CodecFile || !job.PercentDlg || job.CodecFile->Result() != B64File::Outcome::Done) return {};
   const std::string skipped = job.CodecFile->SkipText();
   return skipped.empty() ? skipped
                          : kestravo::FillIn(kestravo::UserText("B64Frame", "%1: %2"),
@@ -32,7 +32,7 @@ std::uint32_t B64Frame::PercentDestroy(std::uint32_t jobNumber, std::uint32_t) {
   DebugTrace("In B64Frame::PercentDestroy()\n");
   const JobList::Objects job = Jobs().Find(jobNumber);
   const B64File* codec = job.CodecFile;
-  const bool stopped = codec && codec->ResultCode() == B64File::kStopped;
+  const bool stopped = codec && codec->Result() == B64File::Outcome::Stopped;
   const std::string skipped = SkippedWarning(job);
   Jobs().Finish(jobNumber, [this, jobNumber, stopped, skipped](const std::string& failure) {
     RunningList->Refresh();

@@ -1,6 +1,7 @@
 #include "shell/save_names.h"
 
 #include "codec/b64file.h"
+#include "platform/posix/input_file.h"
 #include "platform/posix/syscalls.h"
 #include "platform/posix/user_text.h"
 #include "platform/widgets/content_type.h"
@@ -44,24 +45,9 @@ private:
 
 // Up to kHeadText bytes from the start of a regular file; nothing for anything else, since
 // reading a pipe or a device here would take bytes away from the job or wait for them.
-// The path is looked at before it is opened: opening a named pipe for reading, even for a
-// moment, would let a writer waiting for the job's reader start writing into nothing.
 std::vector<std::uint8_t> ReadHead(const std::string& path) {
-  struct stat info;
-  if (kestravo::sys::FstatAt(AT_FDCWD, path.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode))
-    return {};
-  TFile input;
-  if (!input.Open(path.c_str())) return {};
-  if (kestravo::sys::Fstat(input.Handle(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-  std::vector<std::uint8_t> head(kHeadText);
-  std::size_t filled = 0;
-  while (filled < head.size()) {
-    const int64_t got = input.Read(head.data() + filled, head.size() - filled);
-    if (got <= 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  head.resize(filled);
-  return head;
+  const FileStart start = ReadFileStart(path, kHeadText);
+  return {start.Bytes.begin(), start.Bytes.end()};
 }
 
 // The bytes that decoding the start of the input gives, by the codec itself, so that the text
@@ -77,17 +63,20 @@ std::vector<std::uint8_t> DecodedHead(const std::string& path) {
     return {};
   const std::string name = "the start of " + path;
   B64File codec(in.Get(), name.c_str());
-  if (codec.Decode(out.Get(), name.c_str()) != B64File::kDone) return {};
+  if (codec.Decode(out.Get(), name.c_str()) != B64File::Outcome::Done) return {};
   std::vector<std::uint8_t> bytes(text.size() / 4 * 3 + 3);
   const ssize_t got = pread(out.Get(), bytes.data(), bytes.size(), 0);
   bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   return bytes;
 }
 
-// The extension of the stored pattern of Base64 files: "b64" for "*.b64", and for the first of
-// several ("*.b64;*.txt"). A pattern without a plain extension ("*.*", "*", none) gives "b64".
-std::string Base64Extension(std::string_view pattern) {
-  pattern = pattern.substr(0, pattern.find(';'));
+// The extension of the stored pattern of Base64 files: "b64" for "*.b64" (and for "b64"), and for
+// the first of several ("*.b64;*.txt"). A pattern without a plain extension ("*.*", "*", none)
+// gives "b64".
+std::string Base64Extension(std::string_view stored) {
+  const std::vector<std::string> patterns = Base64Patterns(stored);
+  if (patterns.empty()) return kBase64Extension;
+  const std::string_view pattern = patterns.front();
   const std::size_t dot = pattern.rfind('.');
   if (dot == std::string_view::npos) return kBase64Extension;
   const std::string_view extension = pattern.substr(dot + 1);
@@ -100,13 +89,16 @@ std::string Base64Extension(std::string_view pattern) {
 
 DialogSettings ReadDialogSettings() {
   DialogSettings settings;
-  settings.Base64Filter = kestravo::UserText("B64Frame", kBase64Description) + "|*.*";
+  settings.Base64Description = kestravo::UserText("B64Frame", kBase64Description);
   B64Settings record;
-  if (SettingsProfile(kProfileName).ReadSettings(record) == 0) {
+  if (SettingsProfile(kProfileName).Read(record) == SettingsProfile::TRead::Read) {
     settings.Base64Pattern = FieldText(record.Extension);
-    settings.Base64Filter = kestravo::FillIn(kestravo::UserText("B64Frame", "Base 64 Files (%1)"),
-                                             {settings.Base64Pattern}) +
-                            "|" + settings.Base64Pattern;
+    settings.Base64Names = Base64Patterns(settings.Base64Pattern);
+    std::string shown;
+    for (const std::string& pattern : settings.Base64Names)
+      shown += (shown.empty() ? "" : ";") + pattern;
+    settings.Base64Description =
+        kestravo::FillIn(kestravo::UserText("B64Frame", "Base 64 Files (%1)"), {shown});
     settings.Base64Dir = FieldText(record.Base64Dir);
     settings.BinaryDir = FieldText(record.BinaryDir);
   }
@@ -131,11 +123,10 @@ std::optional<std::string> AskForOutput(TWindow& owner, Conversion conversion,
   const DialogSettings settings = ReadDialogSettings();
   const SaveName offer = OfferSaveName(conversion, inputPath, settings);
   const bool decode = conversion == Conversion::Decode;
-  const std::string filter =
-      kestravo::UserText("B64Frame", decode ? kBinaryDescription : kBase64Description) + "|" +
-      SplitPath(inputPath).BaseName + ".*";
-  TOpenSaveDialog::TData save(0, filter, decode ? settings.BinaryDir : settings.Base64Dir,
-                              offer.Extension);
+  TOpenSaveDialog::TData save(
+      0, kestravo::UserText("B64Frame", decode ? kBinaryDescription : kBase64Description),
+      {SplitPath(inputPath).BaseName + ".*"}, decode ? settings.BinaryDir : settings.Base64Dir,
+      offer.Extension);
   save.FileName = offer.Name;
   if (TFileSaveDialog(&owner, save).Execute() != IDOK) return std::nullopt;
   return save.FileName;

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class TWindow;
 
@@ -17,7 +18,10 @@ enum class Conversion { Decode, Encode };
 // the dialogs start where they start by default, and Base64 files are named *.b64.
 struct DialogSettings {
   std::string Base64Pattern; // "*.b64", as stored; empty when none is stored
-  std::string Base64Filter;  // "Base 64 Files (*.*)|*.*" without them, in the user's language
+  // The open dialog's file type for Base64 files: its description and the patterns that
+  // Base64Patterns reads from the stored text (none: every file).
+  std::string Base64Description; // "Base 64 Files (*.*)" without them, in the user's language
+  std::vector<std::string> Base64Names;
   std::string Base64Dir;
   std::string BinaryDir;
 };

@@ -67,7 +67,7 @@ def po_entries(path):
             entry, field = None, None
             continue
         if entry is None:
-            entry = {"comments": [], "msgctxt": None, "msgid": "", "msgstr": ""}
+            entry = {"comments": [], "msgctxt": None, "msgid": None, "msgstr": ""}
         if line.startswith("#"):
             entry["comments"].append(line)
             continue
@@ -83,7 +83,7 @@ def po_entries(path):
 def po_messages(path):
     messages = {}
     for entry in po_entries(path):
-        if entry["msgid"] == "":
+        if not entry["msgid"]:
             continue
         fuzzy = any(c.startswith("#,") and "fuzzy" in c for c in entry["comments"])
         messages[(entry["msgctxt"] or "", entry["msgid"])] = (
@@ -104,10 +104,11 @@ def write_po(entries, path):
     blocks = []
     for entry in entries:
         lines = list(entry["comments"])
-        if entry["msgctxt"] is not None:
-            lines.append("msgctxt " + _quote(entry["msgctxt"]))
-        lines.append("msgid " + _quote(entry["msgid"]))
-        lines.append("msgstr " + _quote(entry["msgstr"]))
+        if entry["msgid"] is not None:  # else a block of comments alone
+            if entry["msgctxt"] is not None:
+                lines.append("msgctxt " + _quote(entry["msgctxt"]))
+            lines.append("msgid " + _quote(entry["msgid"]))
+            lines.append("msgstr " + _quote(entry["msgstr"]))
         blocks.append("\n".join(lines))
     with open(path, "w", encoding="utf-8") as out:
         out.write("\n\n".join(blocks) + "\n")
@@ -116,6 +117,8 @@ def write_po(entries, path):
 def pseudo_po(source_path, out_path):
     entries = po_entries(source_path)
     for entry in entries:
+        if entry["msgid"] is None:
+            continue
         if entry["msgid"] == "":
             entry["msgstr"] = entry["msgstr"].replace("charset=CHARSET", "charset=UTF-8")
             entry["comments"] = []

@@ -16,15 +16,6 @@
 namespace kestravo::kernels {
 namespace {
 
-// The value of each symbol, -1 for every other byte.
-constexpr std::array<std::int8_t, 256> kValues = [] {
-  std::array<std::int8_t, 256> values{};
-  values.fill(-1);
-  for (int v = 0; v < 64; ++v)
-    values[static_cast<unsigned char>(kAlphabet[v])] = v;
-  return values;
-}();
-
 // ---- encode ----
 
 // Bytes p[0..11] into the low lane and p[12..23] into the high lane.
@@ -355,7 +346,8 @@ bool Avx2Supported() {
     }
     // single groups up to the line end or the end of the text
     while (end - p >= 4) {
-      const int a = kValues[p[0]], b = kValues[p[1]], c = kValues[p[2]], d = kValues[p[3]];
+      const std::int8_t* const values = kStandardAlphabet.Values;
+      const int a = values[p[0]], b = values[p[1]], c = values[p[2]], d = values[p[3]];
       if ((a | b | c | d) < 0) break;
       const std::uint32_t group =
           (static_cast<std::uint32_t>(a) << 18) | (static_cast<std::uint32_t>(b) << 12) |

@@ -11,8 +11,28 @@
 
 namespace kestravo::kernels {
 
-inline constexpr char kAlphabet[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+// The 64 symbols of a Base64 alphabet in value order, and the value of every byte: 0 to 63 for a
+// symbol, -1 for any other. The one place that says which bytes are symbols.
+struct AlphabetTable {
+  char Symbols[64];
+  std::int8_t Values[256];
+
+  constexpr bool IsSymbol(unsigned char c) const { return Values[c] >= 0; }
+};
+
+constexpr AlphabetTable MakeAlphabetTable(const char (&symbols)[65]) {
+  AlphabetTable table{};
+  for (std::int8_t& value : table.Values)
+    value = -1;
+  for (int v = 0; v < 64; ++v) {
+    table.Symbols[v] = symbols[v];
+    table.Values[static_cast<unsigned char>(symbols[v])] = static_cast<std::int8_t>(v);
+  }
+  return table;
+}
+
+inline constexpr AlphabetTable kStandardAlphabet =
+    MakeAlphabetTable("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
 inline constexpr std::size_t kBlockBytes = 57; // input bytes of one full line
 inline constexpr std::size_t kSymbolsPerLine = 76;
 inline constexpr std::size_t kLineBytes = 78; // 76 symbols, CR, LF

@@ -15,7 +15,7 @@ using SymbolPair = std::array<char, 2>;
 constexpr std::array<SymbolPair, 4096> kPairs = [] {
   std::array<SymbolPair, 4096> pairs{};
   for (unsigned v = 0; v < 4096; ++v)
-    pairs[v] = {kAlphabet[v >> 6], kAlphabet[v & 63]};
+    pairs[v] = {kStandardAlphabet.Symbols[v >> 6], kStandardAlphabet.Symbols[v & 63]};
   return pairs;
 }();
 
@@ -32,7 +32,7 @@ constexpr DecodeTables kDecode = [] {
   for (auto& place : tables.place)
     place.fill(kNotSymbol);
   for (std::uint32_t v = 0; v < 64; ++v) {
-    const auto c = static_cast<unsigned char>(kAlphabet[v]);
+    const auto c = static_cast<unsigned char>(kStandardAlphabet.Symbols[v]);
     tables.place[0][c] = v << 18;
     tables.place[1][c] = v << 12;
     tables.place[2][c] = v << 6;

@@ -41,19 +41,29 @@ TEST_F(CompletionTest, BashCompletesCommandsOptionsAndFiles) {
     std::vector<std::string> words;
     std::string offered;
   } cases[] = {
-      {{"kestravo-cli", ""}, "decode\nencode\n"},
+      // The first word may be the command or, for encode, the input.
+      {{"kestravo-cli", ""}, "-x\ndecode\nencode\nphoto.b64\nphoto.jpg\n"},
       {{"kestravo-cli", "e"}, "encode\n"},
       {{"kestravo-cli", "-q", "d"}, "decode\n"},
-      {{"kestravo-cli", "--"}, "--\n--help\n--quiet\n--strict\n--version\n"},
+      {{"kestravo-cli", "--"},
+       "--\n--decode\n--encode\n--help\n--ignore-garbage\n--quiet\n--strict\n--version\n"},
       {{"kestravo-cli", "encode", "--s"}, "--strict\n"},
+      {{"kestravo-cli", "--d"}, "--decode\n"},
       {{"kestravo-cli", "decode", "ph"}, "photo.b64\nphoto.jpg\n"},
       {{"kestravo-cli", "decode", "photo.b64", ""}, "-x\nphoto.b64\nphoto.jpg\n"},
       {{"kestravo-cli", "decode", "-", ""}, "-x\nphoto.b64\nphoto.jpg\n"},
       {{"kestravo-cli", "encode", "-q", "photo.jpg", "--strict", "p"}, "photo.b64\nphoto.jpg\n"},
       {{"kestravo-cli", "encode", "photo.jpg", "out", ""}, "\n"},
-      // After "--" a word that starts with a dash is a file.
+      // An option that names the command leaves files only.
+      {{"kestravo-cli", "-d", ""}, "-x\nphoto.b64\nphoto.jpg\n"},
+      {{"kestravo-cli", "-qd", "e"}, "\n"},
+      {{"kestravo-cli", "--encode", "p"}, "photo.b64\nphoto.jpg\n"},
+      {{"kestravo-cli", "photo.jpg", ""}, "-x\nphoto.b64\nphoto.jpg\n"},
+      {{"kestravo-cli", "photo.jpg", "out", ""}, "\n"},
+      // After "--" a word that starts with a dash is a file, and so is a first word.
       {{"kestravo-cli", "encode", "--", "-"}, "-x\n"},
-      {{"kestravo-cli", "--", "e"}, "encode\n"},
+      {{"kestravo-cli", "--", "e"}, "\n"},
+      {{"kestravo-cli", "--", "p"}, "photo.b64\nphoto.jpg\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));

@@ -37,7 +37,7 @@ protected:
           way == Way::Encode ? ReferenceEncode(row.input) : ReferenceDecode(row.input).bytes;
       EXPECT_EQ(model, row.output);
       const Converted converted = Convert(Dir, way, row.input, *GetParam());
-      EXPECT_EQ(converted.code, 0);
+      EXPECT_EQ(converted.code, B64File::Outcome::Done);
       EXPECT_EQ(converted.done, 1);
       EXPECT_EQ(converted.output, row.output);
       // nothing in these rows is worth a word
@@ -144,7 +144,7 @@ TEST_P(EdgeCaseTest, DecodeCountsWhatItSkips) {
     EXPECT_EQ(model.bytes, row.output);
     EXPECT_EQ(ReferenceSkips(model), row.skipped);
     const Converted converted = Convert(Dir, Way::Decode, row.input, *GetParam());
-    EXPECT_EQ(converted.code, 0);
+    EXPECT_EQ(converted.code, B64File::Outcome::Done);
     EXPECT_EQ(converted.output, row.output);
     EXPECT_EQ(converted.skipped, row.skipped);
   }
@@ -155,7 +155,7 @@ TEST_P(EdgeCaseTest, EveryByteValueRoundTrips) {
   for (int value = 0; value < 256; ++value)
     bytes += static_cast<char>(value);
   const Converted encoded = Convert(Dir, Way::Encode, bytes, *GetParam());
-  ASSERT_EQ(encoded.code, 0);
+  ASSERT_EQ(encoded.code, B64File::Outcome::Done);
   EXPECT_EQ(Convert(Dir, Way::Decode, encoded.output, *GetParam()).output, bytes);
 }
 
@@ -172,7 +172,7 @@ TEST(Percent, FollowsThePositionOfAThreeByteInput) {
   TempDir dir;
   WriteFile(dir.Path("in"), "abc");
   B64File file(dir.Path("in").c_str());
-  EXPECT_EQ(file.InputSize, 3u);
+  EXPECT_EQ(file.InputSize(), 3u);
   for (int expected : {0, 33, 66, 100}) {
     EXPECT_EQ(file.Percent(), expected);
     file.Advance(1);
@@ -185,9 +185,9 @@ TEST(Percent, OfAnInputMeasuredEmptyIsHundredOnceConverted) {
   TempDir dir;
   WriteFile(dir.Path("in"), "");
   B64File file(dir.Path("in").c_str());
-  EXPECT_EQ(file.InputSize, 0u);
+  EXPECT_EQ(file.InputSize(), 0u);
   EXPECT_EQ(file.Percent(), 0);
-  ASSERT_EQ(file.Encode(dir.Path("out").c_str()), B64File::kDone);
+  ASSERT_EQ(file.Encode(dir.Path("out").c_str()), B64File::Outcome::Done);
   EXPECT_EQ(file.Percent(), 100);
   EXPECT_EQ(ReadFile(dir.Path("out")), "");
 }
@@ -197,7 +197,7 @@ TEST(Percent, OfAPipeIsZeroAndItsSizeUnknown) {
   ASSERT_EQ(pipe(ends), 0);
   {
     B64File file(ends[0], "pipe");
-    EXPECT_EQ(file.InputSize, ~uint64_t{0});
+    EXPECT_EQ(file.InputSize(), ~uint64_t{0});
     EXPECT_EQ(file.Percent(), 0);
   }
   close(ends[0]);
@@ -212,7 +212,7 @@ TEST(Percent, CountsBeyondFourGibibytes) {
   WriteFile(path, "");
   std::filesystem::resize_file(path, size);
   B64File file(path.c_str());
-  EXPECT_EQ(file.InputSize, size);
+  EXPECT_EQ(file.InputSize(), size);
   file.Advance(size / 10 * 9);
   EXPECT_EQ(file.Percent(), 90);
 }

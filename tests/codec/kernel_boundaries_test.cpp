@@ -207,7 +207,7 @@ TEST_P(BlockBoundaryTest, ABlockMayEndAtAnyOffset) {
       FirstRead() = split;
       sys::Table().read = ReadFirstShort;
       const Converted decoded = Convert(Dir, Way::Decode, text, *GetParam());
-      ASSERT_EQ(decoded.code, 0);
+      ASSERT_EQ(decoded.code, B64File::Outcome::Done);
       ASSERT_EQ(decoded.output, expected.bytes) << "block ends at " << split;
       ASSERT_EQ(decoded.position, expected.position) << "block ends at " << split;
       ASSERT_EQ(decoded.skipped, ReferenceSkips(expected)) << "block ends at " << split;
@@ -227,7 +227,7 @@ TEST_P(BlockBoundaryTest, EveryByteValueSprinkledIntoTheText) {
   }
   const ReferenceDecoded expected = ReferenceDecode(text);
   const Converted decoded = Convert(Dir, Way::Decode, text, *GetParam());
-  ASSERT_EQ(decoded.code, 0);
+  ASSERT_EQ(decoded.code, B64File::Outcome::Done);
   EXPECT_TRUE(decoded.output == expected.bytes);
   EXPECT_EQ(decoded.position, expected.position);
   EXPECT_EQ(decoded.skipped, ReferenceSkips(expected));

@@ -1,6 +1,7 @@
 # End-to-end harness: the built program on a private X server, driven through xdotool.
 # Source it from a test script, then:
-#   e2e_start_xvfb                      start Xvfb on a free display and export DISPLAY
+#   e2e_start_xvfb                      start Xvfb on a free display and export DISPLAY (a
+#                                       screen of E2E_SCREEN, WIDTHxHEIGHT, default 1024x768)
 #   e2e_start_openbox                   start the openbox window manager on it and wait for it
 #   e2e_start_program BIN [ARGS...]     run BIN with a fresh HOME and XDG_CONFIG_HOME
 #   e2e_wait_window TITLE               print the id of the visible window titled TITLE
@@ -38,6 +39,12 @@ e2e_fail() {
 e2e_cleanup() {
   if [ -s "$E2E_DIR/program.pid" ]; then
     kill "$(cat "$E2E_DIR/program.pid")" 2>/dev/null || true
+    # Its files go only once it has stopped writing them.
+    tries=40
+    while [ ! -s "$E2E_DIR/program.status" ] && [ "$tries" -gt 0 ]; do
+      tries=$((tries - 1))
+      sleep 0.05
+    done
   fi
   if [ -n "$E2E_WM_PID" ]; then
     kill "$E2E_WM_PID" 2>/dev/null || true
@@ -69,7 +76,7 @@ e2e_start_xvfb() {
     command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (see scripts/packages.txt)"
   done
   # The server picks a free display itself and writes its number to descriptor 3.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_DIR/display" \
+  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768}x24" -nolisten tcp 3>"$E2E_DIR/display" \
     >"$E2E_DIR/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   e2e_poll "Xvfb to choose a display" test -s "$E2E_DIR/display"

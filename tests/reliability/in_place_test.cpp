@@ -2,7 +2,6 @@
 // into that name would empty the input before it is read. The file is converted in place instead,
 // by its own name, as when it is named twice; without a name left to replace, nothing is written.
 #include "codec/b64file.h"
-#include "platform/posix/file.h"
 #include "support/cli_process.h"
 #include "support/reference_codec.h"
 #include "support/temp_dir.h"
@@ -73,7 +72,7 @@ TEST(InPlace, AnInputWithoutANameIsRefused) {
   const std::string alias = "/proc/self/fd/" + std::to_string(fd);
   {
     B64File file(fd, "d");
-    EXPECT_EQ(file.Encode(alias.c_str()), B64File::kOutputNotOpened);
+    EXPECT_EQ(file.Encode(alias.c_str()), B64File::Outcome::OutputNotOpened);
     EXPECT_EQ(file.FailureText(), "Cannot open " + alias + ": input and output are the same file");
   }
   struct stat info {};

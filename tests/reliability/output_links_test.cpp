@@ -90,7 +90,7 @@ TEST_P(OutputLinkTest, ReplacesTheFileTheLinkPointsToAndKeepsTheLink) {
   umask(mask);
   WriteFile(dir.Path("input"), kInput);
   B64File file(dir.Path("input").c_str());
-  ASSERT_EQ(file.Decode(output.c_str()), B64File::kDone) << file.FailureText();
+  ASSERT_EQ(file.Decode(output.c_str()), B64File::Outcome::Done) << file.FailureText();
   EXPECT_TRUE(fs::is_symlink(output));
   EXPECT_EQ(fs::read_symlink(output).string(), linkTarget);
   EXPECT_EQ(ReadFile(receiver), kDecoded);
@@ -111,7 +111,7 @@ TEST(OutputLinks, InputConvertedInPlaceThroughItsLink) {
   WriteFile(dir.Path("real"), kInput);
   fs::create_symlink("real", dir.Path("link"));
   B64File file(dir.Path("real").c_str());
-  ASSERT_EQ(file.Decode(dir.Path("link").c_str()), B64File::kDone);
+  ASSERT_EQ(file.Decode(dir.Path("link").c_str()), B64File::Outcome::Done);
   EXPECT_TRUE(fs::is_symlink(dir.Path("link")));
   EXPECT_EQ(ReadFile(dir.Path("real")), kDecoded);
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"link", "real"}));
@@ -141,7 +141,7 @@ TEST(OutputLinks, LinksThatLeadNowhereCannotBeOpened) {
     SCOPED_TRACE(row.output);
     B64File file(dir.Path("input").c_str());
     const std::string output = dir.Path(row.output);
-    EXPECT_EQ(file.Decode(output.c_str()), B64File::kOutputNotOpened);
+    EXPECT_EQ(file.Decode(output.c_str()), B64File::Outcome::OutputNotOpened);
     EXPECT_EQ(file.FailureText(), "Cannot open " + output + ": " + std::strerror(row.error));
     EXPECT_TRUE(fs::is_symlink(dir.Path(row.link)));
   }
@@ -171,17 +171,17 @@ TEST(OutputLinks, FortyLinksAreFollowedInAll) {
   fs::create_symlink("real", dir.Path("directory/f20"));
   const struct {
     const char* output;
-    int code;
-  } rows[] = {{"d1/f1", B64File::kDone}, // 20 + 20
-              {"d0/f1", B64File::kOutputNotOpened},
-              {"d1/f0", B64File::kOutputNotOpened}};
+    B64File::Outcome code;
+  } rows[] = {{"d1/f1", B64File::Outcome::Done}, // 20 + 20
+              {"d0/f1", B64File::Outcome::OutputNotOpened},
+              {"d1/f0", B64File::Outcome::OutputNotOpened}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.output);
     fs::remove(dir.Path("directory/real"));
     B64File file(dir.Path("input").c_str());
     const std::string output = dir.Path(row.output);
     ASSERT_EQ(file.Decode(output.c_str()), row.code) << file.FailureText();
-    if (row.code == B64File::kDone) {
+    if (row.code == B64File::Outcome::Done) {
       EXPECT_EQ(ReadFile(dir.Path("directory/real")), kDecoded);
     } else {
       EXPECT_EQ(file.FailureText(), "Cannot open " + output + ": " + std::strerror(ELOOP));
@@ -381,9 +381,9 @@ TEST_P(PlantedLinkTest, FollowedOnlyWhereTheStickyRuleAllows) {
 
   KESTRAVO_EXPECT_CHILD(RunAsUser(row.writer, [&]() -> std::string {
     B64File file(input.c_str());
-    const int code = file.Decode(output.c_str());
-    if (row.followed) return code == B64File::kDone ? "" : "refused: " + file.FailureText();
-    if (code != B64File::kOutputNotOpened) return "followed";
+    const B64File::Outcome code = file.Decode(output.c_str());
+    if (row.followed) return code == B64File::Outcome::Done ? "" : "refused: " + file.FailureText();
+    if (code != B64File::Outcome::OutputNotOpened) return "followed";
     if (file.FailureText() != "Cannot open " + output + ": Permission denied")
       return "message " + file.FailureText();
     return {};
@@ -470,7 +470,7 @@ TEST_P(RacingLinkTest, IsNotFollowed) {
   WriteFile(dir.Path("input"), kInput);
   gPlantDirectory = open(shared.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   gPlanted = false;
-  int code = -1;
+  B64File::Outcome code = B64File::Outcome::Done;
   std::string failure;
   {
     FaultScope scope;
@@ -481,7 +481,7 @@ TEST_P(RacingLinkTest, IsNotFollowed) {
   }
   close(gPlantDirectory);
   EXPECT_TRUE(gPlanted);
-  EXPECT_EQ(code, B64File::kOutputNotOpened);
+  EXPECT_EQ(code, B64File::Outcome::OutputNotOpened);
   EXPECT_EQ(failure, "Cannot open " + output + ": " + std::strerror(row.error));
   char received[16];
   EXPECT_LE(read(reader, received, sizeof received), 0);

@@ -1,7 +1,7 @@
 // A replaced file keeps its owner and group where the writer may give them (root may), as well as
 // its permission bits. Where the writer may not, the new file is the writer's, and then it never
 // keeps a set-user-ID or set-group-ID bit: that would lend the writer's rights to whoever runs it.
-#include "platform/posix/file.h"
+#include "platform/posix/output_file.h"
 #include "reliability/child.h"
 #include "support/temp_dir.h"
 #include "support/test_name.h"
@@ -67,7 +67,8 @@ TEST_P(OutputOwnerTest, ReplacedFileKeepsWhatTheWriterMayKeep) {
   KESTRAVO_EXPECT_CHILD(RunAsUser(row.writer, [&]() -> std::string {
     TOutputFile file;
     if (!file.Open(target.c_str())) return "open: " + std::to_string(file.Error());
-    if (!file.Write("new", 3) || file.Close() != 1) return "close: " + std::to_string(file.Error());
+    if (!file.Write("new", 3) || file.Close() != TOutputFile::CloseResult::Closed)
+      return "close: " + std::to_string(file.Error());
     return {};
   }));
   struct stat info {};
@@ -147,7 +148,8 @@ TEST_P(PlantedFileTest, WrittenOverOnlyWhereTheStickyRuleAllows) {
       return file.Error() == EACCES ? "" : "error " + std::to_string(file.Error());
     }
     if (!opened) return "open: " + std::to_string(file.Error());
-    if (!file.Write("new", 3) || file.Close() != 1) return "close: " + std::to_string(file.Error());
+    if (!file.Write("new", 3) || file.Close() != TOutputFile::CloseResult::Closed)
+      return "close: " + std::to_string(file.Error());
     return {};
   }));
   struct stat info {};

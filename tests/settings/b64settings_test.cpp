@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,10 +33,11 @@ TEST(B64SettingsTest, SetFieldCutsToWidthLessOneAndZeroFillsTheRest) {
   const SetCase cases[] = {
       {"", ""},
       {"*.b64", "*.b64"},
-      {"*.abcdefghijkl", "*.abcdefghijkl"},         // 14 characters: fits exactly
-      {"*.abcdefghijklm", "*.abcdefghijkl"},        // 15: cut
-      {"*.abcdefghijk\xC3\xA9", "*.abcdefghijk"},   // a cut inside a two-byte character drops it
-      {"*.abcdefghij\xE2\x82\xAC", "*.abcdefghij"}, // and inside a three-byte one
+      {"*.abcdefghijkl", "*.abcdefghijkl"},           // 14 characters: fits exactly
+      {"*.abcdefghijklm", "*.abcdefghijkl"},          // 15: cut
+      {"*.abcdefghijk\xC3\xA9", "*.abcdefghijk"},     // a cut inside a two-byte character drops it
+      {"*.abcdefghij\xE2\x82\xAC", "*.abcdefghij"},   // and inside a three-byte one
+      {"*.abcdefghi\xF0\x9F\x98\x80", "*.abcdefghi"}, // and after three bytes of a four-byte one
   };
   for (const auto& c : cases) {
     B64Settings record;
@@ -45,6 +47,33 @@ TEST(B64SettingsTest, SetFieldCutsToWidthLessOneAndZeroFillsTheRest) {
     for (std::size_t i = c.stored.size(); i < sizeof record.Extension; ++i)
       ASSERT_EQ(record.Extension[i], 0) << c.text << " byte " << i;
   }
+}
+
+struct PatternCase {
+  std::string stored;
+  std::vector<std::string> patterns;
+};
+
+// The spellings people type in the extension field, and what each reader takes from them.
+TEST(B64SettingsTest, Base64PatternsReadsEverySpellingAlike) {
+  using List = std::vector<std::string>;
+  const PatternCase cases[] = {
+      {"*.b64", List{"*.b64"}},
+      {"b64", List{"*.b64"}},
+      {".b64", List{"*.b64"}},
+      {"*.b64;*.txt", List{"*.b64", "*.txt"}},
+      {"*.b64 *.txt", List{"*.b64", "*.txt"}},
+      {"b64; txt", List{"*.b64", "*.txt"}},
+      {" .b64\t;;txt ", List{"*.b64", "*.txt"}},
+      {"*.*", List{"*.*"}},
+      {"mail.b64", List{"mail.b64"}},
+      {"*.[bB]64", List{"*.[bB]64"}},
+      {"", List{}},
+      {" ; ", List{}},
+      {".", List{}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Base64Patterns(c.stored), c.patterns) << '"' << c.stored << '"';
 }
 
 } // namespace

@@ -44,14 +44,14 @@ inline const char* WayName(Way way) {
 }
 
 struct Converted {
-  int code;
+  B64File::Outcome code;
   std::string output;
   uint64_t position;           // the input position when the conversion had finished
   int32_t done;                // the direction's done flag
   B64File::SkipReport skipped; // what the conversion skipped
 };
 
-inline int RunConversion(B64File& file, Way way, const std::string& outputPath) {
+inline B64File::Outcome RunConversion(B64File& file, Way way, const std::string& outputPath) {
   return file.Convert(way, outputPath.c_str());
 }
 
@@ -76,8 +76,8 @@ inline Converted Convert(const TempDir& dir, Way way, std::string_view input,
   WriteFile(in, input);
   B64File file(in.c_str());
   file.UseKernel(kernel);
-  const int code = RunConversion(file, way, out);
-  return {code, code == 0 ? ReadFile(out) : std::string(), file.Position(), DoneFlag(file, way),
+  const B64File::Outcome code = RunConversion(file, way, out);
+  return {code, code == B64File::Outcome::Done ? ReadFile(out) : std::string(), file.Position(), DoneFlag(file, way),
           file.Skipped()};
 }
 

@@ -90,10 +90,19 @@ void AppendEscaped(std::string& shown, unsigned char c) {
   shown += escape;
 }
 
+// Whether the UTF-8 sequence at text is one of the controls that make a terminal show the text
+// around them in another order (U+202A to U+202E, U+2066 to U+2069).
+bool ReordersText(const unsigned char* text, std::size_t sequence) {
+  if (sequence != 3 || text[0] != 0xe2) return false;
+  return (text[1] == 0x80 && text[2] >= 0xaa && text[2] <= 0xae) ||
+         (text[1] == 0x81 && text[2] >= 0xa6 && text[2] <= 0xa9);
+}
+
 // Control characters would act on the terminal (a traced path may hold an escape sequence), so
 // they are shown as \xNN instead: the C0 controls and DEL, and the C1 controls both as single
 // bytes (0x9b is CSI to a terminal that takes 8-bit controls) and as UTF-8 characters (C2 9B).
-// Other UTF-8 text, whose sequences hold bytes of that range too, is shown as it is.
+// So are the controls that reorder text, which would show a traced name as another one. Other
+// UTF-8 text, whose sequences hold bytes of that range too, is shown as it is.
 std::string Printable(const char* text, std::size_t length) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   std::string shown;
@@ -102,10 +111,10 @@ std::string Printable(const char* text, std::size_t length) {
     const unsigned char c = bytes[i];
     const std::size_t sequence = c >= 0x80 ? Utf8SequenceLength(bytes + i, length - i) : 0;
     if (sequence > 0) {
-      const bool control = c == 0xc2 && bytes[i + 1] <= 0x9f;
+      const bool control = (c == 0xc2 && bytes[i + 1] <= 0x9f) || ReordersText(bytes + i, sequence);
       if (control) {
-        AppendEscaped(shown, bytes[i]);
-        AppendEscaped(shown, bytes[i + 1]);
+        for (std::size_t k = 0; k < sequence; ++k)
+          AppendEscaped(shown, bytes[i + k]);
       } else {
         shown.append(text + i, sequence);
       }
