@@ -336,9 +336,19 @@ bool TOutputFile::LinkTemporary() {
 }
 
 bool TOutputFile::Write(const void* buffer, size_t count) {
-  if (sys::WriteAll(Descriptor, buffer, count) == 0) return true;
-  LastError = errno;
-  return false;
+  if (sys::WriteAll(Descriptor, buffer, count) != 0) {
+    LastError = errno;
+    return false;
+  }
+  // The disk writes what is written while the conversion goes on, instead of all of it in the
+  // flush at Close. The flush stays: only it makes the file durable.
+  Written += count;
+  if (Replacing && Written - WritebackFrom >= kWritebackStep) {
+    sys::StartWriteback(Descriptor, static_cast<off_t>(WritebackFrom),
+                        static_cast<off_t>(Written - WritebackFrom));
+    WritebackFrom = Written;
+  }
+  return true;
 }
 
 TOutputFile::CloseResult TOutputFile::Close(const std::atomic<bool>* stop) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -45,8 +46,12 @@ public:
 
   bool IsOpen() const { return Descriptor >= 0; }
 
-  // Writes all count bytes; false (with Error()) when a write failed.
+  // Writes all count bytes; false (with Error()) when a write failed. A file that Close will put
+  // in place starts going to the disk every few MiB meanwhile, so that Close finds little left.
   bool Write(const void* buffer, size_t count);
+
+  // How much a new file takes between two starts of its writeback.
+  static constexpr uint64_t kWritebackStep = uint64_t{4} << 20;
 
   enum class CloseResult {
     Closed,  // finished (put in place, when replacing), or for Abandon closed
@@ -93,4 +98,6 @@ private:
   std::string TemporaryName; // the file's name in the directory while it has one
   int TemporarySlot = -1;    // where RemoveTemporaryFiles finds that name, -1 when it does not
   int LastError = 0;
+  uint64_t Written = 0;       // bytes written to the new file
+  uint64_t WritebackFrom = 0; // where the writeback not yet started begins
 };
