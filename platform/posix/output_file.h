@@ -90,6 +90,7 @@ private:
   bool OwnsDescriptor = false;
   bool Unnamed = false; // an O_TMPFILE file, not yet linked into the directory
   bool KeepMode = false;
+  bool ModeAtClose = false; // TargetMode is given at Close
   unsigned TargetMode = 0;
   uid_t TargetOwner = 0;
   gid_t TargetGroup = 0;
