@@ -1,5 +1,6 @@
 #include "codec/b64file.h"
 
+#include "platform/posix/page_buffer.h"
 #include "platform/posix/syscalls.h"
 #include "platform/posix/thread.h"
 #include "trace/debug_trace.h"
@@ -135,6 +136,11 @@ B64File::Outcome B64File::Convert(Direction direction, const char* outputPath) {
 
 B64File::Outcome B64File::Convert(Direction direction, int outputFd, const char* outputName) {
   return Run(direction, outputName, outputFd);
+}
+
+size_t B64File::BlockFor(size_t most) const {
+  const uint64_t limit = ReadLimit();
+  return limit >= most ? most : PageBuffer::WholePages(static_cast<size_t>(limit));
 }
 
 int64_t B64File::ReadBlock(uint8_t* buffer, size_t count, bool& stopped) {

@@ -9,13 +9,14 @@
 namespace kernels = kestravo::kernels;
 
 B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
-  constexpr size_t kOutputBlock = kEncodeBlock / kernels::kBlockBytes * kernels::kLineBytes;
   // Every read fills the block from its start, a page boundary. The bytes of a line begun, fewer
   // than 57, wait at the end of the page before it, so the kernel finds them right in front of
-  // the bytes read next.
+  // the bytes read next; with them a block holds at most this many lines.
+  const size_t blockSize = BlockFor(kEncodeBlock);
+  const size_t mostLines = (blockSize + kernels::kBlockBytes - 1) / kernels::kBlockBytes;
   const size_t page = PageBuffer::PageSize();
-  const PageBuffer buffer(page + kEncodeBlock);
-  WriteBehind writer(output, kOutputBlock);
+  const PageBuffer buffer(page + blockSize);
+  WriteBehind writer(output, mostLines * kernels::kLineBytes);
   if (!buffer) return {Outcome::OutputNotWritten, ENOMEM};
   uint8_t* const block = buffer.Data() + page;
 
@@ -23,7 +24,7 @@ B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
   uint64_t taken = 0; // bytes read from the input
   size_t held = 0;    // bytes read but not yet encoded, in front of the block: less than a line
   for (;;) {
-    size_t room = kEncodeBlock;
+    size_t room = blockSize;
     if (limit - taken < room) room = static_cast<size_t>(limit - taken);
     if (room == 0) break;
     bool stopped;
