@@ -75,6 +75,8 @@ int B64File::ReturnCode(Outcome outcome) {
     return -5;
   case Outcome::NotBase64:
     return -6;
+  case Outcome::DataNotBase64:
+    return -7;
   }
   return -3;
 }
@@ -115,6 +117,9 @@ std::string B64File::FailureText(const std::string& inputName,
     break;
   case Outcome::NotBase64:
     return "Cannot decode " + inputName + ": " + DescribeSkips(Skips, false);
+  case Outcome::DataNotBase64:
+    return "Cannot decode " + inputName +
+           ": it begins with a data URI whose header does not end in \";base64,\"";
   case Outcome::Done:
   case Outcome::Stopped:
     return {};
