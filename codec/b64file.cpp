@@ -1,5 +1,6 @@
 #include "codec/b64file.h"
 
+#include "platform/posix/page_buffer.h"
 #include "platform/posix/syscalls.h"
 #include "platform/posix/thread.h"
 #include "trace/debug_trace.h"
@@ -142,6 +143,11 @@ B64File::Outcome B64File::Convert(Direction direction, int outputFd, const char*
   return Run(direction, outputName, outputFd);
 }
 
+size_t B64File::BlockFor(size_t most) const {
+  const uint64_t limit = ReadLimit();
+  return limit >= most ? most : PageBuffer::WholePages(static_cast<size_t>(limit));
+}
+
 int64_t B64File::ReadBlock(uint8_t* buffer, size_t count, bool& stopped) {
   stopped = StopWanted.load(std::memory_order_relaxed);
   if (stopped) return -1;
@@ -178,15 +184,19 @@ B64File::Outcome B64File::Run(Direction direction, const char* outputName, int o
     if (outcome == Outcome::Done) {
       const LoopResult loop =
           direction == Direction::Encode ? EncodeLoop(output) : DecodeLoop(output);
-      // Only a complete output is put in place; after a failure the new file is dropped.
-      const bool closed =
-          loop.outcome == Outcome::Done ? output.Close() != 0 : output.Abandon() != 0;
-      // The closing line's rc: 1 when the output was closed (and put in place, on success), 0
-      // when that failed, -5 for a stopped conversion.
-      TraceNamed("Closing ", name, loop.outcome == Outcome::Stopped ? -5 : closed ? 1 : 0);
+      // Only a complete output is put in place; after a failure the new file is dropped. A stop
+      // that comes while the output is flushed still wins, up to the moment it is put in place.
+      const TOutputFile::CloseResult closed =
+          loop.outcome == Outcome::Done ? output.Close(&StopWanted) : output.Abandon();
       outcome = loop.outcome;
       error = loop.error;
-      if (outcome == Outcome::Done && !closed) {
+      if (outcome == Outcome::Done && closed == TOutputFile::CloseResult::Stopped)
+        outcome = Outcome::Stopped;
+      // The closing line's rc: 1 when the output was closed (and put in place, on success), 0
+      // when that failed, -5 for a stopped conversion.
+      const bool wasClosed = closed == TOutputFile::CloseResult::Closed;
+      TraceNamed("Closing ", name, outcome == Outcome::Stopped ? -5 : wasClosed ? 1 : 0);
+      if (outcome == Outcome::Done && !wasClosed) {
         outcome = Outcome::OutputNotWritten;
         error = output.Error();
       }

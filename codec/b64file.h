@@ -175,6 +175,9 @@ private:
   Outcome Run(Direction direction, const char* outputName, int outputFd);
   // Where reading ends as measured: InputSize, or no end for a length of 0.
   uint64_t ReadLimit() const { return MeasuredSize == 0 ? ~uint64_t{0} : MeasuredSize; }
+  // The block to read in: `most`, or the whole pages that an input measured as smaller fills, so
+  // that a small file takes small buffers.
+  size_t BlockFor(size_t most) const;
   // Reads the next block, first waiting for the input to become readable while no stop comes;
   // -1 with stopped set when a stop came first.
   int64_t ReadBlock(uint8_t* buffer, size_t count, bool& stopped);

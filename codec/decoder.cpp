@@ -66,13 +66,13 @@ struct B64File::DecodeState {
 };
 
 B64File::LoopResult B64File::DecodeLoop(TOutputFile& output) {
-  // Four symbols give three bytes; a group begun in an earlier block may add three more.
-  constexpr size_t kOutputBlock = kDecodeBlock / 4 * 3 + 16;
-  // A file is read ahead on a helper thread; each read looks for a stop first.
+  // A file of more than one block is read ahead on a helper thread; each read looks for a stop
+  // first. Four symbols give three bytes; a group begun in an earlier block may add three more.
+  const size_t blockSize = BlockFor(kDecodeBlock);
   bool stopped = false;
   ReadAhead reader([&](uint8_t* buffer, size_t count) { return ReadBlock(buffer, count, stopped); },
-                   kDecodeBlock, MeasuredSize != ~uint64_t{0} && MeasuredSize > kDecodeBlock);
-  WriteBehind writer(output, kOutputBlock);
+                   blockSize, MeasuredSize != ~uint64_t{0} && MeasuredSize > kDecodeBlock);
+  WriteBehind writer(output, blockSize / 4 * 3 + 16);
 
   DecodeState state(Settings.Symbols);
   while (!state.ended) {

@@ -17,10 +17,11 @@ B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
   // Every read fills the block from its start, a page boundary. The bytes of a line begun, fewer
   // than a unit and so than a page, wait at the end of the page before it, so the kernel finds
   // them right in front of the bytes read next.
+  const size_t blockSize = BlockFor(kEncodeBlock);
   const size_t page = PageBuffer::PageSize();
   const size_t unit = text.Unit(page);
-  const PageBuffer buffer(page + kEncodeBlock);
-  WriteBehind writer(output, std::max(text.MostText(kEncodeBlock + unit), Settings.Prefix.size()));
+  const PageBuffer buffer(page + blockSize);
+  WriteBehind writer(output, std::max(text.MostText(blockSize + unit), Settings.Prefix.size()));
   if (!buffer) return {Outcome::OutputNotWritten, ENOMEM};
   uint8_t* const block = buffer.Data() + page;
   if (!Settings.Prefix.empty()) {
@@ -34,7 +35,7 @@ B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
   uint64_t taken = 0; // bytes read from the input
   size_t held = 0;    // bytes read but not yet encoded, in front of the block: less than a line
   for (;;) {
-    size_t room = kEncodeBlock;
+    size_t room = blockSize;
     if (limit - taken < room) room = static_cast<size_t>(limit - taken);
     if (room == 0) break;
     bool stopped;

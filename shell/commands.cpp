@@ -28,8 +28,9 @@ std::optional<ChosenFiles> AskForFiles(TWindow& owner, Conversion conversion,
                                        const std::vector<std::string>& openPatterns,
                                        const std::string& openDir) {
   TOpenSaveDialog::TData open(TOpenSaveDialog::TData::FileMustExist, openDescription, openPatterns,
-                              openDir, kOpenExtension);
+                              StartFolder(openDir, LastOpenFolder()), kOpenExtension);
   if (TFileOpenDialog(&owner, open).Execute() != IDOK) return std::nullopt;
+  NoteOpenedFile(open.FileName);
   std::optional<std::string> output = AskForOutput(owner, conversion, open.FileName);
   if (!output) return std::nullopt;
   return ChosenFiles{open.FileName, *output};

@@ -1,6 +1,7 @@
 #include "shell/save_names.h"
 
 #include "codec/b64file.h"
+#include "platform/posix/input_file.h"
 #include "platform/posix/syscalls.h"
 #include "platform/widgets/content_type.h"
 #include "platform/widgets/event_table.h"
@@ -9,7 +10,10 @@
 #include "shell/path_parts.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
 
 #include <cstdint>
 #include <string_view>
@@ -41,24 +45,9 @@ private:
 
 // Up to kHeadText bytes from the start of a regular file; nothing for anything else, since
 // reading a pipe or a device here would take bytes away from the job or wait for them.
-// The path is looked at before it is opened: opening a named pipe for reading, even for a
-// moment, would let a writer waiting for the job's reader start writing into nothing.
 std::vector<std::uint8_t> ReadHead(const std::string& path) {
-  struct stat info;
-  if (kestravo::sys::FstatAt(AT_FDCWD, path.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode))
-    return {};
-  TFile input;
-  if (!input.Open(path.c_str())) return {};
-  if (kestravo::sys::Fstat(input.Handle(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-  std::vector<std::uint8_t> head(kHeadText);
-  std::size_t filled = 0;
-  while (filled < head.size()) {
-    const int64_t got = input.Read(head.data() + filled, head.size() - filled);
-    if (got <= 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  head.resize(filled);
-  return head;
+  const FileStart start = ReadFileStart(path, kHeadText);
+  return {start.Bytes.begin(), start.Bytes.end()};
 }
 
 // The bytes that decoding the start of the input gives, by the codec itself, so that the text
@@ -96,7 +85,44 @@ std::string Base64Extension(std::string_view stored) {
   return std::string(extension);
 }
 
+// The folder of the latest file chosen in an open dialog; empty before the first.
+std::string& LatestOpenFolder() {
+  static std::string folder;
+  return folder;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 } // namespace
+
+std::string StartFolder(const std::string& stored, const std::string& fallback) {
+  const std::string folder = ExpandHome(stored);
+  return IsFolder(folder) ? folder : fallback;
+}
+
+std::string LastOpenFolder() {
+  return IsFolder(LatestOpenFolder()) ? LatestOpenFolder() : HomeFolder();
+}
+
+void NoteOpenedFile(const std::string& path) {
+  LatestOpenFolder() = FolderOf(path);
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == 0) return "/";
+  std::string folder;
+  if (slash != std::string::npos) folder = path.substr(0, slash);
+  if (folder.empty() || folder[0] != '/') {
+    char here[PATH_MAX];
+    if (getcwd(here, sizeof here) == nullptr) return folder.empty() ? "." : folder;
+    folder = folder.empty() ? std::string(here) : std::string(here) + "/" + folder;
+  }
+  return folder;
+}
 
 DialogSettings ReadDialogSettings() {
   DialogSettings settings;
@@ -132,9 +158,10 @@ std::optional<std::string> AskForOutput(TWindow& owner, Conversion conversion,
   const DialogSettings settings = ReadDialogSettings();
   const SaveName offer = OfferSaveName(conversion, inputPath, settings);
   const bool decode = conversion == Conversion::Decode;
+  const std::string folder =
+      StartFolder(decode ? settings.BinaryDir : settings.Base64Dir, FolderOf(inputPath));
   TOpenSaveDialog::TData save(0, decode ? kBinaryDescription : kBase64Description,
-                              {SplitPath(inputPath).BaseName + ".*"},
-                              decode ? settings.BinaryDir : settings.Base64Dir, offer.Extension);
+                              {SplitPath(inputPath).BaseName + ".*"}, folder, offer.Extension);
   save.FileName = offer.Name;
   if (TFileSaveDialog(&owner, save).Execute() != IDOK) return std::nullopt;
   return save.FileName;

@@ -73,14 +73,56 @@ int64_t TFile::Length() const {
   return info.st_size > StartOffset ? info.st_size - StartOffset : 0;
 }
 
-int TFile::Close() {
-  if (Descriptor < 0) return 0;
+TFile::CloseResult TFile::Close() {
+  if (Descriptor < 0) return CloseResult::NotOpen;
   const int fd = Descriptor;
   Descriptor = -1;
-  if (Owner == Ownership::Borrowed) return 1;
+  if (Owner == Ownership::Borrowed) return CloseResult::Closed;
   if (sys::Close(fd) != 0) {
     LastError = errno;
-    return 0;
+    return CloseResult::Failed;
   }
-  return 1;
+  return CloseResult::Closed;
+}
+
+FileStart ReadFileStart(const std::string& path, size_t most) {
+  FileStart start;
+  struct stat info;
+  if (sys::FstatAt(AT_FDCWD, path.c_str(), &info, 0) != 0) {
+    start.Error = errno;
+    return start;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    start.Result = FileStartResult::Directory;
+    return start;
+  }
+  start.Result = FileStartResult::NotRegular;
+  if (!S_ISREG(info.st_mode)) return start;
+  TFile file;
+  if (!file.Open(path.c_str())) {
+    start.Result = FileStartResult::Failed;
+    start.Error = file.Error();
+    return start;
+  }
+  // What was looked at may have been put aside for something else since.
+  if (sys::Fstat(file.Handle(), &info) != 0 || !S_ISREG(info.st_mode)) return start;
+  start.Bytes.resize(most);
+  size_t got = 0;
+  while (got < most) {
+    const int64_t count = file.Read(start.Bytes.data() + got, most - got);
+    if (count < 0) {
+      start.Result = FileStartResult::Failed;
+      start.Error = file.Error();
+      start.Bytes.clear();
+      return start;
+    }
+    if (count == 0) {
+      start.Whole = true;
+      break;
+    }
+    got += static_cast<size_t>(count);
+  }
+  start.Bytes.resize(got);
+  start.Result = FileStartResult::Read;
+  return start;
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class TFile {
 public:
@@ -46,9 +47,12 @@ public:
   // thread while another one reads.
   int64_t Length() const;
 
-  // 1 when a descriptor was open and is now closed (or given back), 0 when none was open or the
-  // close failed.
-  int Close();
+  enum class CloseResult {
+    Closed,  // a descriptor was open and is now closed, or given back
+    NotOpen, // there was nothing to close
+    Failed,  // the system's close failed: Error() says why
+  };
+  CloseResult Close();
 
   // The errno of the latest failed operation, 0 when none failed.
   int Error() const { return LastError; }
@@ -61,3 +65,24 @@ private:
   int LastError = 0;
   std::atomic<uint64_t> ConsumedBytes{0};
 };
+
+// What ReadFileStart found at a path.
+enum class FileStartResult {
+  Read,       // a regular file: its first bytes are in Bytes
+  Directory,  // nothing was opened
+  NotRegular, // a pipe, a device or a socket: nothing was read, since its bytes are a reader's
+  Failed,     // the path could not be looked at, opened or read: Error says why
+};
+
+struct FileStart {
+  FileStartResult Result = FileStartResult::Failed;
+  std::string Bytes;  // up to the count asked for
+  bool Whole = false; // the file ended within Bytes
+  int Error = 0;      // the errno when Failed
+};
+
+// The first bytes of a regular file, up to most, for telling what the file holds before a
+// conversion reads it. The path is looked at before it is opened: opening a named pipe for
+// reading, even for a moment, would let a writer that waits for the job's reader write into
+// nothing and go.
+FileStart ReadFileStart(const std::string& path, size_t most);

@@ -4,7 +4,9 @@
 // was. Knows nothing of Base64, threads or windows.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -44,16 +46,29 @@ public:
 
   bool IsOpen() const { return Descriptor >= 0; }
 
-  // Writes all count bytes; false (with Error()) when a write failed.
+  // Writes all count bytes; false (with Error()) when a write failed. A file that Close will put
+  // in place starts going to the disk every few MiB meanwhile, so that Close finds little left.
   bool Write(const void* buffer, size_t count);
 
-  // Finishes the file: flushes it to the disk, puts it in place of the target, and flushes the
-  // directory. 1 when all of that succeeded; 0 when nothing was open or a step failed, and then
-  // nothing has been put in place.
-  int Close();
+  // How much a new file takes between two starts of its writeback.
+  static constexpr uint64_t kWritebackStep = uint64_t{4} << 20;
 
-  // Closes without putting anything in place. 1 when a file was open and is now closed.
-  int Abandon();
+  enum class CloseResult {
+    Closed,  // finished (put in place, when replacing), or for Abandon closed
+    NotOpen, // there was nothing to close
+    Failed,  // a step failed: Error() says why
+    Stopped, // stop was set before the file was put in place, which was then dropped
+  };
+
+  // Finishes the file: flushes it to the disk, puts it in place of the target, and flushes the
+  // directory. Unless it is Closed, nothing has been put in place, but for a directory that could
+  // not be flushed after the rename (Failed). A stop, when given, is looked at once the file is on
+  // the disk, the moment before it is put in place: flushing a large file may take long, and until
+  // the rename the old file can still be kept.
+  CloseResult Close(const std::atomic<bool>* stop = nullptr);
+
+  // Closes without putting anything in place: Closed when a file was open and is now closed.
+  CloseResult Abandon();
 
   int Error() const { return LastError; }
 
@@ -64,7 +79,7 @@ private:
   bool OpenTemporary();
   bool CreateNamedTemporary();
   bool LinkTemporary();
-  int Fail();
+  CloseResult Fail();
   bool Refuse();
   void Release();
   void ForgetTemporary();
@@ -75,6 +90,7 @@ private:
   bool OwnsDescriptor = false;
   bool Unnamed = false; // an O_TMPFILE file, not yet linked into the directory
   bool KeepMode = false;
+  bool ModeAtClose = false; // TargetMode is given at Close
   unsigned TargetMode = 0;
   uid_t TargetOwner = 0;
   gid_t TargetGroup = 0;
@@ -82,4 +98,6 @@ private:
   std::string TemporaryName; // the file's name in the directory while it has one
   int TemporarySlot = -1;    // where RemoveTemporaryFiles finds that name, -1 when it does not
   int LastError = 0;
+  uint64_t Written = 0;       // bytes written to the new file
+  uint64_t WritebackFrom = 0; // where the writeback not yet started begins
 };

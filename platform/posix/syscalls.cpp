@@ -19,6 +19,10 @@ int SystemFcntl(int fd, int command, int argument) {
   return ::fcntl(fd, command, argument);
 }
 
+int SystemSyncFileRange(int fd, off_t offset, off_t count, unsigned int flags) {
+  return ::sync_file_range(fd, offset, count, flags);
+}
+
 constexpr Calls kSystemCalls = {
     .open = SystemOpen,
     .openat = SystemOpenAt,
@@ -40,6 +44,7 @@ constexpr Calls kSystemCalls = {
     .fcntl = SystemFcntl,
     .poll = ::poll,
     .fstatfs = ::fstatfs,
+    .sync_file_range = SystemSyncFileRange,
 };
 
 Calls gCalls = kSystemCalls;
@@ -159,6 +164,10 @@ int Close(int fd) {
 
 void AdviseSequential(int fd) {
   (void)gCalls.posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+void StartWriteback(int fd, off_t offset, off_t count) {
+  (void)Retry([&] { return gCalls.sync_file_range(fd, offset, count, SYNC_FILE_RANGE_WRITE); });
 }
 
 } // namespace kestravo::sys

@@ -36,6 +36,7 @@ struct Calls {
   int (*fcntl)(int fd, int command, int argument);
   int (*poll)(struct pollfd* fds, nfds_t count, int timeout);
   int (*fstatfs)(int fd, struct statfs* info);
+  int (*sync_file_range)(int fd, off_t offset, off_t count, unsigned int flags);
 };
 
 // The calls in force. Tests replace entries (and put the saved table back) while no other thread
@@ -82,5 +83,10 @@ int Close(int fd);
 
 // Advice only: its failure changes nothing, so it reports nothing.
 void AdviseSequential(int fd);
+
+// Starts writing the file's bytes from offset on, count of them, to the disk, and does not wait
+// for it. Advice too: a failure to write shows at the next fsync, which is what makes the file
+// durable.
+void StartWriteback(int fd, off_t offset, off_t count);
 
 } // namespace kestravo::sys

@@ -67,7 +67,8 @@ TEST_P(OutputOwnerTest, ReplacedFileKeepsWhatTheWriterMayKeep) {
   KESTRAVO_EXPECT_CHILD(RunAsUser(row.writer, [&]() -> std::string {
     TOutputFile file;
     if (!file.Open(target.c_str())) return "open: " + std::to_string(file.Error());
-    if (!file.Write("new", 3) || file.Close() != 1) return "close: " + std::to_string(file.Error());
+    if (!file.Write("new", 3) || file.Close() != TOutputFile::CloseResult::Closed)
+      return "close: " + std::to_string(file.Error());
     return {};
   }));
   struct stat info {};
@@ -147,7 +148,8 @@ TEST_P(PlantedFileTest, WrittenOverOnlyWhereTheStickyRuleAllows) {
       return file.Error() == EACCES ? "" : "error " + std::to_string(file.Error());
     }
     if (!opened) return "open: " + std::to_string(file.Error());
-    if (!file.Write("new", 3) || file.Close() != 1) return "close: " + std::to_string(file.Error());
+    if (!file.Write("new", 3) || file.Close() != TOutputFile::CloseResult::Closed)
+      return "close: " + std::to_string(file.Error());
     return {};
   }));
   struct stat info {};
