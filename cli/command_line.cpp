@@ -5,6 +5,7 @@
 #include "cli/signals.h"
 #include "codec/b64file.h"
 #include "platform/posix/syscalls.h"
+#include "platform/posix/user_text.h"
 
 #include <cctype>
 #include <clocale>
@@ -22,42 +23,49 @@
 
 namespace {
 
+using kestravo::FillIn;
+using kestravo::NoopText;
+using kestravo::UserText;
+
 constexpr char kProgram[] = "kestravo-cli";
 
-constexpr char kHelp[] =
-    "Usage: kestravo-cli [encode] [OPTION]... [INPUT [OUTPUT]]\n"
-    "  or:  kestravo-cli decode [OPTION]... [INPUT [OUTPUT]]\n"
-    "Convert INPUT between binary form and Base64 text, writing the result to OUTPUT.\n"
-    "\n"
-    "  encode  write the MIME Base64 text of INPUT: lines of 76 characters, each\n"
-    "          ended by CR LF; the command when none is named\n"
-    "  decode  turn Base64 text back into bytes; CR LF, LF or CR line ends, lines\n"
-    "          of any length, blanks and \"=\" padding are taken as they come;\n"
-    "          other bytes that are not Base64 are skipped with a warning\n"
-    "\n"
-    "With no INPUT, or when INPUT is -, read standard input. With no OUTPUT, or\n"
-    "when OUTPUT is -, write standard output; decoded bytes go to a terminal only\n"
-    "when OUTPUT is given as -. OUTPUT is replaced only once the conversion has\n"
-    "succeeded: a failed or interrupted one leaves it as it was.\n"
-    "\n"
-    "A first word encode or decode is the command. A file of that name is named\n"
-    "as ./encode, or after --, which ends the options and the command:\n"
-    "  kestravo-cli -- encode       kestravo-cli encode ./encode\n"
-    "\n"
-    "  -e, --encode          the command encode\n"
-    "  -d, --decode          the command decode\n"
-    "  -i, --ignore-garbage  skip bytes that are not Base64 without a warning\n"
-    "  -q, --quiet           show no progress line and no warnings\n"
-    "      --strict          fail when the text to decode holds bytes that are\n"
-    "                        not Base64\n"
-    "  -h, --help            display this help and exit\n"
-    "  -V, --version         output version information and exit\n"
-    "\n"
-    "On a terminal a progress line shows on standard error.\n"
-    "Exit status: 0 on success, 1 when the conversion failed, 2 on bad usage.\n";
+constexpr const char* kHelp =
+    NoopText("kestravo-cli",
+             "Usage: kestravo-cli [encode] [OPTION]... [INPUT [OUTPUT]]\n"
+             "  or:  kestravo-cli decode [OPTION]... [INPUT [OUTPUT]]\n"
+             "Convert INPUT between binary form and Base64 text, writing the result to OUTPUT.\n"
+             "\n"
+             "  encode  write the MIME Base64 text of INPUT: lines of 76 characters, each\n"
+             "          ended by CR LF; the command when none is named\n"
+             "  decode  turn Base64 text back into bytes; CR LF, LF or CR line ends, lines\n"
+             "          of any length, blanks and \"=\" padding are taken as they come;\n"
+             "          other bytes that are not Base64 are skipped with a warning\n"
+             "\n"
+             "With no INPUT, or when INPUT is -, read standard input. With no OUTPUT, or\n"
+             "when OUTPUT is -, write standard output; decoded bytes go to a terminal only\n"
+             "when OUTPUT is given as -. OUTPUT is replaced only once the conversion has\n"
+             "succeeded: a failed or interrupted one leaves it as it was.\n"
+             "\n"
+             "A first word encode or decode is the command. A file of that name is named\n"
+             "as ./encode, or after --, which ends the options and the command:\n"
+             "  kestravo-cli -- encode       kestravo-cli encode ./encode\n"
+             "\n"
+             "  -e, --encode          the command encode\n"
+             "  -d, --decode          the command decode\n"
+             "  -i, --ignore-garbage  skip bytes that are not Base64 without a warning\n"
+             "  -q, --quiet           show no progress line and no warnings\n"
+             "      --strict          fail when the text to decode holds bytes that are\n"
+             "                        not Base64\n"
+             "  -h, --help            display this help and exit\n"
+             "  -V, --version         output version information and exit\n"
+             "\n"
+             "On a terminal a progress line shows on standard error.\n"
+             "Exit status: 0 on success, 1 when the conversion failed, 2 on bad usage.\n");
 
-constexpr char kStandardInput[] = "standard input";
-constexpr char kStandardOutput[] = "standard output";
+// The names of the standard streams: in English in the trace lines, in the user's language in
+// messages.
+constexpr const char* kStandardInput = NoopText("kestravo-cli", "standard input");
+constexpr const char* kStandardOutput = NoopText("kestravo-cli", "standard output");
 
 using Direction = B64File::Direction;
 
@@ -89,8 +97,10 @@ constexpr option kOptions[] = {
 };
 
 int BadUsage(const std::string& problem) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, problem.c_str(),
-               kProgram);
+  std::fprintf(
+      stderr, "%s: %s\n%s", kProgram, problem.c_str(),
+      FillIn(UserText("kestravo-cli", "Try '%1 --help' for more information.\n"), {kProgram})
+          .c_str());
   return kBadUsage;
 }
 
@@ -100,10 +110,13 @@ std::string RefusedOption(char** argv) {
   const std::string_view word = argv[optind - 1];
   if (word.substr(0, 2) == "--") {
     const std::string_view name = word.substr(0, word.find('='));
-    if (optopt != 0) return "option " + QuoteWord(name) + " doesn't allow an argument";
-    return "unrecognized option " + QuoteWord(word);
+    if (optopt != 0)
+      return FillIn(UserText("kestravo-cli", "option %1 doesn't allow an argument"),
+                    {QuoteWord(name)});
+    return FillIn(UserText("kestravo-cli", "unrecognized option %1"), {QuoteWord(word)});
   }
-  return "invalid option -- " + QuoteWord(std::string(1, static_cast<char>(optopt)));
+  return FillIn(UserText("kestravo-cli", "invalid option -- %1"),
+                {QuoteWord(std::string(1, static_cast<char>(optopt)))});
 }
 
 // The command that a word names, when it names one.
@@ -134,7 +147,7 @@ std::optional<int> ParseArguments(int argc, char** argv, Request& request) {
       operands.emplace_back(optarg);
       break;
     case 'h':
-      std::fputs(kHelp, stdout);
+      std::fputs(UserText("kestravo-cli", kHelp).c_str(), stdout);
       return kSuccess;
     case 'V':
       std::printf("%s %s\n%s\n", kProgram, KESTRAVO_VERSION, KESTRAVO_LICENCE);
@@ -170,24 +183,20 @@ std::optional<int> ParseArguments(int argc, char** argv, Request& request) {
       first = 1;
     }
   }
-  if (bothChosen) return BadUsage("cannot both encode and decode");
+  if (bothChosen) return BadUsage(UserText("kestravo-cli", "cannot both encode and decode"));
   if (request.strict && request.ignoreGarbage)
-    return BadUsage("--strict and --ignore-garbage cannot be used together");
+    return BadUsage(
+        UserText("kestravo-cli", "--strict and --ignore-garbage cannot be used together"));
   request.direction = chosen.value_or(Direction::Encode);
   if (operands.size() > first + 2)
-    return BadUsage("extra operand " + QuoteWord(operands[first + 2]));
+    return BadUsage(
+        FillIn(UserText("kestravo-cli", "extra operand %1"), {QuoteWord(operands[first + 2])}));
   if (operands.size() > first) request.input = operands[first];
   if (operands.size() > first + 1) {
     request.output = operands[first + 1];
     request.outputNamed = true;
   }
   return std::nullopt;
-}
-
-// "Cannot open x: reason" reads, after the program's name, as "cannot open x: reason".
-std::string AfterProgramName(std::string text) {
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return text;
 }
 
 // Whether the named file is one of the terminals that the program is on (/dev/stdout, /dev/tty,
@@ -214,10 +223,12 @@ int Convert(const Request& request) {
   // them there all the same.
   if (request.direction == Direction::Decode && outputOnTerminal &&
       !(outputIsStream && request.outputNamed))
-    return BadUsage("decoded bytes are not written to a terminal; give - as OUTPUT to write "
-                    "them there");
-  const std::string inputName = inputIsStream ? kStandardInput : QuoteName(request.input);
-  const std::string outputName = outputIsStream ? kStandardOutput : QuoteName(request.output);
+    return BadUsage(UserText("kestravo-cli", "decoded bytes are not written to a terminal; give - "
+                                             "as OUTPUT to write them there"));
+  const std::string inputName =
+      inputIsStream ? UserText("kestravo-cli", kStandardInput) : QuoteName(request.input);
+  const std::string outputName =
+      outputIsStream ? UserText("kestravo-cli", kStandardOutput) : QuoteName(request.output);
 
   auto file = inputIsStream ? std::make_unique<B64File>(STDIN_FILENO, kStandardInput)
                             : std::make_unique<B64File>(request.input.c_str());
@@ -233,24 +244,29 @@ int Convert(const Request& request) {
                             : file->Convert(request.direction, request.output.c_str());
     if (progress)
       progress->Finish(result == B64File::Outcome::Done ? ProgressLine::Outcome::Succeeded
-                                                : ProgressLine::Outcome::Failed);
+                                                        : ProgressLine::Outcome::Failed);
   }
   if (result == B64File::Outcome::Done) {
     const std::string skipped = file->SkipText();
     if (!skipped.empty() && !request.quiet && !request.ignoreGarbage)
-      std::fprintf(stderr, "%s: warning: %s: %s\n", kProgram, inputName.c_str(), skipped.c_str());
+      std::fprintf(
+          stderr, "%s: %s\n", kProgram,
+          FillIn(UserText("kestravo-cli", "warning: %1: %2"), {inputName, skipped}).c_str());
     return kSuccess;
   }
-  std::fprintf(stderr, "%s: %s\n", kProgram,
-               AfterProgramName(file->FailureText(inputName, outputName)).c_str());
+  std::fprintf(
+      stderr, "%s: %s\n", kProgram,
+      file->FailureText(inputName, outputName, B64File::TextStart::AfterProgramName).c_str());
   return kFailed;
 }
 
 } // namespace
 
 int RunCommandLine(int argc, char** argv) {
-  // Names in messages are shown as the locale's characters; nothing else follows the locale.
+  // Names in messages are shown as the locale's characters, and the messages speak its language;
+  // nothing else follows the locale.
   std::setlocale(LC_CTYPE, "");
+  kestravo::OpenToolCatalog();
   Request request;
   if (const std::optional<int> status = ParseArguments(argc, argv, request)) return *status;
   InstallSignalHandlers();

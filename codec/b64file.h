@@ -105,7 +105,11 @@ public:
   // success and for a stopped conversion, which is no failure to report.
   std::string FailureText() const { return FailureText(InputName, OutputName); }
   // The same with the files named as the caller shows them, such as quoted.
-  std::string FailureText(const std::string& inputName, const std::string& outputName) const;
+  // After a program's name ("kestravo-cli: cannot write …") a text may start otherwise than as a
+  // sentence of its own.
+  enum class TextStart { Sentence, AfterProgramName };
+  std::string FailureText(const std::string& inputName, const std::string& outputName,
+                          TextStart start = TextStart::Sentence) const;
 
   // What the decode skipped; read only after seeing its done flag set. All zero after an encode.
   SkipReport Skipped() const { return Skips; }
