@@ -101,6 +101,8 @@ int B64File::ReturnCode(Outcome outcome) {
     return -5;
   case Outcome::NotBase64:
     return -6;
+  case Outcome::DataNotBase64:
+    return -7;
   }
   return -3;
 }
@@ -143,6 +145,10 @@ std::string B64File::FailureText(const std::string& inputName, const std::string
     wording = &kCannotDecode;
     name = &inputName;
     break;
+  case Outcome::DataNotBase64:
+    wording = &kCannotDecode;
+    name = &inputName;
+    break;
   case Outcome::Done:
   case Outcome::Stopped:
     return {};
@@ -150,6 +156,9 @@ std::string B64File::FailureText(const std::string& inputName, const std::string
   char buffer[256];
   const std::string reason =
       Ended == Outcome::NotBase64 ? DescribeSkips(Skips, false)
+      : Ended == Outcome::DataNotBase64
+          ? kestravo::UserText("B64File",
+                               "it begins with a data URI whose header does not end in \";base64,\"")
       : Errno == TOutputFile::kSameFileAsInput
           ? kestravo::UserText("B64File", "input and output are the same file")
           : strerror_r(Errno, buffer, sizeof buffer);
