@@ -205,7 +205,7 @@ private slots:
   }
 };
 
-// Run with LC_ALL=de_DE.UTF-8 (tests/i18n/CMakeLists.txt registers it so, by hand): the program
+// Run with LC_ALL=de_DE.UTF-8 (tests/i18n/CMakeLists.txt gives it that session): the program
 // finds its catalog beside the executable and Qt's own where Qt keeps them, as a German session
 // starts it.
 class GermanSessionTest : public QObject {
@@ -243,5 +243,8 @@ private slots:
 
 KESTRAVO_QTEST(TranslatedLayoutTest)
 KESTRAVO_QTEST(PseudoLocaleTest)
-KESTRAVO_QTEST(GermanSessionTest)
+// Registered without the macro's line, so that the build makes no entry for it in the session
+// of the tests: its own entry gives it the German one.
+static const bool kRegisteredGermanSessionTest = kestravo::test::RegisterTestClass(
+    "GermanSessionTest", [] { return std::unique_ptr<QObject>(new GermanSessionTest); });
 #include "catalogs_test.moc"
