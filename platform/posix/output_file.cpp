@@ -162,12 +162,13 @@ bool TOutputFile::Open(const char* path, int inputFd) {
       return Refuse();
     }
     // A name in /proc (/dev/stdout and /dev/fd/1 lead there) stands for a file that a process
-    // has open, perhaps one without a name, such as a pipe: it is written into, as a shell's
-    // redirection would, since no new file can be put in its place.
+    // has open. One of this process's own descriptors that is open for writing is written
+    // through itself, as "-" is, so that the place and the append mode the shell gave it hold
+    // (a file opened for appending to that is also the input would grow as it is read). Any
+    // other regular file, one the process holds only for reading ("<") among them, is replaced
+    // under the name it has, as any output is: writing into it would change it before the
+    // conversion has succeeded.
     if (S_ISREG(target.st_mode) && proc) {
-      // One of this process's own descriptors is written through itself, as "-" is, so that the
-      // place and the append mode the shell gave it hold. A file opened for appending to that is
-      // also the input would grow as it is read.
       const int own = OwnDescriptor(DirectoryFd, TargetName, target);
       const int flags = own >= 0 ? sys::StatusFlags(own) : -1;
       const bool writable = flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
@@ -181,8 +182,7 @@ bool TOutputFile::Open(const char* path, int inputFd) {
         Attach(own);
         return true;
       }
-      if (!input) return WriteThrough(O_TRUNC);
-      if (!FindInputsName(inputFd, target)) return Refuse();
+      if (!FindFileName(target, input ? kSameFileAsInput : EBADF)) return Refuse();
     }
     // A socket cannot be opened by its name: one of this process's own, such as standard output
     // on a socket that the caller gave it, is written through itself, as "-" is.
@@ -228,14 +228,13 @@ bool TOutputFile::WriteThrough(int flags) {
   return true;
 }
 
-// The output leads through /proc to the input file itself: moves DirectoryFd and TargetName to the
-// name that file has, and target to what it is there. False with errno when it has no such name
-// any more (removed or moved since it was opened, or out of this process's sight).
-bool TOutputFile::FindInputsName(int inputFd, struct stat& target) {
-  char self[64];
-  std::snprintf(self, sizeof self, "/proc/self/fd/%d", inputFd);
+// The output leads through /proc to a regular file that a process has open: moves DirectoryFd
+// and TargetName to the name that file has, and target to what it is there. False with errno set
+// to missing when it has no such name any more (removed or moved since it was opened, or out of
+// this process's sight).
+bool TOutputFile::FindFileName(struct stat& target, int missing) {
   char name[PATH_MAX];
-  const ssize_t size = sys::ReadLinkAt(AT_FDCWD, self, name, sizeof name);
+  const ssize_t size = sys::ReadLinkAt(DirectoryFd, TargetName.c_str(), name, sizeof name);
   std::string directory;
   if (size > 0 && static_cast<size_t>(size) < sizeof name && name[0] == '/' &&
       walk::SplitDirectoryAndName(std::string_view(name, static_cast<size_t>(size)), directory,
@@ -247,13 +246,14 @@ bool TOutputFile::FindInputsName(int inputFd, struct stat& target) {
       DirectoryFd = found;
       struct stat named;
       if (sys::FstatAt(DirectoryFd, TargetName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-          SameFile(inputFd, named)) {
+          S_ISREG(named.st_mode) && named.st_dev == target.st_dev &&
+          named.st_ino == target.st_ino) {
         target = named;
         return true;
       }
     }
   }
-  errno = kSameFileAsInput;
+  errno = missing;
   return false;
 }
 
