@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -204,6 +205,46 @@ private slots:
   }
 };
 
+// Run with LC_ALL=de_DE.UTF-8 (tests/i18n/CMakeLists.txt gives it that session): the program
+// finds its catalog beside the executable and Qt's own where Qt keeps them, as a German session
+// starts it.
+class GermanSessionTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() { LoadTranslations(); }
+
+  void TheCatalogsOfTheBuildTreeAndOfQtAreFound() {
+    QCOMPARE(TranslatedText("B64Frame", "~File"), QStringLiteral("~Datei"));
+    // Qt's standard buttons, in its message boxes and file dialogs.
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+    QCOMPARE(WithoutMnemonic(buttons.button(QDialogButtonBox::Cancel)->text()),
+             QStringLiteral("Abbrechen"));
+    QCOMPARE(WithoutMnemonic(buttons.button(QDialogButtonBox::Open)->text()),
+             QStringLiteral("Öffnen"));
+  }
+
+  void TheBuildDateReadsAsTheLocaleWritesDates() {
+    QCOMPARE(QString::fromStdString(LocaleDateText(2026, 12, 9)), QStringLiteral("09.12.2026"));
+    kestravo::SetTextCatalog(&Translate);
+    B64Frame frame(nullptr, ProgramCaption().c_str());
+    frame.Create();
+    ABOUTDLG about(&frame);
+    about.Create();
+    auto* date = qobject_cast<QLabel*>(about.GetItem(kAboutDate));
+    QVERIFY(date);
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}$"))
+                 .match(date->text())
+                 .hasMatch(),
+             qPrintable(date->text()));
+    kestravo::SetTextCatalog(nullptr);
+  }
+};
+
 KESTRAVO_QTEST(TranslatedLayoutTest)
 KESTRAVO_QTEST(PseudoLocaleTest)
+// Registered without the macro's line, so that the build makes no entry for it in the session
+// of the tests: its own entry gives it the German one.
+static const bool kRegisteredGermanSessionTest = kestravo::test::RegisterTestClass(
+    "GermanSessionTest", [] { return std::unique_ptr<QObject>(new GermanSessionTest); });
 #include "catalogs_test.moc"
