@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reads and writes the programs' catalogs: Qt's .ts files and gettext's .po files.
 
-  catalogs.py pseudo-ts IN.ts OUT.ts   a catalog that marks every text of IN: "[text]"
+  catalogs.py pseudo-ts IN.ts OUT.ts   a catalog that marks every text of IN: "⟦text⟧"
   catalogs.py pseudo-po IN.pot OUT.po  the same for gettext
   catalogs.py missing CATALOG FRESH    lists the texts of FRESH (a catalog just extracted from
                                        the sources) that CATALOG lacks or leaves untranslated;
@@ -16,9 +16,12 @@ import sys
 import xml.etree.ElementTree as ET
 
 
+OPEN, CLOSE = "\u27e6", "\u27e7"  # ⟦ ⟧, which no source text holds
+
+
 def mark(text):
     body = text.rstrip("\n")
-    return "[" + body + "]" + text[len(body):]
+    return OPEN + body + CLOSE + text[len(body):]
 
 
 # Qt's catalogs ----------------------------------------------------------------------------

@@ -91,6 +91,10 @@
         <source>%1 bytes are not Base64, the first at byte %2</source>
         <translation>%1 Bytes sind kein Base64, das erste bei Byte %2</translation>
     </message>
+    <message>
+        <source>it begins with a data URI whose header does not end in &quot;;base64,&quot;</source>
+        <translation>sie beginnt mit einer Daten-URI, deren Kopf nicht auf „;base64,“ endet</translation>
+    </message>
 </context>
 <context>
     <name>B64Frame</name>

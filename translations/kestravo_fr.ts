@@ -91,6 +91,10 @@
         <source>%1 bytes are not Base64, the first at byte %2</source>
         <translation>%1 octets ne sont pas du Base64, le premier à l’octet %2</translation>
     </message>
+    <message>
+        <source>it begins with a data URI whose header does not end in &quot;;base64,&quot;</source>
+        <translation>il commence par une URI de données dont l’en-tête ne se termine pas par « ;base64, »</translation>
+    </message>
 </context>
 <context>
     <name>B64Frame</name>

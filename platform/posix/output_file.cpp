@@ -1,5 +1,6 @@
 #include "platform/posix/output_file.h"
 
+#include "platform/posix/extended_attributes.h"
 #include "platform/posix/path_walk.h"
 #include "platform/posix/syscalls.h"
 #include "platform/posix/temporary_names.h"
@@ -257,6 +258,12 @@ bool TOutputFile::FindFileName(struct stat& target, int missing) {
   return false;
 }
 
+// The name of the file to replace as a path the attribute calls take, which have no form that
+// starts from a directory's descriptor.
+std::string TOutputFile::ReplacedPath() const {
+  return "/proc/self/fd/" + std::to_string(DirectoryFd) + "/" + TargetName;
+}
+
 // Gives the new file the old one's owner and group. A user who may not give the file away keeps
 // it as their own; set-user-ID and set-group-ID bits then go, since they would lend the new
 // owner's rights to whoever runs the file. The permission bits come only at Close, once the file
@@ -269,6 +276,7 @@ bool TOutputFile::KeepOwner() {
                          sys::Fchown(Descriptor, TargetOwner, static_cast<gid_t>(-1)) == 0;
   const bool groupKept = made.st_gid == TargetGroup ||
                          sys::Fchown(Descriptor, static_cast<uid_t>(-1), TargetGroup) == 0;
+  OwnerKept = ownerKept;
   if (!ownerKept) TargetMode &= ~unsigned{S_ISUID | S_ISGID};
   if (!groupKept) TargetMode &= ~unsigned{S_ISGID};
   return true;
@@ -360,6 +368,11 @@ TOutputFile::CloseResult TOutputFile::Close(const std::atomic<bool>* stop) {
     return CloseResult::Closed;
   }
   if (ModeAtClose && sys::Fchmod(Descriptor, TargetMode) != 0) return Fail();
+  // The replaced file's access control list and attributes, which may say who else may read it,
+  // come with the file's bits and before it is flushed.
+  if (KeepMode && !CarryAttributes(ReplacedPath(), Descriptor,
+                                   OwnerKept ? Capabilities::Keep : Capabilities::Drop))
+    return Fail();
   if (sys::Fsync(Descriptor) != 0) return Fail();
   if (Unnamed && !LinkTemporary()) return Fail();
   const int fd = Descriptor;

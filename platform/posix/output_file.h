@@ -78,6 +78,7 @@ public:
 private:
   bool WriteThrough(int flags);
   bool FindFileName(struct stat& target, int missing);
+  std::string ReplacedPath() const;
   bool KeepOwner();
   bool OpenTemporary();
   bool CreateNamedTemporary();
@@ -91,8 +92,9 @@ private:
   int DirectoryFd = -1;
   bool Replacing = false; // false when writing straight through to a descriptor
   bool OwnsDescriptor = false;
-  bool Unnamed = false; // an O_TMPFILE file, not yet linked into the directory
-  bool KeepMode = false;
+  bool Unnamed = false;     // an O_TMPFILE file, not yet linked into the directory
+  bool KeepMode = false;    // an existing file is replaced
+  bool OwnerKept = false;   // the replaced file's owner owns the new one
   bool ModeAtClose = false; // TargetMode is given at Close
   unsigned TargetMode = 0;
   uid_t TargetOwner = 0;

@@ -1,6 +1,7 @@
 #include "platform/widgets/translation.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -108,4 +109,16 @@ QString TranslatedText(const char* context, const char* source) {
 
 std::string Translate(const char* context, const char* source) {
   return TranslatedText(context, source).toStdString();
+}
+
+std::string LocaleDateText(int year, unsigned month, unsigned day) {
+  const QLocale locale = QLocale::system();
+  if (locale.language() == QLocale::C || locale.language() == QLocale::English) return {};
+  const QDate date(year, static_cast<int>(month), static_cast<int>(day));
+  if (!date.isValid()) return {};
+  QString format = locale.dateFormat(QLocale::ShortFormat);
+  // Some short forms give the year in two digits ("19.12.26"): the whole year reads better.
+  if (!format.contains(QStringLiteral("yyyy")))
+    format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+  return locale.toString(date, format).toStdString();
 }

@@ -28,6 +28,11 @@ QString TranslatedText(const char* context, const char* source);
 // catalog, so that the code above this layer translates through the core's UserText.
 std::string Translate(const char* context, const char* source);
 
+// A calendar date in the session's own short form (LC_TIME's, with the whole year), e.g.
+// "19.12.2026" in German; empty where the session speaks English or no language at all, whose
+// texts keep the program's own form.
+std::string LocaleDateText(int year, unsigned month, unsigned day);
+
 // The folder of the installed catalogs, and the one in a build tree, beside the executable.
 QString InstalledTranslationsFolder();
 QString BuildTranslationsFolder();

@@ -294,7 +294,7 @@ TEST_F(CliTest, FileSizeLimitFailsTheWrite) {
 TEST_F(CliTest, DecodeWarnsAboutSkippedBytes) {
   const std::string damaged = Write("damaged.b64", "QUJD\r\nQU-_JD\r\n");
   const std::string lone = Write("lone.b64", "QUJDQ\r\n");
-  const std::string clean = Write("clean.b64", "QUJD\r\n QUJD\t==\r\n");
+  const std::string clean = Write("clean.b64", "QUJD\r\n QUI\t=\r\n");
   const std::string kWarning = "kestravo-cli: warning: " + damaged +
                                ": 2 bytes are not Base64 and were skipped, the first at byte 8\n";
   const struct {
@@ -318,7 +318,7 @@ TEST_F(CliTest, DecodeWarnsAboutSkippedBytes) {
        1,
        "kestravo-cli: cannot decode " + damaged + ": 2 bytes are not Base64, the first at byte 8\n",
        kOld},
-      {{"decode", "--strict", clean, "out"}, 0, "", "ABCABC"},
+      {{"decode", "--strict", clean, "out"}, 0, "", "ABCAB"},
       {{"encode", "--strict", clean, "out"}, 0, "", ReferenceEncode(ReadFile(clean))},
   };
   for (const auto& c : cases) {
