@@ -4,10 +4,11 @@
 //
 // Encode writes MIME Base64 text unless told otherwise (SetOptions): lines of 76 characters, each
 // (the last, shorter one too) ended by CR LF. Decode reads any Base64 text: a line ends at CR LF,
-// CR or LF; symbols are taken in groups of four across lines; an "=" ends the group in progress as
-// the text's end would, so texts joined one after another decode whole; every other byte is
-// skipped. What it skips apart from line ends, blanks, tabs and "=" is counted (Skipped,
-// SkipText), and a strict decode fails on it instead. A text that begins with the header of a data
+// CR or LF; symbols are taken in groups of four across lines; padding (one "=" after three
+// symbols, two after two) ends the group in progress as the text's end would, so texts joined one
+// after another decode whole; every other byte is skipped. What it skips apart from line ends,
+// blanks, tabs and padding is counted (Skipped, SkipText), a stray "=" included, and a strict
+// decode fails on it instead. A text that begins with the header of a data
 // URI, "data:image/png;base64,", decodes the data after it (MediaType tells the type).
 //
 // Output goes to a new file that replaces the target only when it is complete, so input and output
@@ -50,7 +51,7 @@ public:
   // photo.b64: 1234 bytes are not Base64, the first at byte 17".
   enum class Strictness { Lenient, Strict };
 
-  // What a decode skipped apart from line ends, blanks, tabs and "=": how many bytes, the offset
+  // What a decode skipped apart from line ends, blanks, tabs and padding: how many bytes, the offset
   // of the first one in the input (counted from 0, where reading started), and whether a group
   // ended holding a single symbol, whose 6 bits give no byte.
   struct SkipReport {

@@ -1,9 +1,10 @@
 // Decode: the text in blocks, line by line. A line ends at CR LF, at a CR alone or at an LF alone;
 // the byte after a CR is skipped only when it is an LF, so text with any of these line ends loses
-// nothing. Symbols are taken in groups of four across lines. An "=" ends the group in progress as
-// the text's last group would end, so texts joined one after another decode whole; an "=" where
-// no group is in progress is skipped. Every other byte that is not a symbol is skipped; those that
-// are no blank or tab are counted, with the offset of the first. Runs of symbols go to the kernel,
+// nothing. Symbols are taken in groups of four across lines. An "=" ends a group only where it is
+// padding: one after three symbols, two after two, with line ends, blanks and tabs allowed
+// between; the group then ends as the text's last group would, so texts joined one after another
+// decode whole. Any other "=" is a stray byte. Every byte that is not a symbol is skipped; those
+// that are no line end, blank or tab are counted, with the offset of the first. Runs of symbols go to the kernel,
 // which may skip and count stray bytes inside a line as well; everything else takes the exact path
 // here, one byte at a time, which carries a group begun and a CR whose LF may follow from one
 // block to the next.
@@ -36,6 +37,8 @@ struct B64File::DecodeState {
   bool afterCr = false;    // the last line ended at a CR: an LF next belongs to it
   bool ended = false;      // the end of the input was reached between lines
   SkipReport skips;        // what was skipped so far
+  bool padBegun = false;   // an "=" followed two symbols: a second one makes it padding
+  uint64_t padAt = 0;      // the input position of that "="
 
   // The start of the text, until it is known whether a data URI's header stands there.
   enum class Start { Looking, Text, Refused };
@@ -62,6 +65,30 @@ struct B64File::DecodeState {
   void Skip(uint64_t offset, uint64_t count = 1) {
     if (skips.Count == 0) skips.FirstOffset = offset;
     skips.Count += count;
+  }
+
+  // A single "=" after two symbols that something other than a second "=" follows is no padding
+  // but a stray byte.
+  void DropPadBegun() {
+    if (!padBegun) return;
+    padBegun = false;
+    Skip(padAt);
+  }
+
+  // Takes an "=" at this input position; true when it ended the group.
+  bool TakePad(uint64_t offset, uint8_t* out, size_t& written) {
+    if (symbols == 3 || (symbols == 2 && padBegun)) {
+      padBegun = false;
+      EndGroup(out, written);
+      return true;
+    }
+    if (symbols == 2) {
+      padBegun = true;
+      padAt = offset;
+    } else {
+      Skip(offset);
+    }
+    return false;
   }
 };
 
@@ -109,6 +136,7 @@ B64File::LoopResult B64File::DecodeLoop(TOutputFile& output) {
   uint8_t* const out = writer.Buffer();
   if (out == nullptr) return {Outcome::OutputNotWritten, writer.Error()};
   size_t count = 0;
+  state.DropPadBegun();
   state.EndGroup(out, count);
   Skips = state.skips;
   const bool refused = Strict == Strictness::Strict && (Skips.Count > 0 || Skips.LoneSymbol);
@@ -263,15 +291,14 @@ size_t B64File::ReadLine(const uint8_t* in, size_t from, size_t size, uint8_t* o
     const int value = state.values[c];
     if (value < 0) {
       if (c == PadChar) {
-        if (state.symbols > 0) {
-          state.EndGroup(out, written);
-          kernelMayRun = true;
-        }
+        if (state.TakePad(state.blockStart + next - 1, out, written)) kernelMayRun = true;
       } else if (c != ' ' && c != '\t') {
+        state.DropPadBegun();
         state.Skip(state.blockStart + next - 1);
       }
       continue;
     }
+    state.DropPadBegun();
     state.bits = state.bits << 6 | static_cast<uint32_t>(value);
     if (++state.symbols == 4) {
       out[written++] = static_cast<uint8_t>(state.bits >> 16);

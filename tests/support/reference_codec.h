@@ -139,10 +139,12 @@ inline std::pair<size_t, size_t> ReferenceDataUriHeader(std::string_view file,
 // Decoding `file` whose length was measured as inputSize (the whole of it by default, and for a
 // length measured as 0). Lines end at CR LF, CR or LF and may be of any length; the byte after a
 // CR is taken only when it is an LF. A line is begun only before the length measured, and once
-// begun is taken to its end. Symbols make groups of four across lines; an "=" ends the group in
-// progress, which then gives the bytes its symbols hold, as the last group does; an "=" with no
-// group in progress, blanks and tabs are skipped; every other byte is skipped and counted. The
-// header of a data URI at the start is passed over; one that is not of Base64 refuses the text.
+// begun is taken to its end. Symbols make groups of four across lines. An "=" after three symbols,
+// or a second "=" after two symbols and an "=", with only line ends, blanks and tabs between, is
+// padding: it ends the group, which then gives the bytes its symbols hold, as the last group
+// does. Blanks and tabs are skipped; every other byte, any other "=" included, is skipped and
+// counted. The header of a data URI at the start is passed over; one that is not of Base64
+// refuses the text.
 inline ReferenceDecoded ReferenceDecode(std::string_view file, uint64_t inputSize = UINT64_MAX,
                                         std::string_view alphabet = kReferenceAlphabet) {
   if (inputSize == UINT64_MAX || inputSize == 0) inputSize = file.size();
@@ -152,6 +154,17 @@ inline ReferenceDecoded ReferenceDecode(std::string_view file, uint64_t inputSiz
   uint64_t& position = result.position;
   int values[4] = {0, 0, 0, 0};
   int count = 0;
+  bool oneEqualsSign = false; // an "=" followed the two symbols of the group
+  uint64_t equalsSignAt = 0;
+
+  auto skip = [&](uint64_t at) {
+    if (result.skipped++ == 0) result.firstSkipped = at;
+  };
+  // The "=" after two symbols was not padding after all.
+  auto strayEqualsSign = [&] {
+    if (oneEqualsSign) skip(equalsSignAt);
+    oneEqualsSign = false;
+  };
 
   // n symbols hold 6 n bits: n - 1 whole bytes.
   auto endGroup = [&] {
@@ -180,15 +193,26 @@ inline ReferenceDecoded ReferenceDecode(std::string_view file, uint64_t inputSiz
       if (c == '\n') break;
       const int value = ReferenceSymbolValue(static_cast<unsigned char>(c), alphabet);
       if (value >= 0) {
+        strayEqualsSign();
         values[count++] = value;
         if (count == 4) endGroup();
       } else if (c == '=') {
-        if (count > 0) endGroup();
+        if (count == 3 || (count == 2 && oneEqualsSign)) {
+          oneEqualsSign = false;
+          endGroup();
+        } else if (count == 2) {
+          oneEqualsSign = true;
+          equalsSignAt = at;
+        } else {
+          skip(at);
+        }
       } else if (c != ' ' && c != '\t') {
-        if (result.skipped++ == 0) result.firstSkipped = at;
+        strayEqualsSign();
+        skip(at);
       }
     }
   }
+  strayEqualsSign();
   if (count > 0) endGroup();
   return result;
 }
