@@ -1,5 +1,10 @@
 #include "settings/b64settings.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 std::vector<std::string> Base64Patterns(std::string_view stored) {
   constexpr std::string_view kSeparators = "; \t";
   std::vector<std::string> patterns;
@@ -22,4 +27,21 @@ std::vector<std::string> Base64Patterns(std::string_view stored) {
     patterns.push_back(std::move(pattern));
   }
   return patterns;
+}
+
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
+  if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr)
+    return user->pw_dir;
+  return "/";
+}
+
+std::string ExpandHome(std::string_view directory) {
+  if (directory == "~" || directory.starts_with("~/")) {
+    std::string home = HomeFolder();
+    if (home.size() > 1 && home.back() == '/') home.pop_back();
+    if (home == "/" && directory.size() > 1) return std::string(directory.substr(1));
+    return home + std::string(directory.substr(1));
+  }
+  return std::string(directory);
 }

@@ -54,3 +54,11 @@ template <std::size_t N> void SetField(char (&field)[N], std::string_view text) 
 // Every reader of the stored extension (the file dialogs, the choice of a given file's
 // direction, the offered save name) takes the patterns from here.
 std::vector<std::string> Base64Patterns(std::string_view stored);
+
+// The user's home folder: $HOME when it is an absolute path, else the password database's, else
+// "/".
+std::string HomeFolder();
+
+// A directory as typed or stored, with a leading "~" ("~" alone or "~/…") standing for the home
+// folder, as a shell reads it; any other text is given back as it is.
+std::string ExpandHome(std::string_view directory);

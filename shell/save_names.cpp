@@ -3,14 +3,19 @@
 #include "codec/b64file.h"
 #include "platform/posix/input_file.h"
 #include "platform/posix/syscalls.h"
+#include "platform/posix/user_text.h"
 #include "platform/widgets/content_type.h"
 #include "platform/widgets/event_table.h"
 #include "platform/widgets/file_dialog.h"
+#include "platform/widgets/translation.h"
 #include "settings/settings_profile.h"
 #include "shell/path_parts.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
 
 #include <cstdint>
 #include <string_view>
@@ -18,8 +23,9 @@
 
 namespace {
 
-constexpr const char* kBinaryDescription = "Binary Output Files (*.*)";
-constexpr const char* kBase64Description = "Base 64 Files (*.*)";
+constexpr const char* kBinaryDescription =
+    QT_TRANSLATE_NOOP("B64Frame", "Binary Output Files (*.*)");
+constexpr const char* kBase64Description = QT_TRANSLATE_NOOP("B64Frame", "Base 64 Files (*.*)");
 constexpr const char* kBase64Extension = "b64";
 // Text enough for every content kind that the MIME database tells by the bytes near the start
 // (an ISO 9660 image shows at byte 32769 of its content).
@@ -82,10 +88,48 @@ std::string Base64Extension(std::string_view stored) {
   return std::string(extension);
 }
 
+// The folder of the latest file chosen in an open dialog; empty before the first.
+std::string& LatestOpenFolder() {
+  static std::string folder;
+  return folder;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 } // namespace
+
+std::string StartFolder(const std::string& stored, const std::string& fallback) {
+  const std::string folder = ExpandHome(stored);
+  return IsFolder(folder) ? folder : fallback;
+}
+
+std::string LastOpenFolder() {
+  return IsFolder(LatestOpenFolder()) ? LatestOpenFolder() : HomeFolder();
+}
+
+void NoteOpenedFile(const std::string& path) {
+  LatestOpenFolder() = FolderOf(path);
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == 0) return "/";
+  std::string folder;
+  if (slash != std::string::npos) folder = path.substr(0, slash);
+  if (folder.empty() || folder[0] != '/') {
+    char here[PATH_MAX];
+    if (getcwd(here, sizeof here) == nullptr) return folder.empty() ? "." : folder;
+    folder = folder.empty() ? std::string(here) : std::string(here) + "/" + folder;
+  }
+  return folder;
+}
 
 DialogSettings ReadDialogSettings() {
   DialogSettings settings;
+  settings.Base64Description = kestravo::UserText("B64Frame", kBase64Description);
   B64Settings record;
   if (SettingsProfile(kProfileName).Read(record) == SettingsProfile::TRead::Read) {
     settings.Base64Pattern = FieldText(record.Extension);
@@ -93,7 +137,8 @@ DialogSettings ReadDialogSettings() {
     std::string shown;
     for (const std::string& pattern : settings.Base64Names)
       shown += (shown.empty() ? "" : ";") + pattern;
-    settings.Base64Description = "Base 64 Files (" + shown + ")";
+    settings.Base64Description =
+        kestravo::FillIn(kestravo::UserText("B64Frame", "Base 64 Files (%1)"), {shown});
     settings.Base64Dir = FieldText(record.Base64Dir);
     settings.BinaryDir = FieldText(record.BinaryDir);
   }
@@ -118,9 +163,11 @@ std::optional<std::string> AskForOutput(TWindow& owner, Conversion conversion,
   const DialogSettings settings = ReadDialogSettings();
   const SaveName offer = OfferSaveName(conversion, inputPath, settings);
   const bool decode = conversion == Conversion::Decode;
-  TOpenSaveDialog::TData save(0, decode ? kBinaryDescription : kBase64Description,
-                              {SplitPath(inputPath).BaseName + ".*"},
-                              decode ? settings.BinaryDir : settings.Base64Dir, offer.Extension);
+  const std::string folder =
+      StartFolder(decode ? settings.BinaryDir : settings.Base64Dir, FolderOf(inputPath));
+  TOpenSaveDialog::TData save(
+      0, kestravo::UserText("B64Frame", decode ? kBinaryDescription : kBase64Description),
+      {SplitPath(inputPath).BaseName + ".*"}, folder, offer.Extension);
   save.FileName = offer.Name;
   if (TFileSaveDialog(&owner, save).Execute() != IDOK) return std::nullopt;
   return save.FileName;

@@ -1,9 +1,11 @@
 #include "platform/posix/output_file.h"
 
+#include "platform/posix/extended_attributes.h"
 #include "platform/posix/path_walk.h"
 #include "platform/posix/syscalls.h"
 #include "platform/posix/temporary_names.h"
 
+#include <acl/libacl.h>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string_view>
+#include <sys/acl.h>
 #include <unistd.h>
 
 namespace sys = kestravo::sys;
@@ -36,6 +39,68 @@ std::string TemporaryNameFor(const std::string& target) {
 }
 
 constexpr int kNameAttempts = 100;
+
+// The mode of a file being written that no one else may open.
+constexpr mode_t kPrivateMode = 0600;
+
+// The process's umask, which only /proc tells without changing it (and so racing the other
+// threads); a private one when /proc cannot be read.
+mode_t CurrentUmask() {
+  const int fd = sys::Open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 077;
+  char text[4096];
+  const ssize_t size = sys::Read(fd, text, sizeof text - 1);
+  sys::Close(fd);
+  if (size <= 0) return 077;
+  const std::string_view status(text, static_cast<size_t>(size));
+  constexpr std::string_view kField = "\nUmask:";
+  const size_t at = status.find(kField);
+  if (at == std::string_view::npos) return 077;
+  size_t begin = at + kField.size();
+  while (begin < status.size() && (status[begin] == ' ' || status[begin] == '\t'))
+    ++begin;
+  unsigned mask = 0;
+  const auto [last, error] =
+      std::from_chars(status.data() + begin, status.data() + status.size(), mask, 8);
+  return error == std::errc() ? static_cast<mode_t>(mask & 0777) : 077;
+}
+
+// The permission bits the system gives a file made with mode 0666 in the directory: those of the
+// directory's default access control list where it has one (the umask does not count then), else
+// 0666 less the umask.
+mode_t NewFileMode(int directoryFd) {
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", directoryFd);
+  acl_t defaults = acl_get_file(self, ACL_TYPE_DEFAULT);
+  if (defaults == nullptr) return 0666 & ~CurrentUmask();
+  mode_t owner = 0;
+  mode_t group = 0;
+  mode_t mask = 0;
+  mode_t others = 0;
+  bool masked = false;
+  bool any = false;
+  acl_entry_t entry;
+  for (int which = ACL_FIRST_ENTRY; acl_get_entry(defaults, which, &entry) == 1;
+       which = ACL_NEXT_ENTRY) {
+    any = true;
+    acl_tag_t tag;
+    acl_permset_t permissions;
+    if (acl_get_tag_type(entry, &tag) != 0 || acl_get_permset(entry, &permissions) != 0) continue;
+    const mode_t bits = (acl_get_perm(permissions, ACL_READ) == 1 ? 4 : 0) |
+                        (acl_get_perm(permissions, ACL_WRITE) == 1 ? 2 : 0) |
+                        (acl_get_perm(permissions, ACL_EXECUTE) == 1 ? 1 : 0);
+    if (tag == ACL_USER_OBJ) owner = bits;
+    if (tag == ACL_GROUP_OBJ) group = bits;
+    if (tag == ACL_MASK) {
+      mask = bits;
+      masked = true;
+    }
+    if (tag == ACL_OTHER) others = bits;
+  }
+  acl_free(defaults);
+  if (!any) return 0666 & ~CurrentUmask();
+  return ((owner << 6) | ((masked ? mask : group) << 3) | others) & 0666;
+}
 
 // Whether the descriptor is open on that file, of whatever type.
 bool OpenOn(int fd, const struct stat& file) {
@@ -98,12 +163,13 @@ bool TOutputFile::Open(const char* path, int inputFd) {
       return Refuse();
     }
     // A name in /proc (/dev/stdout and /dev/fd/1 lead there) stands for a file that a process
-    // has open, perhaps one without a name, such as a pipe: it is written into, as a shell's
-    // redirection would, since no new file can be put in its place.
+    // has open. One of this process's own descriptors that is open for writing is written
+    // through itself, as "-" is, so that the place and the append mode the shell gave it hold
+    // (a file opened for appending to that is also the input would grow as it is read). Any
+    // other regular file, one the process holds only for reading ("<") among them, is replaced
+    // under the name it has, as any output is: writing into it would change it before the
+    // conversion has succeeded.
     if (S_ISREG(target.st_mode) && proc) {
-      // One of this process's own descriptors is written through itself, as "-" is, so that the
-      // place and the append mode the shell gave it hold. A file opened for appending to that is
-      // also the input would grow as it is read.
       const int own = OwnDescriptor(DirectoryFd, TargetName, target);
       const int flags = own >= 0 ? sys::StatusFlags(own) : -1;
       const bool writable = flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
@@ -117,8 +183,7 @@ bool TOutputFile::Open(const char* path, int inputFd) {
         Attach(own);
         return true;
       }
-      if (!input) return WriteThrough(O_TRUNC);
-      if (!FindInputsName(inputFd, target)) return Refuse();
+      if (!FindFileName(target, input ? kSameFileAsInput : EBADF)) return Refuse();
     }
     // A socket cannot be opened by its name: one of this process's own, such as standard output
     // on a socket that the caller gave it, is written through itself, as "-" is.
@@ -164,14 +229,13 @@ bool TOutputFile::WriteThrough(int flags) {
   return true;
 }
 
-// The output leads through /proc to the input file itself: moves DirectoryFd and TargetName to the
-// name that file has, and target to what it is there. False with errno when it has no such name
-// any more (removed or moved since it was opened, or out of this process's sight).
-bool TOutputFile::FindInputsName(int inputFd, struct stat& target) {
-  char self[64];
-  std::snprintf(self, sizeof self, "/proc/self/fd/%d", inputFd);
+// The output leads through /proc to a regular file that a process has open: moves DirectoryFd
+// and TargetName to the name that file has, and target to what it is there. False with errno set
+// to missing when it has no such name any more (removed or moved since it was opened, or out of
+// this process's sight).
+bool TOutputFile::FindFileName(struct stat& target, int missing) {
   char name[PATH_MAX];
-  const ssize_t size = sys::ReadLinkAt(AT_FDCWD, self, name, sizeof name);
+  const ssize_t size = sys::ReadLinkAt(DirectoryFd, TargetName.c_str(), name, sizeof name);
   std::string directory;
   if (size > 0 && static_cast<size_t>(size) < sizeof name && name[0] == '/' &&
       walk::SplitDirectoryAndName(std::string_view(name, static_cast<size_t>(size)), directory,
@@ -183,20 +247,28 @@ bool TOutputFile::FindInputsName(int inputFd, struct stat& target) {
       DirectoryFd = found;
       struct stat named;
       if (sys::FstatAt(DirectoryFd, TargetName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-          SameFile(inputFd, named)) {
+          S_ISREG(named.st_mode) && named.st_dev == target.st_dev &&
+          named.st_ino == target.st_ino) {
         target = named;
         return true;
       }
     }
   }
-  errno = kSameFileAsInput;
+  errno = missing;
   return false;
 }
 
-// Gives the new file the old one's owner, group and permission bits. A user who may not give the
-// file away keeps it as their own; set-user-ID and set-group-ID bits then go, since they would
-// lend the new owner's rights to whoever runs the file. Those bits come only at Close, once the
-// file is whole: the system takes them away again on every write of a user who is not root.
+// The name of the file to replace as a path the attribute calls take, which have no form that
+// starts from a directory's descriptor.
+std::string TOutputFile::ReplacedPath() const {
+  return "/proc/self/fd/" + std::to_string(DirectoryFd) + "/" + TargetName;
+}
+
+// Gives the new file the old one's owner and group. A user who may not give the file away keeps
+// it as their own; set-user-ID and set-group-ID bits then go, since they would lend the new
+// owner's rights to whoever runs the file. The permission bits come only at Close, once the file
+// is whole: until then no one else may open it, and the system would take set-id bits away again
+// on every write of a user who is not root.
 bool TOutputFile::KeepOwner() {
   struct stat made;
   if (sys::Fstat(Descriptor, &made) != 0) return false;
@@ -204,9 +276,10 @@ bool TOutputFile::KeepOwner() {
                          sys::Fchown(Descriptor, TargetOwner, static_cast<gid_t>(-1)) == 0;
   const bool groupKept = made.st_gid == TargetGroup ||
                          sys::Fchown(Descriptor, static_cast<uid_t>(-1), TargetGroup) == 0;
+  OwnerKept = ownerKept;
   if (!ownerKept) TargetMode &= ~unsigned{S_ISUID | S_ISGID};
   if (!groupKept) TargetMode &= ~unsigned{S_ISGID};
-  return sys::Fchmod(Descriptor, TargetMode & ~unsigned{S_ISUID | S_ISGID}) == 0;
+  return true;
 }
 
 void TOutputFile::Attach(int fd) {
@@ -216,12 +289,18 @@ void TOutputFile::Attach(int fd) {
 }
 
 bool TOutputFile::OpenTemporary() {
-  // An unnamed file vanishes by itself if the program dies before it is linked in.
-  Descriptor = sys::OpenAt(DirectoryFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  // An unnamed file vanishes by itself if the program dies before it is linked in, and no one
+  // else can open it: a new one is made as the system makes any new file. A named one, and one
+  // that is to replace a file, is the user's alone until Close gives it its mode.
+  Descriptor = sys::OpenAt(DirectoryFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                           KeepMode ? kPrivateMode : 0666);
   if (Descriptor >= 0) {
     Unnamed = true;
+    ModeAtClose = KeepMode;
     return true;
   }
+  if (!KeepMode) TargetMode = NewFileMode(DirectoryFd);
+  ModeAtClose = true;
   return CreateNamedTemporary();
 }
 
@@ -231,8 +310,8 @@ bool TOutputFile::CreateNamedTemporary() {
     // Known before it exists, so that no signal finds the file made and not yet known. The name
     // holds the process id: one that exists already is a leftover of this process.
     TemporarySlot = RememberTemporaryName(DirectoryFd, name);
-    Descriptor =
-        sys::OpenAt(DirectoryFd, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    Descriptor = sys::OpenAt(DirectoryFd, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC,
+                             kPrivateMode);
     if (Descriptor >= 0) {
       TemporaryName = std::move(name);
       return true;
@@ -265,9 +344,19 @@ bool TOutputFile::LinkTemporary() {
 }
 
 bool TOutputFile::Write(const void* buffer, size_t count) {
-  if (sys::WriteAll(Descriptor, buffer, count) == 0) return true;
-  LastError = errno;
-  return false;
+  if (sys::WriteAll(Descriptor, buffer, count) != 0) {
+    LastError = errno;
+    return false;
+  }
+  // The disk writes what is written while the conversion goes on, instead of all of it in the
+  // flush at Close. The flush stays: only it makes the file durable.
+  Written += count;
+  if (Replacing && Written - WritebackFrom >= kWritebackStep) {
+    sys::StartWriteback(Descriptor, static_cast<off_t>(WritebackFrom),
+                        static_cast<off_t>(Written - WritebackFrom));
+    WritebackFrom = Written;
+  }
+  return true;
 }
 
 TOutputFile::CloseResult TOutputFile::Close(const std::atomic<bool>* stop) {
@@ -278,7 +367,11 @@ TOutputFile::CloseResult TOutputFile::Close(const std::atomic<bool>* stop) {
     if (OwnsDescriptor && sys::Close(fd) != 0) return Fail();
     return CloseResult::Closed;
   }
-  if ((TargetMode & (S_ISUID | S_ISGID)) != 0 && sys::Fchmod(Descriptor, TargetMode) != 0)
+  if (ModeAtClose && sys::Fchmod(Descriptor, TargetMode) != 0) return Fail();
+  // The replaced file's access control list and attributes, which may say who else may read it,
+  // come with the file's bits and before it is flushed.
+  if (KeepMode && !CarryAttributes(ReplacedPath(), Descriptor,
+                                   OwnerKept ? Capabilities::Keep : Capabilities::Drop))
     return Fail();
   if (sys::Fsync(Descriptor) != 0) return Fail();
   if (Unnamed && !LinkTemporary()) return Fail();

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,6 +76,27 @@ TEST(B64SettingsTest, Base64PatternsReadsEverySpellingAlike) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(Base64Patterns(c.stored), c.patterns) << '"' << c.stored << '"';
+}
+
+// A leading "~" is the home folder, as a shell reads it; nothing else changes.
+TEST(B64SettingsTest, ExpandHomeReadsALeadingTilde) {
+  const char* old = std::getenv("HOME");
+  const std::string saved = old ? old : "";
+  setenv("HOME", "/home/ann", 1);
+  const std::pair<std::string, std::string> cases[] = {
+      {"~", "/home/ann"},
+      {"~/Downloads", "/home/ann/Downloads"},
+      {"/srv/~/x", "/srv/~/x"},
+      {"~bob/x", "~bob/x"},
+      {"", ""},
+  };
+  for (const auto& [typed, expanded] : cases)
+    EXPECT_EQ(ExpandHome(typed), expanded) << typed;
+  if (old) {
+    setenv("HOME", saved.c_str(), 1);
+  } else {
+    unsetenv("HOME");
+  }
 }
 
 } // namespace
