@@ -107,8 +107,12 @@ done
 if [ -x "$build/bin/kestravo" ]; then
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "$depends" | grep -q 'libqt6widgets6' || fail "the package does not depend on Qt 6: $depends"
+  # Under Wayland the program runs natively only with Qt's Wayland platform.
+  recommends=$(dpkg-deb -f "$deb" Recommends)
+  echo "$recommends" | grep -qw 'qt6-wayland' ||
+    fail "the package does not recommend qt6-wayland: $recommends"
   # Qt's own translations make its file dialogs speak the user's language.
-  dpkg-deb -f "$deb" Recommends | grep -q 'qt6-translations-l10n' ||
+  echo "$recommends" | grep -qw 'qt6-translations-l10n' ||
     fail "the package does not recommend Qt's translations"
   for language in de fr; do
     grep -q " \./usr/share/kestravo/translations/kestravo_$language\.qm\$" "$work/contents" ||
