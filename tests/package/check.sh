@@ -107,6 +107,10 @@ done
 if [ -x "$build/bin/kestravo" ]; then
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "$depends" | grep -q 'libqt6widgets6' || fail "the package does not depend on Qt 6: $depends"
+  # Under Wayland the program runs natively only with Qt's Wayland platform.
+  recommends=$(dpkg-deb -f "$deb" Recommends)
+  echo "$recommends" | grep -qw 'qt6-wayland' ||
+    fail "the package does not recommend qt6-wayland: $recommends"
   pass
 fi
 
