@@ -14,9 +14,16 @@ constexpr MenuItem kFileMenu[] = {
     {"E~xit", kCmExit, MenuStyle::Text, None, {}, "Ctrl+Q"},
 };
 
+constexpr MenuItem kEditMenu[] = {
+    {"~Paste", kCmPaste, MenuStyle::Text, None, {}, "Ctrl+V"},
+    {"~Copy as Base64...", kCmCopyAsBase64, MenuStyle::Text, None, {}, "Ctrl+Shift+C"},
+    {"Copy as ~Data URI...", kCmCopyAsDataUri, MenuStyle::Text},
+};
+
 // The main window's menu bar. Configuration and About are commands on the bar itself.
 constexpr MenuItem kMainMenuBar[] = {
     {"~File", kFileSubmenu, MenuStyle::Submenu, None, kFileMenu},
+    {"~Edit", kEditSubmenu, MenuStyle::Submenu, None, kEditMenu},
     {"~Configuration", kCmConfiguration, MenuStyle::Text},
     {"~About", kCmAbout, MenuStyle::Text},
 };

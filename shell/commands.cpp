@@ -20,16 +20,24 @@ struct ChosenFiles {
   std::string Output;
 };
 
+// The open dialog: the chosen file, or nothing when the user cancels.
+std::optional<std::string> AskForInput(TWindow& owner, const std::string& filter,
+                                       const std::string& directory) {
+  TOpenSaveDialog::TData open(TOpenSaveDialog::TData::FileMustExist, filter, directory,
+                              kOpenExtension);
+  if (TFileOpenDialog(&owner, open).Execute() != IDOK) return std::nullopt;
+  return open.FileName;
+}
+
 // The open dialog, then the save dialog of the conversion. Nothing when the user cancels
 // either.
 std::optional<ChosenFiles> AskForFiles(TWindow& owner, Conversion conversion,
                                        const std::string& openFilter, const std::string& openDir) {
-  TOpenSaveDialog::TData open(TOpenSaveDialog::TData::FileMustExist, openFilter, openDir,
-                              kOpenExtension);
-  if (TFileOpenDialog(&owner, open).Execute() != IDOK) return std::nullopt;
-  std::optional<std::string> output = AskForOutput(owner, conversion, open.FileName);
+  std::optional<std::string> input = AskForInput(owner, openFilter, openDir);
+  if (!input) return std::nullopt;
+  std::optional<std::string> output = AskForOutput(owner, conversion, *input);
   if (!output) return std::nullopt;
-  return ChosenFiles{open.FileName, *output};
+  return ChosenFiles{*input, *output};
 }
 
 } // namespace
@@ -46,4 +54,9 @@ void B64Frame::CmEncode() {
   const DialogSettings settings = ReadDialogSettings();
   if (auto files = AskForFiles(*this, Conversion::Encode, kBinaryFilter, settings.BinaryDir))
     StartConversion(Conversion::Encode, files->Input, files->Output);
+}
+
+// The open dialog of Encode alone, for the commands that encode to the clipboard.
+std::optional<std::string> B64Frame::AskForEncodeInput() {
+  return AskForInput(*this, kBinaryFilter, ReadDialogSettings().BinaryDir);
 }

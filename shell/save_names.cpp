@@ -20,6 +20,7 @@ namespace {
 constexpr const char* kBinaryDescription = "Binary Output Files (*.*)";
 constexpr const char* kBase64Description = "Base 64 Files (*.*)";
 constexpr const char* kBase64Extension = "b64";
+constexpr const char* kPastedName = "pasted";
 // Text enough for every content kind that the MIME database tells by the bytes near the start
 // (an ISO 9660 image shows at byte 32769 of its content).
 constexpr std::size_t kHeadText = 64 * 1024;
@@ -112,7 +113,7 @@ SaveName OfferSaveName(Conversion conversion, const std::string& inputPath,
                        const DialogSettings& settings) {
   SaveName offer;
   offer.Extension = conversion == Conversion::Encode ? Base64Extension(settings.Base64Pattern)
-                                                     : ContentSuffix(DecodedHead(inputPath));
+                                                     : DecodedContentSuffix(inputPath);
   const PathParts parts = SplitPath(inputPath);
   // A name such as ".profile" has no base name before its only "."; the whole name stands in.
   const std::string stem = parts.BaseName.empty() ? parts.Extension : parts.BaseName;
@@ -121,16 +122,36 @@ SaveName OfferSaveName(Conversion conversion, const std::string& inputPath,
   return offer;
 }
 
-std::optional<std::string> AskForOutput(TWindow& owner, Conversion conversion,
-                                        const std::string& inputPath) {
-  const DialogSettings settings = ReadDialogSettings();
-  const SaveName offer = OfferSaveName(conversion, inputPath, settings);
+namespace {
+
+// The save dialog of the conversion's direction, listing the files named `stem`.*, with `offer`.
+std::optional<std::string> AskInSaveDialog(TWindow& owner, Conversion conversion,
+                                           const std::string& stem, const SaveName& offer,
+                                           const DialogSettings& settings) {
   const bool decode = conversion == Conversion::Decode;
-  const std::string filter = std::string(decode ? kBinaryDescription : kBase64Description) + "|" +
-                             SplitPath(inputPath).BaseName + ".*";
+  const std::string filter =
+      std::string(decode ? kBinaryDescription : kBase64Description) + "|" + stem + ".*";
   TOpenSaveDialog::TData save(0, filter, decode ? settings.BinaryDir : settings.Base64Dir,
                               offer.Extension);
   save.FileName = offer.Name;
   if (TFileSaveDialog(&owner, save).Execute() != IDOK) return std::nullopt;
   return save.FileName;
+}
+
+} // namespace
+
+std::optional<std::string> AskForOutput(TWindow& owner, Conversion conversion,
+                                        const std::string& inputPath) {
+  const DialogSettings settings = ReadDialogSettings();
+  const SaveName offer = OfferSaveName(conversion, inputPath, settings);
+  return AskInSaveDialog(owner, conversion, SplitPath(inputPath).BaseName, offer, settings);
+}
+
+std::string DecodedContentSuffix(const std::string& path) {
+  return ContentSuffix(DecodedHead(path));
+}
+
+std::optional<std::string> AskForPastedOutput(TWindow& owner, const std::string& suffix) {
+  const SaveName offer{suffix.empty() ? kPastedName : kPastedName + ("." + suffix), suffix};
+  return AskInSaveDialog(owner, Conversion::Decode, kPastedName, offer, ReadDialogSettings());
 }
