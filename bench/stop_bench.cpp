@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stop_bench: the job or its Stop button is missing\n");
         return 1;
       }
-      const std::atomic<std::int32_t>& done = encode ? codec->EncodeDone : codec->DecodeDone;
+      const std::atomic<std::int32_t>& done = encode ? codec->EncodeDone() : codec->DecodeDone();
       std::atomic<bool> pressed{false};
       Clock::time_point pressedAt;
       Clock::time_point endedAt;

@@ -5,14 +5,22 @@
 
 namespace {
 
+// The controls that make a terminal show the text around them in another order (embeddings,
+// overrides, isolates): a name holding one could show as another name.
+bool ReordersText(wchar_t character) {
+  return (character >= 0x202a && character <= 0x202e) ||
+         (character >= 0x2066 && character <= 0x2069);
+}
+
 // The length of the printable character at the start of text, 0 when it is no such character
-// (a control, a byte that does not start a character of the locale's encoding).
+// (a control, a byte that does not start a character of the locale's encoding, a character that
+// reorders the text around it).
 size_t PrintableLength(std::string_view text) {
   std::mbstate_t state{};
   wchar_t character = 0;
   const size_t length = std::mbrtowc(&character, text.data(), text.size(), &state);
   if (length == 0 || length > text.size()) return 0; // a zero byte, an invalid or cut sequence
-  return std::iswprint(static_cast<wint_t>(character)) ? length : 0;
+  return std::iswprint(static_cast<wint_t>(character)) && !ReordersText(character) ? length : 0;
 }
 
 bool NeedsQuotes(std::string_view name) {

@@ -1,7 +1,7 @@
 #include "cli/signals.h"
 
 #include "cli/progress_line.h"
-#include "platform/posix/file.h"
+#include "platform/posix/temporary_names.h"
 
 #include <csignal>
 

@@ -1,7 +1,9 @@
 #include "codec/b64file.h"
 
+#include "platform/posix/page_buffer.h"
 #include "platform/posix/syscalls.h"
 #include "platform/posix/thread.h"
+#include "platform/posix/user_text.h"
 #include "trace/debug_trace.h"
 
 #include <algorithm>
@@ -12,90 +14,104 @@
 
 namespace {
 
-// The most characters that one trace call takes in; a longer line loses its end.
-constexpr size_t kTracePiece = 256;
-
 // How long a wait for input lasts before the stop flag is looked at again.
 constexpr int kStopPollMs = 50;
 
-// Traces one line that names a file: before, the name, then the line's end after " : rc = " and
-// the code when there is one. A name too long for one trace call goes in pieces, so the line
-// still ends. The name is always an argument, never part of a format, so that the trace shows
-// its control characters instead of obeying them.
+// Traces one line that names a file: before, the name, then " : rc = " and the code when there
+// is one.
 void TraceNamed(const char* before, const std::string& name, std::optional<int> rc = {}) {
-  constexpr size_t kEndMax = 20; // " : rc = -2147483648\n" is the longest end
-  if (std::strlen(before) + name.size() + kEndMax <= kTracePiece) {
-    if (rc) {
-      DebugTrace("%s%s : rc = %d\n", before, name.c_str(), *rc);
-    } else {
-      DebugTrace("%s%s\n", before, name.c_str());
-    }
-    return;
-  }
-  DebugTrace("%s", before);
-  for (size_t at = 0; at < name.size(); at += kTracePiece) {
-    const size_t piece = std::min(kTracePiece, name.size() - at);
-    DebugTrace("%.*s", static_cast<int>(piece), name.data() + at);
-  }
-  if (rc) {
-    DebugTrace(" : rc = %d\n", *rc);
-  } else {
-    DebugTrace("\n");
-  }
+  DebugTraceNamed(before, name, rc ? " : rc = " + std::to_string(*rc) : std::string());
 }
 
 // "1234 bytes are not Base64 and were skipped, the first at byte 17"; `skipped` false leaves out
 // "and were skipped", for a decode that failed on them.
 std::string DescribeSkips(const B64File::SkipReport& skips, bool skipped) {
+  using kestravo::FillIn;
+  using kestravo::UserText;
+  const std::string offset = std::to_string(skips.FirstOffset);
   std::string text;
   if (skips.Count == 1) {
-    text = "1 byte is not Base64";
-    if (skipped) text += " and was skipped";
-    text += ", at byte " + std::to_string(skips.FirstOffset);
+    text = skipped ? FillIn(UserText("B64File", "1 byte is not Base64 and was skipped, at byte %1"),
+                            {offset})
+                   : FillIn(UserText("B64File", "1 byte is not Base64, at byte %1"), {offset});
   } else if (skips.Count > 1) {
-    text = std::to_string(skips.Count) + " bytes are not Base64";
-    if (skipped) text += " and were skipped";
-    text += ", the first at byte " + std::to_string(skips.FirstOffset);
+    const std::string count = std::to_string(skips.Count);
+    text = skipped
+               ? FillIn(UserText("B64File",
+                                 "%1 bytes are not Base64 and were skipped, the first at byte %2"),
+                        {count, offset})
+               : FillIn(UserText("B64File", "%1 bytes are not Base64, the first at byte %2"),
+                        {count, offset});
   }
   if (skips.LoneSymbol) {
     if (!text.empty()) text += "; ";
-    text += "a group held a single symbol, whose 6 bits were lost";
+    text += UserText("B64File", "a group held a single symbol, whose 6 bits were lost");
   }
   return text;
 }
 
+// A failure's text as a sentence of its own, and as it reads after a program's name, where
+// English starts in lower case and other languages may not.
+struct FailureWording {
+  const char* Sentence;
+  const char* AfterName;
+};
+
+using kestravo::NoopText;
+constexpr FailureWording kCannotOpen{NoopText("B64File", "Cannot open %1: %2"),
+                                     NoopText("B64File", "cannot open %1: %2")};
+constexpr FailureWording kCannotWrite{NoopText("B64File", "Cannot write %1: %2"),
+                                      NoopText("B64File", "cannot write %1: %2")};
+constexpr FailureWording kCannotRead{NoopText("B64File", "Cannot read %1: %2"),
+                                     NoopText("B64File", "cannot read %1: %2")};
+constexpr FailureWording kCannotDecode{NoopText("B64File", "Cannot decode %1: %2"),
+                                       NoopText("B64File", "cannot decode %1: %2")};
+
 } // namespace
 
-B64File::B64File(const char* inputPath) : InputName(inputPath) {
-  if (Open(inputPath)) {
-    const int64_t length = Length();
-    if (length >= 0) InputSize = static_cast<uint64_t>(length);
-  }
-  BuildTables();
+B64File::B64File(const char* inputPath)
+    : ChosenKernel(&kestravo::kernels::ActiveKernel()), InputName(inputPath) {
+  if (Open(inputPath)) MeasureInput();
 }
 
-B64File::B64File(int inputFd, const char* inputName) : InputName(inputName) {
+B64File::B64File(int inputFd, const char* inputName)
+    : ChosenKernel(&kestravo::kernels::ActiveKernel()), InputName(inputName) {
   Attach(inputFd, Ownership::Borrowed);
-  const int64_t length = Length();
-  if (length >= 0) InputSize = static_cast<uint64_t>(length);
-  BuildTables();
+  MeasureInput();
 }
 
-void B64File::BuildTables() {
-  for (int32_t& entry : DecodeTable)
-    entry = -1;
-  for (int32_t v = 0; v < 64; ++v) {
-    Alphabet[v] = kestravo::kernels::kAlphabet[v];
-    DecodeTable[static_cast<unsigned char>(Alphabet[v])] = v;
+void B64File::MeasureInput() {
+  const int64_t length = Length();
+  if (length >= 0) MeasuredSize = static_cast<uint64_t>(length);
+}
+
+int B64File::ReturnCode(Outcome outcome) {
+  switch (outcome) {
+  case Outcome::Done:
+    return 0;
+  case Outcome::OutputNotOpened:
+    return -1;
+  case Outcome::InputNotOpen:
+    return -2;
+  case Outcome::OutputNotWritten:
+    return -3;
+  case Outcome::InputNotRead:
+    return -4;
+  case Outcome::Stopped:
+    return -5;
+  case Outcome::NotBase64:
+    return -6;
+  case Outcome::DataNotBase64:
+    return -7;
   }
-  ChosenKernel = &kestravo::kernels::ActiveKernel();
+  return -3;
 }
 
 int B64File::Percent() const {
   const int64_t length = Length();
   if (length <= 0) {
-    const bool ended = EncodeDone.load(std::memory_order_relaxed) != 0 ||
-                       DecodeDone.load(std::memory_order_relaxed) != 0;
+    const bool ended = EncodeFlag.load(std::memory_order_relaxed) != 0 ||
+                       DecodeFlag.load(std::memory_order_relaxed) != 0;
     return ended ? 100 : 0;
   }
   const float position = static_cast<float>(Position());
@@ -106,46 +122,65 @@ int B64File::Percent() const {
   return static_cast<int>(share);
 }
 
-std::string B64File::FailureText(const std::string& inputName,
-                                 const std::string& outputName) const {
-  const char* action = nullptr;
+std::string B64File::FailureText(const std::string& inputName, const std::string& outputName,
+                                 TextStart start) const {
+  const FailureWording* wording = nullptr;
   const std::string* name = &outputName;
-  switch (Result) {
-  case kOutputNotOpened:
-    action = "Cannot open ";
+  switch (Ended) {
+  case Outcome::OutputNotOpened:
+    wording = &kCannotOpen;
     break;
-  case kInputNotOpen:
-    action = "Cannot open ";
+  case Outcome::InputNotOpen:
+    wording = &kCannotOpen;
     name = &inputName;
     break;
-  case kOutputNotWritten:
-    action = "Cannot write ";
+  case Outcome::OutputNotWritten:
+    wording = &kCannotWrite;
     break;
-  case kInputNotRead:
-    action = "Cannot read ";
+  case Outcome::InputNotRead:
+    wording = &kCannotRead;
     name = &inputName;
     break;
-  case kNotBase64:
-    return "Cannot decode " + inputName + ": " + DescribeSkips(Skips, false);
-  default:
+  case Outcome::NotBase64:
+    wording = &kCannotDecode;
+    name = &inputName;
+    break;
+  case Outcome::DataNotBase64:
+    wording = &kCannotDecode;
+    name = &inputName;
+    break;
+  case Outcome::Done:
+  case Outcome::Stopped:
     return {};
   }
-  char reason[256];
-  return action + *name + ": " +
-         (Errno == TOutputFile::kSameFileAsInput ? "input and output are the same file"
-                                                 : strerror_r(Errno, reason, sizeof reason));
+  char buffer[256];
+  const std::string reason =
+      Ended == Outcome::NotBase64 ? DescribeSkips(Skips, false)
+      : Ended == Outcome::DataNotBase64
+          ? kestravo::UserText("B64File",
+                               "it begins with a data URI whose header does not end in \";base64,\"")
+      : Errno == TOutputFile::kSameFileAsInput
+          ? kestravo::UserText("B64File", "input and output are the same file")
+          : strerror_r(Errno, buffer, sizeof buffer);
+  const char* text = start == TextStart::Sentence ? wording->Sentence : wording->AfterName;
+  return kestravo::FillIn(kestravo::UserText("B64File", text), {*name, reason});
 }
 
 std::string B64File::SkipText() const {
   return DescribeSkips(Skips, true);
 }
 
-int B64File::Convert(Direction direction, const char* outputPath) {
+B64File::Outcome B64File::Convert(Direction direction, const char* outputPath) {
   return Run(direction, outputPath, -1);
 }
 
-int B64File::Convert(Direction direction, int outputFd, const char* outputName) {
+B64File::Outcome B64File::Convert(Direction direction, int outputFd, const char* outputName) {
   return Run(direction, outputName, outputFd);
+}
+
+size_t B64File::BlockFor(size_t most) const {
+  const uint64_t limit = ReadLimit();
+  return limit >= most ? most : PageBuffer::WholePages(static_cast<size_t>(limit));
 }
 
 int64_t B64File::ReadBlock(uint8_t* buffer, size_t count, bool& stopped) {
@@ -153,7 +188,7 @@ int64_t B64File::ReadBlock(uint8_t* buffer, size_t count, bool& stopped) {
   if (stopped) return -1;
   // A file is always readable; a pipe or a device may wait for its writer for ever, so the wait
   // is cut into short ones that look for a stop in between. A failed wait is left to the read.
-  if (InputSize == ~uint64_t{0}) {
+  if (MeasuredSize == ~uint64_t{0}) {
     while (kestravo::sys::WaitReadable(Handle(), kStopPollMs) == 0) {
       stopped = StopWanted.load(std::memory_order_relaxed);
       if (stopped) return -1;
@@ -164,41 +199,48 @@ int64_t B64File::ReadBlock(uint8_t* buffer, size_t count, bool& stopped) {
 
 // The frame that both directions share: the trace lines, the output file, the result and the
 // done flag.
-int B64File::Run(Direction direction, const char* outputName, int outputFd) {
+B64File::Outcome B64File::Run(Direction direction, const char* outputName, int outputFd) {
   const std::string name = outputName;
   TraceNamed("Opening ", name);
-  int code = kDone;
+  Outcome outcome = Outcome::Done;
   int error = 0;
   if (!IsOpen()) {
     // Nothing to convert, so no output file is made.
-    code = kInputNotOpen;
+    outcome = Outcome::InputNotOpen;
     error = Error();
   } else {
     TOutputFile output;
     if (outputFd >= 0) {
       output.Attach(outputFd);
     } else if (!output.Open(outputName, Handle())) {
-      code = kOutputNotOpened;
+      outcome = Outcome::OutputNotOpened;
       error = output.Error();
     }
-    if (code == kDone) {
+    if (outcome == Outcome::Done) {
       const LoopResult loop =
           direction == Direction::Encode ? EncodeLoop(output) : DecodeLoop(output);
-      // Only a complete output is put in place; after a failure the new file is dropped.
-      const int rc = loop.code == kDone ? output.Close() : output.Abandon();
-      TraceNamed("Closing ", name, loop.code == kStopped ? kStopped : rc);
-      code = loop.code;
+      // Only a complete output is put in place; after a failure the new file is dropped. A stop
+      // that comes while the output is flushed still wins, up to the moment it is put in place.
+      const TOutputFile::CloseResult closed =
+          loop.outcome == Outcome::Done ? output.Close(&StopWanted) : output.Abandon();
+      outcome = loop.outcome;
       error = loop.error;
-      if (code == kDone && rc == 0) {
-        code = kOutputNotWritten;
+      if (outcome == Outcome::Done && closed == TOutputFile::CloseResult::Stopped)
+        outcome = Outcome::Stopped;
+      // The closing line's rc: 1 when the output was closed (and put in place, on success), 0
+      // when that failed, -5 for a stopped conversion.
+      const bool wasClosed = closed == TOutputFile::CloseResult::Closed;
+      TraceNamed("Closing ", name, outcome == Outcome::Stopped ? -5 : wasClosed ? 1 : 0);
+      if (outcome == Outcome::Done && !wasClosed) {
+        outcome = Outcome::OutputNotWritten;
         error = output.Error();
       }
     }
   }
   OutputName = outputName;
-  Result = code;
+  Ended = outcome;
   Errno = error;
   // The last access to the object: whoever sees the flag may delete it.
-  RaiseFlag(DoneFlag(direction));
-  return code;
+  RaiseFlag(direction == Direction::Encode ? EncodeFlag : DecodeFlag);
+  return outcome;
 }

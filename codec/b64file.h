@@ -2,11 +2,14 @@
 // consumed. A worker thread runs Encode or Decode once while another thread may watch Percent and
 // the direction's done flag. Knows nothing of windows and starts no thread.
 //
-// Encode writes MIME Base64 text: lines of 76 characters, each (the last, shorter one too) ended by
-// CR LF. Decode reads any Base64 text: a line ends at CR LF, CR or LF; symbols are taken in groups
-// of four across lines; an "=" ends the group in progress as the text's end would, so texts joined
-// one after another decode whole; every other byte is skipped. What it skips apart from line ends,
-// blanks, tabs and "=" is counted (Skipped, SkipText), and a strict decode fails on it instead.
+// Encode writes MIME Base64 text unless told otherwise (SetOptions): lines of 76 characters, each
+// (the last, shorter one too) ended by CR LF. Decode reads any Base64 text: a line ends at CR LF,
+// CR or LF; symbols are taken in groups of four across lines; padding (one "=" after three
+// symbols, two after two) ends the group in progress as the text's end would, so texts joined one
+// after another decode whole; every other byte is skipped. What it skips apart from line ends,
+// blanks, tabs and padding is counted (Skipped, SkipText), a stray "=" included, and a strict
+// decode fails on it instead. A text that begins with the header of a data
+// URI, "data:image/png;base64,", decodes the data after it (MediaType tells the type).
 //
 // Output goes to a new file that replaces the target only when it is complete, so input and output
 // may be the same file and a failed or stopped conversion leaves the target as it was. Written
@@ -14,33 +17,41 @@
 #pragma once
 
 #include "codec/kernels/kernel.h"
-#include "platform/posix/file.h"
+#include "codec/text_layout.h"
+#include "platform/posix/input_file.h"
+#include "platform/posix/output_file.h"
 
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 class B64File : public TFile {
 public:
-  // Result codes of Encode and Decode, also kept in ResultCode().
-  static constexpr int kDone = 0;
-  static constexpr int kOutputNotOpened = -1;  // the output file cannot be opened
-  static constexpr int kInputNotOpen = -2;     // the input file failed to open
-  static constexpr int kOutputNotWritten = -3; // a write, flush, sync, close or rename failed
-  static constexpr int kInputNotRead = -4;     // a read of the input failed
-  static constexpr int kStopped = -5;   // Stop() ended the conversion; FailureText() is empty
-  static constexpr int kNotBase64 = -6; // a strict decode met bytes that are not Base64
-  // The trace line "Closing <output> : rc = N" gives 1 when the output was closed (and put in
-  // place, on success), 0 when that failed, and kStopped for a stopped conversion.
+  // How a conversion ended.
+  enum class Outcome {
+    Done,
+    OutputNotOpened,  // the output file cannot be opened
+    InputNotOpen,     // the input file failed to open
+    OutputNotWritten, // a write, flush, sync, close or rename failed
+    InputNotRead,     // a read of the input failed
+    Stopped,          // Stop() ended the conversion; FailureText() is empty
+    NotBase64,        // a strict decode met bytes that are not Base64
+    DataNotBase64,    // the text begins with a data URI whose data is not Base64
+  };
+
+  // The number a worker thread returns for an outcome: 0 when done, -1 when the output cannot be
+  // opened, -2 when the input is not open, -3 to -7 for the others in the order above.
+  static int ReturnCode(Outcome outcome);
 
   enum class Direction { Encode, Decode };
 
   // Lenient decoding skips what is not Base64 and reports it in Skipped(); Strict fails with
-  // kNotBase64 instead, making no output file, and FailureText() says e.g. "Cannot decode
+  // NotBase64 instead, making no output file, and FailureText() says e.g. "Cannot decode
   // photo.b64: 1234 bytes are not Base64, the first at byte 17".
   enum class Strictness { Lenient, Strict };
 
-  // What a decode skipped apart from line ends, blanks, tabs and "=": how many bytes, the offset
+  // What a decode skipped apart from line ends, blanks, tabs and padding: how many bytes, the offset
   // of the first one in the input (counted from 0, where reading started), and whether a group
   // ended holding a single symbol, whose 6 bits give no byte.
   struct SkipReport {
@@ -61,31 +72,47 @@ public:
   B64File(const B64File&) = delete;
   B64File& operator=(const B64File&) = delete;
 
-  // Converts the whole input into a file that then replaces outputPath. Returns the result code,
+  // Converts the whole input into a file that then replaces outputPath. Returns the outcome,
   // stores it with the system's reason, and sets the direction's done flag as its last access to
   // the object, whatever the outcome.
-  int Convert(Direction direction, const char* outputPath);
+  Outcome Convert(Direction direction, const char* outputPath);
 
   // The same, writing straight through to an open descriptor such as standard output, which stays
   // open. `outputName` names it in trace lines and messages.
-  int Convert(Direction direction, int outputFd, const char* outputName);
+  Outcome Convert(Direction direction, int outputFd, const char* outputName);
 
-  int Encode(const char* outputPath) { return Convert(Direction::Encode, outputPath); }
-  int Decode(const char* outputPath) { return Convert(Direction::Decode, outputPath); }
-  int Encode(int outputFd, const char* outputName) {
+  Outcome Encode(const char* outputPath) { return Convert(Direction::Encode, outputPath); }
+  Outcome Decode(const char* outputPath) { return Convert(Direction::Decode, outputPath); }
+  Outcome Encode(int outputFd, const char* outputName) {
     return Convert(Direction::Encode, outputFd, outputName);
   }
-  int Decode(int outputFd, const char* outputName) {
+  Outcome Decode(int outputFd, const char* outputName) {
     return Convert(Direction::Decode, outputFd, outputName);
   }
 
   // Asks the conversion to end; safe from any thread, before or while it runs. It ends at its next
   // block, or within a tenth of a second while it waits for input that does not come, with
-  // kStopped. Whatever it has written is dropped, as after a failure.
+  // Outcome::Stopped. Whatever it has written is dropped, as after a failure.
   void Stop() { StopWanted.store(true, std::memory_order_relaxed); }
 
   // Set before the conversion starts; Lenient unless set.
   void SetStrictness(Strictness strictness) { Strict = strictness; }
+
+  // How the text is written and read. Symbols (the alphabet) holds for both directions: the URL
+  // alphabet reads "-" and "_" as symbols and "+" and "/" as bytes that are not Base64. The line
+  // length and the line end are for encoding; decoding takes any. Prefix is written before the
+  // encoded text, as "data:image/png;base64," makes it a data URI.
+  struct Options : kestravo::TextLayout {
+    std::string Prefix;
+  };
+  // Set before the conversion starts; the MIME layout and the standard alphabet unless set.
+  void SetOptions(Options options) { Settings = std::move(options); }
+  const Options& GetOptions() const { return Settings; }
+
+  // After a decode of a data URI: its media type in lower case, such as "image/png", empty when
+  // its header names none; and whether the text was one. Read only after seeing the done flag.
+  const std::string& MediaType() const { return DataMediaType; }
+  bool WasDataUri() const { return DataUri; }
 
   // The percentage of the input consumed: 100 × position / length, from the length as it is now;
   // for an input without a length (a pipe) or one whose length is 0 (empty, or a file of /proc
@@ -94,13 +121,17 @@ public:
   int Percent() const;
 
   // The outcome of the conversion: read only after seeing its done flag set.
-  int ResultCode() const { return Result; }
+  Outcome Result() const { return Ended; }
   int ErrorNumber() const { return Errno; }
   // What to tell the user, e.g. "Cannot write /home/a/out.jpg: No space left on device"; empty on
   // success and for a stopped conversion, which is no failure to report.
   std::string FailureText() const { return FailureText(InputName, OutputName); }
   // The same with the files named as the caller shows them, such as quoted.
-  std::string FailureText(const std::string& inputName, const std::string& outputName) const;
+  // After a program's name ("kestravo-cli: cannot write …") a text may start otherwise than as a
+  // sentence of its own.
+  enum class TextStart { Sentence, AfterProgramName };
+  std::string FailureText(const std::string& inputName, const std::string& outputName,
+                          TextStart start = TextStart::Sentence) const;
 
   // What the decode skipped; read only after seeing its done flag set. All zero after an encode.
   SkipReport Skipped() const { return Skips; }
@@ -114,31 +145,26 @@ public:
   // Each goes from 0 to 1 once, when its conversion has finished, through RaiseFlag: a release
   // store, so a reader that sees it with an acquire load also sees the result, and a wake for a
   // thread in WaitForFlag on it.
-  std::atomic<int32_t> DecodeDone{0};
-  std::atomic<int32_t> EncodeDone{0};
-  std::atomic<int32_t>& DoneFlag(Direction direction) {
-    return direction == Direction::Encode ? EncodeDone : DecodeDone;
-  }
+  const std::atomic<int32_t>& DecodeDone() const { return DecodeFlag; }
+  const std::atomic<int32_t>& EncodeDone() const { return EncodeFlag; }
   const std::atomic<int32_t>& DoneFlag(Direction direction) const {
-    return direction == Direction::Encode ? EncodeDone : DecodeDone;
+    return direction == Direction::Encode ? EncodeFlag : DecodeFlag;
   }
 
   // The input's length when the object was built; all bits set when the input has no length or did
   // not open. Bytes that the file gains later are not converted: encoding stops at this length,
   // decoding at the first line end at or past it. A length of 0 sets no end: many files of /proc
   // and /sys report 0 and have content, so such a file is read to its end, like a pipe.
-  uint64_t InputSize = ~uint64_t{0};
+  uint64_t InputSize() const { return MeasuredSize; }
 
-  // DecodeTable[c] is the value of the symbol with code c, -1 for every other code below 127.
-  int32_t DecodeTable[127];
-  char Alphabet[64];
-  const char CrChar = 13;
-  const char LfChar = 10;
-  const char PadChar = 61;
+  static constexpr char CrChar = 13;
+  static constexpr char LfChar = 10;
+  static constexpr char PadChar = 61;
 
   // Bytes read at a time. With the writes on a helper thread, larger blocks are no faster; these
   // keep the buffers of a conversion small and fully in use from an input of 1 MiB on, so a large
-  // file needs no more memory than a small one.
+  // file needs no more memory than a small one. Both are whole pages of 4 KiB, so every read
+  // fills page-aligned memory and starts on a page of the file.
   static constexpr size_t kEncodeBlock = 57 * 8192; // 456 KiB of input, whole lines
   static constexpr size_t kDecodeBlock = 1 << 19;
 
@@ -146,14 +172,17 @@ private:
   struct DecodeState;
   // How a conversion loop ended, with the errno of a failure.
   struct LoopResult {
-    int code;
+    Outcome outcome;
     int error;
   };
 
-  void BuildTables();
-  int Run(Direction direction, const char* outputName, int outputFd);
+  void MeasureInput();
+  Outcome Run(Direction direction, const char* outputName, int outputFd);
   // Where reading ends as measured: InputSize, or no end for a length of 0.
-  uint64_t ReadLimit() const { return InputSize == 0 ? ~uint64_t{0} : InputSize; }
+  uint64_t ReadLimit() const { return MeasuredSize == 0 ? ~uint64_t{0} : MeasuredSize; }
+  // The block to read in: `most`, or the whole pages that an input measured as smaller fills, so
+  // that a small file takes small buffers.
+  size_t BlockFor(size_t most) const;
   // Reads the next block, first waiting for the input to become readable while no stop comes;
   // -1 with stopped set when a stop came first.
   int64_t ReadBlock(uint8_t* buffer, size_t count, bool& stopped);
@@ -161,15 +190,25 @@ private:
   LoopResult DecodeLoop(TOutputFile& output);
   size_t DecodeBlock(const uint8_t* in, size_t size, uint8_t* out, size_t& written,
                      DecodeState& state) const;
+  size_t DecodeText(const uint8_t* in, size_t from, size_t size, uint8_t* out, size_t& written,
+                    DecodeState& state) const;
+  void DecodeHeld(size_t count, uint8_t* out, size_t& written, DecodeState& state) const;
+  void FinishStart(uint8_t* out, size_t& written, DecodeState& state) const;
   size_t ReadLine(const uint8_t* in, size_t from, size_t size, uint8_t* out, size_t& written,
                   DecodeState& state) const;
 
   const kestravo::kernels::Kernel* ChosenKernel;
   std::string InputName;
   std::string OutputName;
-  int Result = kDone;
+  Outcome Ended = Outcome::Done;
   int Errno = 0;
+  std::atomic<int32_t> DecodeFlag{0};
+  std::atomic<int32_t> EncodeFlag{0};
+  uint64_t MeasuredSize = ~uint64_t{0};
   std::atomic<bool> StopWanted{false};
   Strictness Strict = Strictness::Lenient;
+  Options Settings;
+  std::string DataMediaType;
+  bool DataUri = false;
   SkipReport Skips;
 };

@@ -1,51 +1,72 @@
-// Encode: the input in blocks of whole 57-byte lines, each turned by the kernel into 76 symbols
-// and CR LF; the last, shorter line is padded to a whole group and ended by CR LF as well.
+// Encode: the input in blocks of whole lines (of whole groups where the lines do not hold whole
+// groups), turned by the kernel into symbols and laid out in lines by the text writer; the last,
+// shorter line is padded to a whole group and ended like the others. The prefix, when there is
+// one, goes first.
 #include "codec/b64file.h"
+#include "codec/text_layout.h"
 #include "codec/write_behind.h"
+#include "platform/posix/page_buffer.h"
 
+#include <algorithm>
 #include <cstring>
-#include <memory>
-#include <new>
 
 namespace kernels = kestravo::kernels;
 
 B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
-  constexpr size_t kOutputBlock = kEncodeBlock / kernels::kBlockBytes * kernels::kLineBytes;
-  const std::unique_ptr<uint8_t[]> in(new (std::nothrow) uint8_t[kEncodeBlock]);
-  WriteBehind writer(output, kOutputBlock);
-  if (!in) return {kOutputNotWritten, ENOMEM};
+  kestravo::TextWriter text(*ChosenKernel, Settings);
+  // Every read fills the block from its start, a page boundary. The bytes of a line begun, fewer
+  // than a unit and so than a page, wait at the end of the page before it, so the kernel finds
+  // them right in front of the bytes read next.
+  const size_t blockSize = BlockFor(kEncodeBlock);
+  const size_t page = PageBuffer::PageSize();
+  const size_t unit = text.Unit(page);
+  const PageBuffer buffer(page + blockSize);
+  WriteBehind writer(output, std::max(text.MostText(blockSize + unit), Settings.Prefix.size()));
+  if (!buffer) return {Outcome::OutputNotWritten, ENOMEM};
+  uint8_t* const block = buffer.Data() + page;
+  if (!Settings.Prefix.empty()) {
+    uint8_t* const out = writer.Buffer();
+    if (out == nullptr) return {Outcome::OutputNotWritten, writer.Error()};
+    std::memcpy(out, Settings.Prefix.data(), Settings.Prefix.size());
+    if (!writer.Submit(Settings.Prefix.size())) return {Outcome::OutputNotWritten, writer.Error()};
+  }
 
   const uint64_t limit = ReadLimit();
   uint64_t taken = 0; // bytes read from the input
-  size_t held = 0;    // bytes read but not yet encoded: less than a line
+  size_t held = 0;    // bytes read but not yet encoded, in front of the block: less than a line
   for (;;) {
-    size_t room = kEncodeBlock - held;
+    size_t room = blockSize;
     if (limit - taken < room) room = static_cast<size_t>(limit - taken);
     if (room == 0) break;
     bool stopped;
-    const int64_t got = ReadBlock(in.get() + held, room, stopped);
-    if (stopped) return {kStopped, 0};
-    if (got < 0) return {kInputNotRead, Error()};
+    const int64_t got = ReadBlock(block, room, stopped);
+    if (stopped) return {Outcome::Stopped, 0};
+    if (got < 0) return {Outcome::InputNotRead, Error()};
     if (got == 0) break;
     taken += static_cast<uint64_t>(got);
+    const uint8_t* const first = block - held;
     held += static_cast<size_t>(got);
 
-    const size_t lines = held / kernels::kBlockBytes;
-    if (lines == 0) continue;
-    uint8_t* const out = writer.Buffer();
-    if (out == nullptr) return {kOutputNotWritten, writer.Error()};
-    ChosenKernel->EncodeLines(in.get(), lines, out);
-    if (!writer.Submit(lines * kernels::kLineBytes)) return {kOutputNotWritten, writer.Error()};
-    const size_t used = lines * kernels::kBlockBytes;
-    Advance(used);
+    const size_t used = held / unit * unit;
+    if (used > 0) {
+      uint8_t* const out = writer.Buffer();
+      if (out == nullptr) return {Outcome::OutputNotWritten, writer.Error()};
+      if (!writer.Submit(text.Encode(first, used, out)))
+        return {Outcome::OutputNotWritten, writer.Error()};
+      Advance(used);
+    }
     held -= used;
-    std::memmove(in.get(), in.get() + used, held);
+    std::memmove(block - held, first + used, held);
   }
 
   uint8_t* const out = writer.Buffer();
-  if (out == nullptr) return {kOutputNotWritten, writer.Error()};
-  const size_t tail = ChosenKernel->EncodeTail(in.get(), held, out);
-  if (!writer.Submit(tail) || !writer.Finish()) return {kOutputNotWritten, writer.Error()};
+  if (out == nullptr) return {Outcome::OutputNotWritten, writer.Error()};
+  const uint8_t* const rest = block - held;
+  const size_t whole = held / 3 * 3;
+  size_t tail = text.Encode(rest, whole, out);
+  tail += text.Finish(rest + whole, held - whole, out + tail);
+  if (!writer.Submit(tail, WriteBehind::Handover::Last) || !writer.Finish())
+    return {Outcome::OutputNotWritten, writer.Error()};
   Advance(held);
-  return {kDone, 0};
+  return {Outcome::Done, 0};
 }

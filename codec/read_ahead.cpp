@@ -1,11 +1,10 @@
 #include "codec/read_ahead.h"
 
-#include <new>
 #include <system_error>
 
 ReadAhead::ReadAhead(Source source, size_t capacity, bool ahead)
     : Read(std::move(source)), Capacity(capacity), Ahead(ahead) {
-  Buffers[0].reset(new (std::nothrow) uint8_t[capacity]);
+  Buffers[0] = PageBuffer(capacity);
   if (!Buffers[0]) NoMemory = true;
 }
 
@@ -16,9 +15,9 @@ ReadAhead::~ReadAhead() {
 bool ReadAhead::Next(const uint8_t*& data, size_t& size) {
   if (NoMemory) return false;
   if (Reads != Reader::Helper) {
-    const int64_t got = Read(Buffers[0].get(), Capacity);
+    const int64_t got = Read(Buffers[0].Data(), Capacity);
     if (got < 0) return false;
-    data = Buffers[0].get();
+    data = Buffers[0].Data();
     size = static_cast<size_t>(got);
     // The helper starts once the first block has come whole, so more may follow; an input that
     // fits in one block never needs it.
@@ -27,8 +26,8 @@ bool ReadAhead::Next(const uint8_t*& data, size_t& size) {
       if (Ahead && size == Capacity) {
         bool allocated = true;
         for (int i = 1; i < kBuffers && allocated; ++i) {
-          Buffers[i].reset(new (std::nothrow) uint8_t[Capacity]);
-          allocated = Buffers[i] != nullptr;
+          Buffers[i] = PageBuffer(Capacity);
+          allocated = static_cast<bool>(Buffers[i]);
         }
         try {
           if (allocated) {
@@ -54,7 +53,7 @@ bool ReadAhead::Next(const uint8_t*& data, size_t& size) {
   }
   const int64_t got = Sizes[Holding];
   if (got < 0) return false;
-  data = Buffers[Holding].get();
+  data = Buffers[Holding].Data();
   size = static_cast<size_t>(got);
   return true;
 }
@@ -79,7 +78,7 @@ void ReadAhead::Run() {
       Changed.wait(guard, [&] { return Ready <= (kBuffers - 1) / 2 || Stopping; });
     if (Stopping) return;
     guard.unlock();
-    const int64_t got = Read(Buffers[filling].get(), Capacity);
+    const int64_t got = Read(Buffers[filling].Data(), Capacity);
     guard.lock();
     Sizes[filling] = got;
     // Only a worker with nothing to take waits for the helper.

@@ -8,11 +8,12 @@
 // worker's own thread.
 #pragma once
 
+#include "platform/posix/page_buffer.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -22,7 +23,8 @@ public:
   // failure. The caller learns why from its own file once Next has reported the failure.
   using Source = std::function<int64_t(uint8_t* buffer, size_t count)>;
 
-  // Blocks of up to `capacity` bytes; `ahead` when the input may be read ahead.
+  // Blocks of up to `capacity` bytes, best a whole number of pages; `ahead` when the input may be
+  // read ahead.
   ReadAhead(Source source, size_t capacity, bool ahead);
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
@@ -46,7 +48,7 @@ private:
 
   const Source Read;
   const size_t Capacity;
-  std::unique_ptr<uint8_t[]> Buffers[kBuffers];
+  PageBuffer Buffers[kBuffers]; // whole pages, so each read fills a page-aligned block
   int64_t Sizes[kBuffers] = {}; // what each buffer's read gave, as Source returns it
   // The worker holds buffer Holding since its last Next; the Ready buffers after it are read and
   // wait for it; the helper fills the one after those. It may fill all but the held one.

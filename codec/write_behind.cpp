@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <new>
 #include <system_error>
 
 WriteBehind::WriteBehind(TOutputFile& output, size_t capacity)
@@ -20,17 +19,17 @@ uint8_t* WriteBehind::Buffer() {
   if (Failure != 0) return nullptr;
   // Each buffer is allocated at its first turn, so a small output takes only one.
   if (!Buffers[Filling]) {
-    Buffers[Filling].reset(new (std::nothrow) uint8_t[Capacity]);
+    Buffers[Filling] = PageBuffer(Capacity);
     if (!Buffers[Filling]) {
       Failure = ENOMEM;
       return nullptr;
     }
   }
-  return Buffers[Filling].get();
+  return Buffers[Filling].Data();
 }
 
-bool WriteBehind::Submit(size_t size) {
-  if (Writes == Writer::StartNext) {
+bool WriteBehind::Submit(size_t size, Handover handover) {
+  if (Writes == Writer::StartNext && handover == Handover::More) {
     try {
       Helper = std::thread(&WriteBehind::Run, this);
       Writes = Writer::Helper;
@@ -41,7 +40,7 @@ bool WriteBehind::Submit(size_t size) {
   if (Writes != Writer::Helper) {
     // The first buffer is written here: an output that fits in one never needs the helper.
     if (Writes == Writer::First) Writes = Writer::StartNext;
-    if (Failure == 0 && size > 0 && !Output.Write(Buffers[Filling].get(), size)) {
+    if (Failure == 0 && size > 0 && !Output.Write(Buffers[Filling].Data(), size)) {
       Failure = Output.Error() != 0 ? Output.Error() : EIO;
     }
     return Failure == 0;
@@ -91,7 +90,7 @@ void WriteBehind::Run() {
     if (Stopping) return;
     const size_t size = Sizes[Writing];
     guard.unlock();
-    const bool written = size == 0 || Output.Write(Buffers[Writing].get(), size);
+    const bool written = size == 0 || Output.Write(Buffers[Writing].Data(), size);
     const int error = written ? 0 : (Output.Error() != 0 ? Output.Error() : EIO);
     guard.lock();
     if (!written) {

@@ -8,12 +8,12 @@
 // writes on the worker's own thread.
 #pragma once
 
-#include "platform/posix/file.h"
+#include "platform/posix/output_file.h"
+#include "platform/posix/page_buffer.h"
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -31,9 +31,13 @@ public:
   // the buffers could not be allocated or a write has failed (Error() tells why).
   uint8_t* Buffer();
 
+  // Whether more buffers follow the one handed over.
+  enum class Handover { More, Last };
+
   // Hands the first `size` bytes of the buffer from Buffer() over to be written. False when a write
-  // has failed.
-  bool Submit(size_t size);
+  // has failed. The first buffer, and a Last one that follows it, are written on the worker's own
+  // thread, so an output of one buffer and a short end never needs the helper.
+  bool Submit(size_t size, Handover handover = Handover::More);
 
   // Waits until everything handed over is written. False when a write failed.
   bool Finish();
@@ -54,7 +58,7 @@ private:
   TOutputFile& Output;
   const size_t Capacity;
   const int Count; // buffers in the ring
-  std::unique_ptr<uint8_t[]> Buffers[kMostBuffers];
+  PageBuffer Buffers[kMostBuffers]; // whole pages, so each write drains a page-aligned block
   size_t Sizes[kMostBuffers] = {};
   int Queued = 0;  // buffers handed over and not yet written, from Writing on
   int Writing = 0; // the oldest buffer handed over

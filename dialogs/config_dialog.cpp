@@ -1,5 +1,6 @@
 #include "dialogs/config_dialog.h"
 
+#include "platform/posix/user_text.h"
 #include "platform/widgets/edit.h"
 #include "platform/widgets/message_box.h"
 #include "resources/ids.h"
@@ -11,6 +12,9 @@
 #include <string>
 
 namespace {
+
+using kestravo::FillIn;
+using kestravo::UserText;
 
 // Each field takes no more than its part of the record holds, so that OK stores all that the
 // user typed and never cuts a text short without the user seeing it.
@@ -50,7 +54,7 @@ void CONFIGDLG::SetupWindow() {
   SettingsProfile profile(kProfileName);
   TDialog::SetupWindow();
   B64Settings record;
-  if (profile.ReadSettings(record) != 0) {
+  if (profile.Read(record) != SettingsProfile::TRead::Read) {
     ExtensionEdit->SetText("");
     Base64DirEdit->SetText("");
     BinaryDirEdit->SetText("");
@@ -70,14 +74,15 @@ void CONFIGDLG::CmOk() {
   ExtensionEdit->GetText(record.Extension, sizeof record.Extension);
   Base64DirEdit->GetText(record.Base64Dir, sizeof record.Base64Dir);
   BinaryDirEdit->GetText(record.BinaryDir, sizeof record.BinaryDir);
-  if (profile.WriteSettings(record) != 0) {
+  if (profile.Write(record) != SettingsProfile::TWrite::Written) {
     const std::string text =
         profile.FilePath().empty()
-            ? std::string(
-                  "Cannot save the settings: neither XDG_CONFIG_HOME nor HOME names a folder")
-            : "Cannot save the settings to " + profile.FilePath() + ": " +
-                  std::strerror(profile.Error());
-    WinMessageBox(GetHandle(), text.c_str(), "Configuration", TMessageIcon::Error);
+            ? UserText("CONFIGDLG",
+                       "Cannot save the settings: neither XDG_CONFIG_HOME nor HOME names a folder")
+            : FillIn(UserText("CONFIGDLG", "Cannot save the settings to %1: %2"),
+                     {profile.FilePath(), std::strerror(profile.Error())});
+    WinMessageBox(GetHandle(), text.c_str(), UserText("CONFIGDLG", "Configuration").c_str(),
+                  TMessageIcon::Error);
     return;
   }
   TDialog::CmOk();

@@ -14,8 +14,9 @@
 class JobList::JobStart {
 public:
   // The codec object on the input, in a new slot of the list's.
-  JobStart(JobList& list, const char* inputPath, const char* outputPath)
-      : List(list), Job(AddSlot(list, std::make_unique<B64File>(inputPath))) {
+  JobStart(JobList& list, B64File::Direction direction, const char* inputPath,
+           const char* outputPath)
+      : List(list), Job(AddSlot(list, std::make_unique<B64File>(inputPath))), Direction(direction) {
     Job.InputPath = inputPath;
     Job.OutputPath = outputPath;
     List.LatestCodecFile = Job.CodecFile.get();
@@ -25,10 +26,15 @@ public:
     if (Started) return;
     if (!ThreadRunning) {
       Release();
-    } else if (Job.PercentDlg) {
-      // FIXME: without a monitor nothing reports the job, so its objects stay in the slot.
-      Job.PercentDlg->Destroy(IDCANCEL);
+      return;
     }
+    // The worker runs, but no monitor will report its end. The command has failed, so the
+    // conversion is stopped, its dialog and its row go now, and its objects once the worker has
+    // let go of them.
+    Job.CodecFile->Stop();
+    if (Job.PercentDlg) Job.PercentDlg->Destroy(IDCANCEL);
+    Job.Abandoned = true;
+    List.ReleaseOnceDone(Job.Number, Direction);
   }
 
   JobStart(const JobStart&) = delete;
@@ -51,11 +57,11 @@ public:
     Job.Shown = std::chrono::steady_clock::now();
   }
 
-  // A thread object that could not start is still ours and goes here; one that started owns
-  // itself from then on.
+  // A thread object that could not start is still ours and goes with `thread`; one that started
+  // owns itself (it deletes itself when its thread ends), so it is let go of here.
   void Start(std::unique_ptr<TThread> thread) {
     thread->Start();
-    thread.release();
+    [[maybe_unused]] TThread* ownsItself = thread.release();
     ThreadRunning = true;
   }
 
@@ -83,6 +89,7 @@ private:
 
   JobList& List;
   JobSlots::Slot& Job;
+  const B64File::Direction Direction;
   bool ThreadRunning = false;
   bool Started = false;
 };
@@ -95,7 +102,7 @@ JobList::~JobList() {
 }
 
 std::uint32_t JobList::StartDecode(const char* inputPath, const char* outputPath) {
-  JobStart job(*this, inputPath, outputPath);
+  JobStart job(*this, B64File::Direction::Decode, inputPath, outputPath);
   job.Start(std::make_unique<DecodeThread>(job.Codec(), outputPath));
   PERCENT& dialog = job.NewDialog(inputPath);
   job.CreateDialog();
@@ -104,8 +111,8 @@ std::uint32_t JobList::StartDecode(const char* inputPath, const char* outputPath
 }
 
 std::uint32_t JobList::StartEncode(const char* inputPath, const char* outputPath) {
-  JobStart job(*this, inputPath, outputPath);
-  auto worker = std::make_unique<EncodeThread>(outputPath, job.Codec());
+  JobStart job(*this, B64File::Direction::Encode, inputPath, outputPath);
+  auto worker = std::make_unique<EncodeThread>(job.Codec(), outputPath);
   PERCENT& dialog = job.NewDialog(inputPath);
   auto monitor =
       std::make_unique<EncodeMonitor>(job.Codec(), dialog, job.FinishedTo(), job.Number());
@@ -138,7 +145,7 @@ void JobList::Release(std::uint32_t number, const Reported& reported) {
   if (job->PercentDlg && job->PercentDlg->GetHandle() != 0) job->PercentDlg->Destroy(IDCANCEL);
   // The monitor saw the done flag before it posted, so the outcome is complete. A stopped job
   // has no failure text: the user asked for its end.
-  const std::string failure = job->CodecFile->ResultCode() == B64File::kDone
+  const std::string failure = job->CodecFile->Result() == B64File::Outcome::Done
                                   ? std::string()
                                   : job->CodecFile->FailureText();
   if (LatestCodecFile == job->CodecFile.get()) LatestCodecFile = nullptr;
@@ -146,6 +153,16 @@ void JobList::Release(std::uint32_t number, const Reported& reported) {
   if (LatestPercentDlg == job->PercentDlg.get()) LatestPercentDlg = nullptr;
   job->PercentDlg.reset();
   if (reported) reported(failure);
+}
+
+void JobList::ReleaseOnceDone(std::uint32_t number, B64File::Direction direction) {
+  const JobSlots::Slot* job = Slots.Find(number);
+  if (!job) return;
+  if (job->CodecFile->DoneFlag(direction).load(std::memory_order_acquire) == 1) {
+    Release(number, nullptr);
+    return;
+  }
+  Holds.After(kAbandonedPoll, [this, number, direction] { ReleaseOnceDone(number, direction); });
 }
 
 JobList::Objects JobList::Find(std::uint32_t number) const {
@@ -158,7 +175,8 @@ JobList::Objects JobList::Find(std::uint32_t number) const {
 std::vector<JobList::Running> JobList::RunningJobs() const {
   std::vector<Running> jobs;
   for (const std::unique_ptr<JobSlots::Slot>& slot : Slots.All())
-    jobs.push_back({slot->Number, slot->InputPath, slot->OutputPath, slot->CodecFile->Percent()});
+    if (!slot->Abandoned)
+      jobs.push_back({slot->Number, slot->InputPath, slot->OutputPath, slot->CodecFile->Percent()});
   return jobs;
 }
 

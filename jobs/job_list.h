@@ -13,11 +13,13 @@
 // monitor are started.
 //
 // A thread that cannot be started raises TThread::ThreadError ("Error[thread]: creation
-// failure"), a dialog whose window cannot be created TXWindow; neither is caught here. What no
-// thread uses yet is released first; a job whose worker runs without a monitor keeps its
-// objects, and its dialog's window is destroyed.
+// failure"), a dialog whose window cannot be created TXWindow; neither is caught here, so the
+// failure is reported as any command's error. What no thread uses yet is released first. A job
+// whose worker runs without a monitor is stopped: its dialog's window is destroyed and it is no
+// longer listed at once, and its objects and slot go once the worker is done with them.
 #pragma once
 
+#include "codec/b64file.h"
 #include "jobs/job_slots.h"
 #include "platform/widgets/delayed_calls.h"
 #include "platform/widgets/window.h"
@@ -29,7 +31,6 @@
 #include <string>
 #include <vector>
 
-class B64File;
 class PERCENT;
 
 class JobList {
@@ -90,6 +91,10 @@ private:
   class JobStart; // one job on its way to running
 
   void Release(std::uint32_t number, const Reported& reported);
+  // Releases a job that no monitor reports once its worker has set its done flag, looking again
+  // every kAbandonedPoll from the window thread's loop.
+  void ReleaseOnceDone(std::uint32_t number, B64File::Direction direction);
+  static constexpr std::chrono::milliseconds kAbandonedPoll{20};
 
   HWND FinishedTo;
   JobSlots Slots;

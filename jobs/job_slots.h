@@ -25,6 +25,9 @@ public:
     std::unique_ptr<B64File> CodecFile;
     std::unique_ptr<PERCENT> PercentDlg;
     std::chrono::steady_clock::time_point Shown; // when the dialog's window was made
+    // A job whose monitor could not start: its worker was asked to stop, and the job is no
+    // longer shown; it is released once the worker is done with the codec object.
+    bool Abandoned = false;
   };
 
   JobSlots();

@@ -15,9 +15,9 @@ int JobMonitor::Watch(const std::atomic<std::int32_t>& done) {
 }
 
 int DecodeMonitor::Run() {
-  return Watch(CodecFile.DecodeDone);
+  return Watch(CodecFile.DecodeDone());
 }
 
 int EncodeMonitor::Run() {
-  return Watch(CodecFile.EncodeDone);
+  return Watch(CodecFile.EncodeDone());
 }

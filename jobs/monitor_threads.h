@@ -1,9 +1,9 @@
-// DecodeMonitor and EncodeMonitor: the monitor of one conversion job. Every 750 milliseconds,
-// until the codec's done flag is set, it shows the share of the input consumed on the job's
-// progress dialog; as soon as the flag is set it shows 100 and posts the job-finished message,
-// WM_USER with the job's number and 0, to the main frame window. It borrows the codec object and
-// the dialog and releases nothing: releasing is the window thread's, on that message. A started
-// monitor deletes itself when its thread ends.
+// DecodeMonitor and EncodeMonitor: the monitor of one conversion job. At its start and then every
+// 750 milliseconds, until the codec's done flag is set, it shows the share of the input consumed
+// on the job's progress dialog, read at that moment; as soon as the flag is set it shows 100 and
+// posts the job-finished message, WM_USER with the job's number and 0, to the main frame window.
+// It borrows the codec object and the dialog and releases nothing: releasing is the window
+// thread's, on that message. A started monitor deletes itself when its thread ends.
 #pragma once
 
 #include "platform/posix/thread.h"
@@ -21,17 +21,16 @@ inline constexpr std::uint32_t kGaugeInterval = 750; // milliseconds between two
 
 // The monitor's loop over any object with an int Percent() const that another thread may call
 // while `done` is 0. The flag is tested before every percentage is read, so a job that is
-// already done reads none; each value read is shown one interval later, unless the flag is set
-// meanwhile: the monitor waits for the flag, not for the interval, so the message goes out as
-// soon as the job is done (the flag must be set with RaiseFlag for that). Nothing of the job is
-// touched once the message is posted.
+// already done reads none; each value read is shown at once, so the gauge never lags what the
+// job has done by an interval. Between two reads the monitor waits for the flag, not for the
+// interval, so the message goes out as soon as the job is done (the flag must be set with
+// RaiseFlag for that). Nothing of the job is touched once the message is posted.
 template <class Codec>
 int MonitorJob(const Codec& codec, const std::atomic<std::int32_t>& done, TGauge& gauge,
                HWND frameWindow, std::uint32_t jobNumber, std::uint32_t interval = kGaugeInterval) {
   while (done.load(std::memory_order_acquire) == 0) {
-    const int percent = codec.Percent();
+    gauge.SetValue(codec.Percent());
     if (WaitForFlag(done, interval)) break;
-    gauge.SetValue(percent);
   }
   gauge.SetValue(100);
   DebugTrace("Posting the Message to Destroy the Dialog to %lx\n",

@@ -18,9 +18,6 @@ constexpr int kGaugeWidth = 200;
 constexpr int kGaugeHeight = 20;
 constexpr TColor kBarColor{255, 0, 0};
 
-// One trace call takes in 300 characters of formatted text at most.
-constexpr std::size_t kTraceCallMax = 300;
-
 } // namespace
 
 PERCENT::PERCENT(TWindow* parent, int resourceId, const char* fileName)
@@ -41,18 +38,6 @@ void PERCENT::SetupWindow() {
   Gauge->SetRange(0, 100);
 }
 
-// A caption too long for one call goes out in pieces, so that the line still ends and the
-// viewer receives the same text as from one call.
 void PERCENT::TraceCaption() const {
-  constexpr std::string_view kPrefix = "The caption is ";
-  if (kPrefix.size() + Caption.size() + 1 <= kTraceCallMax) {
-    DebugTrace("The caption is %s\n", Caption.c_str());
-    return;
-  }
-  DebugTrace("%s", kPrefix.data());
-  for (std::size_t at = 0; at < Caption.size(); at += kTraceCallMax) {
-    const std::size_t count = std::min(kTraceCallMax, Caption.size() - at);
-    DebugTrace("%.*s", static_cast<int>(count), Caption.data() + at);
-  }
-  DebugTrace("\n");
+  DebugTraceNamed("The caption is ", Caption);
 }

@@ -8,14 +8,14 @@ DecodeThread::DecodeThread(B64File& codecFile, const char* outputPath)
 DecodeThread::~DecodeThread() = default;
 
 int DecodeThread::Run() {
-  return CodecFile.Decode(OutputPath.c_str());
+  return B64File::ReturnCode(CodecFile.Decode(OutputPath.c_str()));
 }
 
-EncodeThread::EncodeThread(const char* outputPath, B64File& codecFile)
+EncodeThread::EncodeThread(B64File& codecFile, const char* outputPath)
     : TThread(Ownership::DeleteOnExit), CodecFile(codecFile), OutputPath(outputPath) {}
 
 EncodeThread::~EncodeThread() = default;
 
 int EncodeThread::Run() {
-  return CodecFile.Encode(OutputPath.c_str());
+  return B64File::ReturnCode(CodecFile.Encode(OutputPath.c_str()));
 }

@@ -24,7 +24,7 @@ private:
 
 class EncodeThread : public TThread {
 public:
-  EncodeThread(const char* outputPath, B64File& codecFile);
+  EncodeThread(B64File& codecFile, const char* outputPath);
   ~EncodeThread() override;
 
   int Run() override;

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 struct B64Settings {
   // Every byte starts at zero, so a record filled field by field carries no stray bytes after
@@ -44,3 +46,19 @@ template <std::size_t N> void SetField(char (&field)[N], std::string_view text) 
   std::memcpy(field, text.data(), length);
   std::memset(field + length, 0, N - length);
 }
+
+// The file patterns that the stored Base64 extension names, in the order typed. Patterns stand
+// apart by ";" or blanks ("*.b64;*.txt", "*.b64 *.txt"). A bare extension is a pattern of it:
+// "b64" and ".b64" read as "*.b64", as does "*.b64" itself; any text with a wildcard, or a name
+// with a dot inside ("mail.b64"), is taken as it stands. An empty or blank text names none.
+// Every reader of the stored extension (the file dialogs, the choice of a given file's
+// direction, the offered save name) takes the patterns from here.
+std::vector<std::string> Base64Patterns(std::string_view stored);
+
+// The user's home folder: $HOME when it is an absolute path, else the password database's, else
+// "/".
+std::string HomeFolder();
+
+// A directory as typed or stored, with a leading "~" ("~" alone or "~/…") standing for the home
+// folder, as a shell reads it; any other text is given back as it is.
+std::string ExpandHome(std::string_view directory);

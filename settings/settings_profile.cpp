@@ -28,6 +28,47 @@ SettingsProfile::SettingsProfile(const char* fileName) {
 
 SettingsProfile::~SettingsProfile() = default;
 
+bool SettingsProfile::OpenProfile() {
+  return TProfile::Open(FileName, Handle, Path, LastError) == TProfile::TOpened::Open;
+}
+
+bool SettingsProfile::CloseProfile() {
+  if (!Handle) return false;
+  const bool ok = Handle->Close();
+  Handle.reset();
+  return ok;
+}
+
+SettingsProfile::TRead SettingsProfile::Read(B64Settings& record) {
+  record = B64Settings{};
+  if (!OpenProfile()) return TRead::NoProfile;
+  B64Settings stored;
+  const bool read = Handle->Query(kApplication, kKey, &stored, sizeof stored);
+  CloseProfile();
+  if (!read) return TRead::NoValue;
+  // A field that another writer filled to its width, leaving no room for the terminator, is
+  // read as far as the record holds it.
+  record = FieldsOnly(stored);
+  return TRead::Read;
+}
+
+SettingsProfile::TWrite SettingsProfile::Write(const B64Settings& record) {
+  LastError = 0;
+  if (!OpenProfile()) return TWrite::NoProfile;
+  const B64Settings clean = FieldsOnly(record);
+  LastError = Handle->Write(kApplication, kKey, &clean, sizeof clean);
+  if (LastError != 0) {
+    CloseProfile();
+    return TWrite::Refused;
+  }
+  // The file is written when the profile is closed, so only the close can tell whether it was.
+  // A file system that fills up between the profile's check and now is the one case left in
+  // which the refused value stays pending in the profile's memory of the file.
+  if (CloseProfile()) return TWrite::Written;
+  LastError = EIO;
+  return TWrite::Refused;
+}
+
 int SettingsProfile::Open() {
   switch (TProfile::Open(FileName, Handle, Path, LastError)) {
   case TProfile::TOpened::Open:
@@ -41,40 +82,29 @@ int SettingsProfile::Open() {
 }
 
 int SettingsProfile::Close() {
-  if (!Handle) return 0;
-  const bool ok = Handle->Close();
-  Handle.reset();
-  return ok ? 1 : 0;
+  return CloseProfile() ? 1 : 0;
 }
 
 int SettingsProfile::ReadSettings(B64Settings& record) {
-  record = B64Settings{};
-  Open();
-  if (!Handle) return -1;
-  B64Settings stored;
-  const bool read = Handle->Query(kApplication, kKey, &stored, sizeof stored);
-  Close();
-  if (!read) return 1;
-  // A field that another writer filled to its width, leaving no room for the terminator, is
-  // read as far as the record holds it.
-  record = FieldsOnly(stored);
-  return 0;
+  switch (Read(record)) {
+  case TRead::Read:
+    return 0;
+  case TRead::NoValue:
+    return 1;
+  case TRead::NoProfile:
+    break;
+  }
+  return -1;
 }
 
 int SettingsProfile::WriteSettings(const B64Settings& record) {
-  LastError = 0;
-  Open();
-  if (!Handle) return -1;
-  const B64Settings clean = FieldsOnly(record);
-  LastError = Handle->Write(kApplication, kKey, &clean, sizeof clean);
-  if (LastError != 0) {
-    Close();
+  switch (Write(record)) {
+  case TWrite::Written:
+    return 0;
+  case TWrite::Refused:
     return 1;
+  case TWrite::NoProfile:
+    break;
   }
-  // The file is written when the profile is closed, so only the close can tell whether it was.
-  // A file system that fills up between the profile's check and now is the one case left in
-  // which the refused value stays pending in the profile's memory of the file.
-  if (Close() != 0) return 0;
-  LastError = EIO;
-  return 1;
+  return -1;
 }

@@ -26,27 +26,35 @@ public:
   SettingsProfile(const SettingsProfile&) = delete;
   SettingsProfile& operator=(const SettingsProfile&) = delete;
 
-  // 0 when the profile is open; -1 when no configuration directory can be found or made; -2 when
-  // the file cannot be opened or read (a folder in its place, no permission). A damaged profile
-  // opens: a read takes only a whole value from it, and the next write replaces it with a sound
-  // one.
-  int Open();
+  // What a read gives: the stored value; an open profile without a usable value (none stored,
+  // another size than the record); or no profile (no configuration directory can be found or
+  // made, or the file cannot be opened or read).
+  enum class TRead { Read, NoValue, NoProfile };
+  // What a write gives: written; refused, the file not replaced (the stored value is then
+  // unchanged, for this process too, and Error() tells why); or no profile, as for a read.
+  enum class TWrite { Written, Refused, NoProfile };
 
-  // Closes the profile, writing what was changed and replacing the file whole. Non-zero when
-  // that succeeded (or nothing needed writing), 0 when it failed or nothing was open.
-  int Close();
+  // Fills the record from the profile. A field stored without its terminator is read up to its
+  // width, cut as SetField cuts a text that does not fit. The record is cleared first, so on any
+  // failure it holds three empty fields, never bytes of the file.
+  TRead Read(B64Settings& record);
 
-  // Fills the record from the profile: 0 when the stored value was read, 1 when the profile was
-  // open but holds no usable value (none stored, another size than the record), -1 when the
-  // profile cannot be opened. A field stored without its terminator is read up to its width, cut
-  // as SetField cuts a text that does not fit. The record is cleared first, so on any failure it
-  // holds three empty fields, never bytes of the file.
-  int ReadSettings(B64Settings& record);
-
-  // Stores the record as the value: 0 when written, 1 when the file could not be replaced (the
-  // stored value is then unchanged, for this process too, and Error() tells why), -1 when the
-  // profile cannot be opened. Only the text of each field is stored; whatever followed a
+  // Stores the record as the value. Only the text of each field is stored; whatever followed a
   // terminator in the caller's record is written as zeros.
+  TWrite Write(const B64Settings& record);
+
+  // The same operations with the profile's return codes, for callers that keep to them.
+  // Open: 0 when the profile is open; -1 when no configuration directory can be found or made;
+  // -2 when the file cannot be opened or read (a folder in its place, no permission). A damaged
+  // profile opens: a read takes only a whole value from it, and the next write replaces it with
+  // a sound one.
+  int Open();
+  // Close: writes what was changed, replacing the file whole. Non-zero when that succeeded (or
+  // nothing needed writing), 0 when it failed or nothing was open.
+  int Close();
+  // ReadSettings: Read as 0 (Read), 1 (NoValue) or -1 (NoProfile).
+  int ReadSettings(B64Settings& record);
+  // WriteSettings: Write as 0 (Written), 1 (Refused) or -1 (NoProfile).
   int WriteSettings(const B64Settings& record);
 
   // The profile file's path, once Open has found where it belongs (even when it then failed);
@@ -58,6 +66,9 @@ public:
   int Error() const { return LastError; }
 
 private:
+  bool OpenProfile();  // true when the profile is open; Handle is then set
+  bool CloseProfile(); // true when what was changed is written, or nothing needed writing
+
   std::unique_ptr<TProfile> Handle; // the open profile; empty while closed
   char FileName[100];
   std::string Path;

@@ -1,5 +1,7 @@
 #include "shell/b64app.h"
 
+#include "platform/posix/user_text.h"
+#include "platform/widgets/translation.h"
 #include "resources/ids.h"
 #include "resources/templates.h"
 #include "shell/b64frame.h"
@@ -10,6 +12,9 @@
 // the program remove those first.
 B64APP::B64APP(const char* name, std::vector<std::string> files)
     : TApplication(name), Files(std::move(files)) {
+  // The texts of the code above the layer and of the codec (a job's failure) come from the
+  // desktop program's catalog.
+  kestravo::SetTextCatalog(&Translate);
   SetTemplates(ProgramTemplates());
   InstallEndingSignalHandlers();
 }
@@ -17,7 +22,7 @@ B64APP::B64APP(const char* name, std::vector<std::string> files)
 B64APP::~B64APP() = default;
 
 void B64APP::InitMainWindow() {
-  auto* frame = new B64Frame(nullptr, kProgramCaption);
+  auto* frame = new B64Frame(nullptr, ProgramCaption().c_str());
   SetMainWindow(frame);
   frame->AssignMenu(kMainMenu);
   // The window does not exist yet, so this only records where it is created; the flags that

@@ -1,6 +1,6 @@
 #include "shell/ending_signals.h"
 
-#include "platform/posix/file.h"
+#include "platform/posix/temporary_names.h"
 
 #include <csignal>
 

@@ -1,68 +1,60 @@
 #include "shell/one_line_base64.h"
 
 #include "codec/b64file.h"
-#include "platform/posix/file.h"
+#include "platform/posix/input_file.h"
 #include "platform/posix/syscalls.h"
+#include "platform/posix/user_text.h"
 
 #include <sys/mman.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 namespace {
 
 std::string CannotEncode(const std::string& path, int error) {
-  return "Cannot encode " + path + ": " + std::strerror(error);
-}
-
-// Appends `bytes` to `text` without their line ends.
-void AppendSymbols(const char* bytes, std::size_t count, std::string& text) {
-  const char* end = bytes + count;
-  while (bytes < end) {
-    const char* lineEnd = std::find_if(bytes, end, [](char c) { return c == '\r' || c == '\n'; });
-    text.append(bytes, lineEnd);
-    bytes = std::find_if(lineEnd, end, [](char c) { return c != '\r' && c != '\n'; });
-  }
+  return kestravo::FillIn(kestravo::UserText("B64Frame", "Cannot encode %1: %2"),
+                          {path, std::strerror(error)});
 }
 
 } // namespace
 
-bool AppendOneLineBase64(const std::string& path, std::uint64_t limit, std::string& text,
-                         std::string& failure) {
+bool OneLineBase64(const std::string& path, const std::string& prefix, std::uint64_t limit,
+                   std::string& text, std::string& failure) {
   B64File codec(path.c_str());
-  if (codec.InputSize != ~std::uint64_t{0} && codec.InputSize > limit) {
-    failure = path + " is too large: it holds more than " + std::to_string(limit) + " bytes";
+  if (codec.InputSize() != ~std::uint64_t{0} && codec.InputSize() > limit) {
+    failure = CannotEncode(path, EFBIG);
     return false;
   }
-  TFile encoded;
   const int fd = memfd_create("kestravo-one-line", MFD_CLOEXEC);
   if (fd < 0) {
     failure = CannotEncode(path, errno);
     return false;
   }
+  TFile encoded;
   encoded.Attach(fd, TFile::Ownership::Owned);
-  if (codec.Encode(fd, "the clipboard") != B64File::kDone) {
+  B64File::Options options;
+  options.LineLength = 0;
+  options.Prefix = prefix;
+  codec.SetOptions(options);
+  if (codec.Encode(fd, "the clipboard") != B64File::Outcome::Done) {
     failure = codec.FailureText();
     return false;
   }
-  if (kestravo::sys::Seek(fd, 0, SEEK_SET) != 0) {
+  const off_t size = kestravo::sys::Seek(fd, 0, SEEK_END);
+  if (size < 0 || kestravo::sys::Seek(fd, 0, SEEK_SET) != 0) {
     failure = CannotEncode(path, errno);
     return false;
   }
-  const std::size_t start = text.size();
-  // Each line of the encoder holds 76 symbols and then CR LF.
-  if (codec.InputSize != ~std::uint64_t{0}) text.reserve(start + (codec.InputSize + 2) / 3 * 4);
-  std::vector<char> block(1 << 20);
-  for (;;) {
-    const int64_t got = encoded.Read(block.data(), block.size());
-    if (got < 0) {
-      text.resize(start);
-      failure = CannotEncode(path, encoded.Error());
+  text.resize(static_cast<std::size_t>(size));
+  std::size_t filled = 0;
+  while (filled < text.size()) {
+    const int64_t got = encoded.Read(text.data() + filled, text.size() - filled);
+    if (got <= 0) {
+      failure = CannotEncode(path, got < 0 ? encoded.Error() : EIO);
       return false;
     }
-    if (got == 0) return true;
-    AppendSymbols(block.data(), static_cast<std::size_t>(got), text);
+    filled += static_cast<std::size_t>(got);
   }
+  return true;
 }

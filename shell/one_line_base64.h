@@ -1,14 +1,14 @@
-// A file's Base64 as one line, with no line ends, as JSON, HTML, CSS and shells want it: the
-// codec's own encoding of the file with its line ends taken out. For a file small enough to be
-// held in memory whole, such as one put on the clipboard. Knows nothing of windows.
+// A file's Base64 as one line, with no line end, as JSON, HTML, CSS and shells want it, after a
+// prefix such as a data: URI's header: the codec's own encoding, held in memory, for a file
+// small enough to go on the clipboard. Knows nothing of windows.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// Appends the Base64 of the file at `path` to `text`. Only the bytes the file holds as it is
-// opened are read, at most `limit`. False, with what to tell the user in `failure` (such as
-// "Cannot open /home/a/x: Permission denied"), when the file cannot be opened or read, or
-// holds more than `limit` bytes; `text` then is as it was.
-bool AppendOneLineBase64(const std::string& path, std::uint64_t limit, std::string& text,
-                         std::string& failure);
+// The text of the file at `path`: `prefix`, then its Base64 on one line. Only the bytes the file
+// holds as it is opened are read. False, with what to tell the user in `failure` (such as
+// "Cannot open /home/a/x: Permission denied"), when the file cannot be opened or read, or holds
+// more than `limit` bytes.
+bool OneLineBase64(const std::string& path, const std::string& prefix, std::uint64_t limit,
+                   std::string& text, std::string& failure);

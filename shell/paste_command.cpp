@@ -3,6 +3,7 @@
 // offers "pasted" with the suffix of the decoded content (or of the URI's media type), and is
 // then decoded into the chosen file as a job like any other. Anything else is told of in a box
 // that shows how it starts.
+#include "platform/posix/user_text.h"
 #include "platform/widgets/clipboard.h"
 #include "platform/widgets/content_type.h"
 #include "platform/widgets/message_box.h"
@@ -40,9 +41,11 @@ void B64Frame::CmPaste() {
     const std::string formats = OtherFormats(data);
     const std::string text =
         formats.empty()
-            ? std::string("The clipboard is empty: there is nothing to paste.")
-            : "The clipboard holds neither files nor text to paste, only " + formats + ".";
-    WinMessageBox(GetHandle(), text.c_str(), kProgramCaption, TMessageIcon::Information);
+            ? kestravo::UserText("B64Frame", "The clipboard is empty: there is nothing to paste.")
+            : kestravo::FillIn(kestravo::UserText("B64Frame", "The clipboard holds neither files "
+                                                              "nor text to paste, only %1."),
+                               {formats});
+    WinMessageBox(GetHandle(), text.c_str(), ProgramCaption().c_str(), TMessageIcon::Information);
     return;
   }
   OpenText(data.Text, TextSource::Clipboard);
@@ -62,31 +65,54 @@ std::uint32_t B64Frame::OpenDroppedText(std::uint32_t, std::uint32_t) {
   return 0;
 }
 
-void B64Frame::OpenText(const std::string& text, TextSource source) {
-  const bool clipboard = source == TextSource::Clipboard;
-  const PastedText pasted = ReadPastedText(text);
-  if (pasted.Kind == PastedKind::Empty) {
-    const char* message = clipboard ? "The clipboard holds only blanks: there is nothing to paste."
-                                    : "The dropped text holds only blanks: there is nothing to "
-                                      "decode.";
-    WinMessageBox(GetHandle(), message, kProgramCaption, TMessageIcon::Information);
-    return;
+namespace {
+
+// Why the text is not decoded, naming how it starts.
+std::string NotDecodedText(const PastedText& pasted, bool clipboard) {
+  const std::string start = EscapedStart(pasted.Text);
+  switch (pasted.Kind) {
+  case PastedKind::Empty:
+    return clipboard ? kestravo::UserText("B64Frame", "The clipboard holds only blanks: there is "
+                                                      "nothing to paste.")
+                     : kestravo::UserText("B64Frame", "The dropped text holds only blanks: there "
+                                                      "is nothing to decode.");
+  case PastedKind::DataUriNotBase64:
+    return kestravo::FillIn(
+        clipboard ? kestravo::UserText("B64Frame", "The clipboard holds a data URI that is not "
+                                                   "Base64 (its header does not end in "
+                                                   "\";base64,\"): \"%1\"")
+                  : kestravo::UserText("B64Frame", "The dropped text is a data URI that is not "
+                                                   "Base64 (its header does not end in "
+                                                   "\";base64,\"): \"%1\""),
+        {start});
+  default:
+    return kestravo::FillIn(
+        clipboard
+            ? kestravo::UserText("B64Frame", "The clipboard holds text that is not Base64: \"%1\"")
+            : kestravo::UserText("B64Frame", "The dropped text is not Base64: \"%1\""),
+        {start});
   }
-  if (pasted.Kind == PastedKind::NotBase64) {
-    std::string message = clipboard ? "The clipboard holds text that is not Base64"
-                                    : "The dropped text is not Base64";
-    if (!pasted.Reason.empty()) message += " (" + pasted.Reason + ")";
-    message += ": \"" + EscapedStart(pasted.Text) + "\"";
-    WinMessageBox(GetHandle(), message.c_str(), kProgramCaption, TMessageIcon::Warning);
+}
+
+} // namespace
+
+void B64Frame::OpenText(const std::string& text, TextSource source) {
+  const PastedText pasted = ReadPastedText(text);
+  if (pasted.Kind != PastedKind::Base64 && pasted.Kind != PastedKind::DataUri) {
+    const std::string message = NotDecodedText(pasted, source == TextSource::Clipboard);
+    WinMessageBox(GetHandle(), message.c_str(), ProgramCaption().c_str(),
+                  pasted.Kind == PastedKind::Empty ? TMessageIcon::Information
+                                                   : TMessageIcon::Warning);
     return;
   }
   // The job reads its input from a file; the file goes once the job has opened it.
   const PastedFile file(pasted.Base64);
   if (file.Path().empty()) {
-    WinMessageBox(GetHandle(), file.Failure().c_str(), kProgramCaption, TMessageIcon::Error);
+    WinMessageBox(GetHandle(), file.Failure().c_str(), ProgramCaption().c_str(),
+                  TMessageIcon::Error);
     return;
   }
-  std::string suffix = pasted.MediaType.empty() ? std::string() : MediaTypeSuffix(pasted.MediaType);
+  std::string suffix = MediaTypeSuffix(pasted.MediaType);
   if (suffix.empty()) suffix = DecodedContentSuffix(file.Path());
   const std::optional<std::string> output = AskForPastedOutput(*this, suffix);
   if (!output) return;

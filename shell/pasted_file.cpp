@@ -1,6 +1,7 @@
 #include "shell/pasted_file.h"
 
 #include "platform/posix/syscalls.h"
+#include "platform/posix/user_text.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,7 +29,9 @@ PastedFile::PastedFile(std::string_view text) {
   std::string pattern = place + "/kestravo-XXXXXX";
   // mkdtemp makes the directory with no bits for the group or others.
   if (!mkdtemp(pattern.data())) {
-    FailureText = "Cannot make a temporary folder in " + place + ": " + std::strerror(errno);
+    FailureText =
+        kestravo::FillIn(kestravo::UserText("B64Frame", "Cannot make a temporary folder in %1: %2"),
+                         {place, std::strerror(errno)});
     return;
   }
   Directory = pattern;
@@ -43,7 +46,9 @@ PastedFile::PastedFile(std::string_view text) {
     FilePath = path;
   }
   if (error != 0) {
-    FailureText = "Cannot write a temporary file in " + place + ": " + std::strerror(error);
+    FailureText =
+        kestravo::FillIn(kestravo::UserText("B64Frame", "Cannot write a temporary file in %1: %2"),
+                         {place, std::strerror(error)});
     if (!FilePath.empty()) kestravo::sys::UnlinkAt(AT_FDCWD, FilePath.c_str(), 0);
     FilePath.clear();
   }

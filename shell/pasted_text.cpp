@@ -1,5 +1,6 @@
 #include "shell/pasted_text.h"
 
+#include "codec/data_uri.h"
 #include "shell/file_direction.h"
 
 #include <algorithm>
@@ -77,6 +78,22 @@ PastedText ReadPastedText(std::string_view text) {
   const std::string_view content = Trimmed(text);
   pasted.Text = content;
   if (content.empty()) return pasted;
+  const DataUriHeader header = ReadDataUriHeader(content, true);
+  if (header.Found == DataUriHeader::Kind::NotBase64) {
+    pasted.Kind = PastedKind::DataUriNotBase64;
+    return pasted;
+  }
+  if (header.Found == DataUriHeader::Kind::Base64) {
+    const std::string_view payload = Trimmed(content.substr(header.PayloadOffset));
+    if (!IsPastedBase64(payload)) {
+      pasted.Kind = PastedKind::NotBase64;
+      return pasted;
+    }
+    pasted.Kind = PastedKind::DataUri;
+    pasted.Base64 = payload;
+    pasted.MediaType = header.MediaType;
+    return pasted;
+  }
   if (IsPastedBase64(content)) {
     pasted.Kind = PastedKind::Base64;
     pasted.Base64 = content;

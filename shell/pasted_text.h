@@ -8,10 +8,11 @@
 #include <string_view>
 
 enum class PastedKind {
-  Empty,     // nothing but blanks and line ends
-  Base64,    // Base64 text
-  DataUri,   // a data: URI whose payload is Base64 text
-  NotBase64, // anything else
+  Empty,            // nothing but blanks and line ends
+  Base64,           // Base64 text
+  DataUri,          // a data: URI whose payload is Base64 text
+  DataUriNotBase64, // a data: URI whose header does not end in ";base64,"
+  NotBase64,        // anything else
 };
 
 struct PastedText {
@@ -21,11 +22,8 @@ struct PastedText {
   // What is decoded, within the text given: the Base64 text or the URI's payload, without the
   // blanks and line ends around it.
   std::string_view Base64;
-  // The data: URI's media type as it names it ("image/png"); empty when it names none.
+  // The data: URI's media type, in lower case ("image/png"); empty when it names none.
   std::string MediaType;
-  // Why text of another kind is not decoded, when there is more to say than that it is not
-  // Base64, such as for a data: URI without ";base64".
-  std::string Reason;
 };
 
 // Blanks, tabs and line ends around the text do not count. Base64 text is what a file's content

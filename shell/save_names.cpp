@@ -1,15 +1,21 @@
 #include "shell/save_names.h"
 
 #include "codec/b64file.h"
+#include "platform/posix/input_file.h"
 #include "platform/posix/syscalls.h"
+#include "platform/posix/user_text.h"
 #include "platform/widgets/content_type.h"
 #include "platform/widgets/event_table.h"
 #include "platform/widgets/file_dialog.h"
+#include "platform/widgets/translation.h"
 #include "settings/settings_profile.h"
 #include "shell/path_parts.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
 
 #include <cstdint>
 #include <string_view>
@@ -17,8 +23,9 @@
 
 namespace {
 
-constexpr const char* kBinaryDescription = "Binary Output Files (*.*)";
-constexpr const char* kBase64Description = "Base 64 Files (*.*)";
+constexpr const char* kBinaryDescription =
+    QT_TRANSLATE_NOOP("B64Frame", "Binary Output Files (*.*)");
+constexpr const char* kBase64Description = QT_TRANSLATE_NOOP("B64Frame", "Base 64 Files (*.*)");
 constexpr const char* kBase64Extension = "b64";
 constexpr const char* kPastedName = "pasted";
 // Text enough for every content kind that the MIME database tells by the bytes near the start
@@ -42,24 +49,9 @@ private:
 
 // Up to kHeadText bytes from the start of a regular file; nothing for anything else, since
 // reading a pipe or a device here would take bytes away from the job or wait for them.
-// The path is looked at before it is opened: opening a named pipe for reading, even for a
-// moment, would let a writer waiting for the job's reader start writing into nothing.
 std::vector<std::uint8_t> ReadHead(const std::string& path) {
-  struct stat info;
-  if (kestravo::sys::FstatAt(AT_FDCWD, path.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode))
-    return {};
-  TFile input;
-  if (!input.Open(path.c_str())) return {};
-  if (kestravo::sys::Fstat(input.Handle(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-  std::vector<std::uint8_t> head(kHeadText);
-  std::size_t filled = 0;
-  while (filled < head.size()) {
-    const int64_t got = input.Read(head.data() + filled, head.size() - filled);
-    if (got <= 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  head.resize(filled);
-  return head;
+  const FileStart start = ReadFileStart(path, kHeadText);
+  return {start.Bytes.begin(), start.Bytes.end()};
 }
 
 // The bytes that decoding the start of the input gives, by the codec itself, so that the text
@@ -75,17 +67,20 @@ std::vector<std::uint8_t> DecodedHead(const std::string& path) {
     return {};
   const std::string name = "the start of " + path;
   B64File codec(in.Get(), name.c_str());
-  if (codec.Decode(out.Get(), name.c_str()) != B64File::kDone) return {};
+  if (codec.Decode(out.Get(), name.c_str()) != B64File::Outcome::Done) return {};
   std::vector<std::uint8_t> bytes(text.size() / 4 * 3 + 3);
   const ssize_t got = pread(out.Get(), bytes.data(), bytes.size(), 0);
   bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   return bytes;
 }
 
-// The extension of the stored pattern of Base64 files: "b64" for "*.b64", and for the first of
-// several ("*.b64;*.txt"). A pattern without a plain extension ("*.*", "*", none) gives "b64".
-std::string Base64Extension(std::string_view pattern) {
-  pattern = pattern.substr(0, pattern.find(';'));
+// The extension of the stored pattern of Base64 files: "b64" for "*.b64" (and for "b64"), and for
+// the first of several ("*.b64;*.txt"). A pattern without a plain extension ("*.*", "*", none)
+// gives "b64".
+std::string Base64Extension(std::string_view stored) {
+  const std::vector<std::string> patterns = Base64Patterns(stored);
+  if (patterns.empty()) return kBase64Extension;
+  const std::string_view pattern = patterns.front();
   const std::size_t dot = pattern.rfind('.');
   if (dot == std::string_view::npos) return kBase64Extension;
   const std::string_view extension = pattern.substr(dot + 1);
@@ -94,15 +89,57 @@ std::string Base64Extension(std::string_view pattern) {
   return std::string(extension);
 }
 
+// The folder of the latest file chosen in an open dialog; empty before the first.
+std::string& LatestOpenFolder() {
+  static std::string folder;
+  return folder;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 } // namespace
+
+std::string StartFolder(const std::string& stored, const std::string& fallback) {
+  const std::string folder = ExpandHome(stored);
+  return IsFolder(folder) ? folder : fallback;
+}
+
+std::string LastOpenFolder() {
+  return IsFolder(LatestOpenFolder()) ? LatestOpenFolder() : HomeFolder();
+}
+
+void NoteOpenedFile(const std::string& path) {
+  LatestOpenFolder() = FolderOf(path);
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == 0) return "/";
+  std::string folder;
+  if (slash != std::string::npos) folder = path.substr(0, slash);
+  if (folder.empty() || folder[0] != '/') {
+    char here[PATH_MAX];
+    if (getcwd(here, sizeof here) == nullptr) return folder.empty() ? "." : folder;
+    folder = folder.empty() ? std::string(here) : std::string(here) + "/" + folder;
+  }
+  return folder;
+}
 
 DialogSettings ReadDialogSettings() {
   DialogSettings settings;
+  settings.Base64Description = kestravo::UserText("B64Frame", kBase64Description);
   B64Settings record;
-  if (SettingsProfile(kProfileName).ReadSettings(record) == 0) {
+  if (SettingsProfile(kProfileName).Read(record) == SettingsProfile::TRead::Read) {
     settings.Base64Pattern = FieldText(record.Extension);
-    settings.Base64Filter =
-        "Base 64 Files (" + settings.Base64Pattern + ")|" + settings.Base64Pattern;
+    settings.Base64Names = Base64Patterns(settings.Base64Pattern);
+    std::string shown;
+    for (const std::string& pattern : settings.Base64Names)
+      shown += (shown.empty() ? "" : ";") + pattern;
+    settings.Base64Description =
+        kestravo::FillIn(kestravo::UserText("B64Frame", "Base 64 Files (%1)"), {shown});
     settings.Base64Dir = FieldText(record.Base64Dir);
     settings.BinaryDir = FieldText(record.BinaryDir);
   }
@@ -124,15 +161,18 @@ SaveName OfferSaveName(Conversion conversion, const std::string& inputPath,
 
 namespace {
 
-// The save dialog of the conversion's direction, listing the files named `stem`.*, with `offer`.
+// The save dialog of the conversion's direction, listing the files named `stem`.*, with `offer`
+// in its name field; it starts in the stored directory of the output's kind, else in `fallback`.
 std::optional<std::string> AskInSaveDialog(TWindow& owner, Conversion conversion,
                                            const std::string& stem, const SaveName& offer,
-                                           const DialogSettings& settings) {
+                                           const std::string& fallback) {
+  const DialogSettings settings = ReadDialogSettings();
   const bool decode = conversion == Conversion::Decode;
-  const std::string filter =
-      std::string(decode ? kBinaryDescription : kBase64Description) + "|" + stem + ".*";
-  TOpenSaveDialog::TData save(0, filter, decode ? settings.BinaryDir : settings.Base64Dir,
-                              offer.Extension);
+  const std::string folder =
+      StartFolder(decode ? settings.BinaryDir : settings.Base64Dir, fallback);
+  TOpenSaveDialog::TData save(
+      0, kestravo::UserText("B64Frame", decode ? kBinaryDescription : kBase64Description),
+      {stem + ".*"}, folder, offer.Extension);
   save.FileName = offer.Name;
   if (TFileSaveDialog(&owner, save).Execute() != IDOK) return std::nullopt;
   return save.FileName;
@@ -142,9 +182,9 @@ std::optional<std::string> AskInSaveDialog(TWindow& owner, Conversion conversion
 
 std::optional<std::string> AskForOutput(TWindow& owner, Conversion conversion,
                                         const std::string& inputPath) {
-  const DialogSettings settings = ReadDialogSettings();
-  const SaveName offer = OfferSaveName(conversion, inputPath, settings);
-  return AskInSaveDialog(owner, conversion, SplitPath(inputPath).BaseName, offer, settings);
+  const SaveName offer = OfferSaveName(conversion, inputPath, ReadDialogSettings());
+  return AskInSaveDialog(owner, conversion, SplitPath(inputPath).BaseName, offer,
+                         FolderOf(inputPath));
 }
 
 std::string DecodedContentSuffix(const std::string& path) {
@@ -153,5 +193,5 @@ std::string DecodedContentSuffix(const std::string& path) {
 
 std::optional<std::string> AskForPastedOutput(TWindow& owner, const std::string& suffix) {
   const SaveName offer{suffix.empty() ? kPastedName : kPastedName + ("." + suffix), suffix};
-  return AskInSaveDialog(owner, Conversion::Decode, kPastedName, offer, ReadDialogSettings());
+  return AskInSaveDialog(owner, Conversion::Decode, kPastedName, offer, LastOpenFolder());
 }

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class TWindow;
 
@@ -17,12 +18,27 @@ enum class Conversion { Decode, Encode };
 // the dialogs start where they start by default, and Base64 files are named *.b64.
 struct DialogSettings {
   std::string Base64Pattern; // "*.b64", as stored; empty when none is stored
-  std::string Base64Filter = "Base 64 Files (*.*)|*.*";
+  // The open dialog's file type for Base64 files: its description and the patterns that
+  // Base64Patterns reads from the stored text (none: every file).
+  std::string Base64Description; // "Base 64 Files (*.*)" without them, in the user's language
+  std::vector<std::string> Base64Names;
   std::string Base64Dir;
   std::string BinaryDir;
 };
 
 DialogSettings ReadDialogSettings();
+
+// The folder a dialog starts in: the stored directory when it names a folder that exists, else
+// `fallback`. A directory that has gone since it was stored counts as none.
+std::string StartFolder(const std::string& stored, const std::string& fallback);
+
+// The folder that an open dialog starts in when no directory is stored: the folder of the latest
+// file chosen in an open dialog of this run, else the home folder. NoteOpenedFile records it.
+std::string LastOpenFolder();
+void NoteOpenedFile(const std::string& path);
+
+// The absolute path of the folder that holds `path` (the working directory for a bare name).
+std::string FolderOf(const std::string& path);
 
 // The name the save dialog starts with, and the extension that it appends to a name typed
 // without one (empty: none).
@@ -40,8 +56,8 @@ SaveName OfferSaveName(Conversion conversion, const std::string& inputPath,
 
 // Asks for the output file of converting `inputPath` in the save dialog of the conversion's
 // direction, modal to `owner`: it lists the files named like the input whatever their extension,
-// starts in the stored directory of the output's kind, and its name field holds the offered save
-// name. The chosen path, or nothing when the user cancels.
+// starts in the stored directory of the output's kind (without one, in the input's folder, so
+// that the output goes beside its input), and its name field holds the offered save name. The chosen path, or nothing when the user cancels.
 std::optional<std::string> AskForOutput(TWindow& owner, Conversion conversion,
                                         const std::string& inputPath);
 
@@ -52,5 +68,6 @@ std::string DecodedContentSuffix(const std::string& path);
 // Asks for the output of decoding text that has no file of its own (pasted, or dropped from a
 // browser): the save dialog of decoding offers "pasted" with `suffix` ("pasted.png"; "pasted"
 // when it is empty), lists the files named pasted.*, and starts in the stored directory of
-// binary files. The chosen path, or nothing when the user cancels.
+// binary files, else where an open dialog would start (the text has no folder of its own). The
+// chosen path, or nothing when the user cancels.
 std::optional<std::string> AskForPastedOutput(TWindow& owner, const std::string& suffix);

@@ -313,3 +313,19 @@ int DebugTrace(const char* format, ...) {
   }
   return count;
 }
+
+void DebugTraceNamed(std::string_view before, std::string_view name, std::string_view after) {
+  const auto length = [](std::string_view text) { return static_cast<int>(text.size()); };
+  if (before.size() + name.size() + after.size() + 1 <= kFormatMax) {
+    DebugTrace("%.*s%.*s%.*s\n", length(before), before.data(), length(name), name.data(),
+               length(after), after.data());
+    return;
+  }
+  for (const std::string_view text : {before, name, after}) {
+    for (std::size_t at = 0; at < text.size(); at += kFormatMax) {
+      const std::string_view piece = text.substr(at, kFormatMax);
+      DebugTrace("%.*s", length(piece), piece.data());
+    }
+  }
+  DebugTrace("\n");
+}

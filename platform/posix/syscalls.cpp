@@ -1,5 +1,7 @@
 #include "platform/posix/syscalls.h"
 
+#include <sys/xattr.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <unistd.h>
@@ -17,6 +19,10 @@ int SystemOpenAt(int dirFd, const char* path, int flags, mode_t mode) {
 
 int SystemFcntl(int fd, int command, int argument) {
   return ::fcntl(fd, command, argument);
+}
+
+int SystemSyncFileRange(int fd, off_t offset, off_t count, unsigned int flags) {
+  return ::sync_file_range(fd, offset, count, flags);
 }
 
 constexpr Calls kSystemCalls = {
@@ -40,6 +46,10 @@ constexpr Calls kSystemCalls = {
     .fcntl = SystemFcntl,
     .poll = ::poll,
     .fstatfs = ::fstatfs,
+    .sync_file_range = SystemSyncFileRange,
+    .llistxattr = ::llistxattr,
+    .lgetxattr = ::lgetxattr,
+    .fsetxattr = ::fsetxattr,
 };
 
 Calls gCalls = kSystemCalls;
@@ -114,6 +124,18 @@ int Fchown(int fd, uid_t owner, gid_t group) {
   return Retry([&] { return gCalls.fchown(fd, owner, group); });
 }
 
+ssize_t ListAttributes(const char* path, char* names, size_t size) {
+  return Retry([&] { return gCalls.llistxattr(path, names, size); });
+}
+
+ssize_t GetAttribute(const char* path, const char* name, void* value, size_t size) {
+  return Retry([&] { return gCalls.lgetxattr(path, name, value, size); });
+}
+
+int SetAttribute(int fd, const char* name, const void* value, size_t size) {
+  return Retry([&] { return gCalls.fsetxattr(fd, name, value, size, 0); });
+}
+
 ssize_t ReadLinkAt(int dirFd, const char* path, char* buffer, size_t size) {
   return Retry([&] { return gCalls.readlinkat(dirFd, path, buffer, size); });
 }
@@ -159,6 +181,10 @@ int Close(int fd) {
 
 void AdviseSequential(int fd) {
   (void)gCalls.posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+void StartWriteback(int fd, off_t offset, off_t count) {
+  (void)Retry([&] { return gCalls.sync_file_range(fd, offset, count, SYNC_FILE_RANGE_WRITE); });
 }
 
 } // namespace kestravo::sys

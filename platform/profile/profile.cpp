@@ -32,13 +32,42 @@ std::optional<QString> AbsolutePathFromEnvironment(const char* name) {
   return QFile::decodeName(value);
 }
 
-// The folder that holds the profile, or nothing when neither XDG_CONFIG_HOME nor HOME names one.
-std::optional<QString> ProfileDirectory() {
-  if (auto config = AbsolutePathFromEnvironment("XDG_CONFIG_HOME"))
-    return QDir::cleanPath(*config + QStringLiteral("/kestravo"));
+// The configuration home ($XDG_CONFIG_HOME, else ~/.config), or nothing when neither
+// XDG_CONFIG_HOME nor HOME names one.
+std::optional<QString> ConfigurationHome() {
+  if (auto config = AbsolutePathFromEnvironment("XDG_CONFIG_HOME")) return QDir::cleanPath(*config);
   if (auto home = AbsolutePathFromEnvironment("HOME"))
-    return QDir::cleanPath(*home + QStringLiteral("/.config/kestravo"));
+    return QDir::cleanPath(*home + QStringLiteral("/.config"));
   return std::nullopt;
+}
+
+// A link that no other user can have made: the user's own, or root's.
+bool LinkOwnerIsTrusted(const struct stat& link) {
+  return link.st_uid == geteuid() || link.st_uid == 0;
+}
+
+// Whether the folder at path is one that only the user controls: the user's own, and writable by
+// no group and no other user, reached through no link that another user owns. Another user who
+// could write there could swap the profile for a link to a file of the user's, which the next
+// save would replace. False with errno: EPERM for a folder of the wrong owner or mode.
+bool IsPrivateFolder(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat info;
+  if (lstat(name.constData(), &info) != 0) return false;
+  if (S_ISLNK(info.st_mode) && !LinkOwnerIsTrusted(info)) {
+    errno = EPERM;
+    return false;
+  }
+  if (stat(name.constData(), &info) != 0) return false;
+  if (!S_ISDIR(info.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  if (info.st_uid != geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    errno = EPERM;
+    return false;
+  }
+  return true;
 }
 
 // Makes path and each missing folder above it. False with errno when something other than a
@@ -63,6 +92,10 @@ bool MakeDirectories(const QString& path) {
 int ReplaceFailureReason(const QString& path, qint64 size) {
   const QByteArray file = QFile::encodeName(path);
   const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+  // Saving replaces the file a link points to; a link that another user made is not followed.
+  struct stat link;
+  if (lstat(file.constData(), &link) == 0 && S_ISLNK(link.st_mode) && !LinkOwnerIsTrusted(link))
+    return EPERM;
   if (access(file.constData(), F_OK) == 0 && access(file.constData(), W_OK) != 0) return errno;
   if (access(folder.constData(), W_OK) != 0) return errno;
   QByteArray probe = folder + "/.kestravo-probe-XXXXXX";
@@ -90,16 +123,19 @@ int ReplaceFailureReason(const QString& path, qint64 size) {
 
 TProfile::TOpened TProfile::Open(const char* fileName, std::unique_ptr<TProfile>& profile,
                                  std::string& path, int& error) {
-  const std::optional<QString> directory = ProfileDirectory();
-  if (!directory) {
+  const std::optional<QString> home = ConfigurationHome();
+  if (!home) {
     error = ENOENT;
     return TOpened::NoFolder;
   }
-  const QString file = QDir(*directory).filePath(QFile::decodeName(fileName));
+  const QString directory = QDir::cleanPath(*home + QStringLiteral("/kestravo"));
+  const QString file = QDir(directory).filePath(QFile::decodeName(fileName));
   path = QFile::encodeName(file).toStdString();
   // The XDG base directory rules ask for a configuration directory that only its user can
-  // enter; the program's own folder inside it is made the same way.
-  if (!MakeDirectories(*directory)) {
+  // enter; the program's own folder inside it is made the same way. A folder that another user
+  // owns or may write is not used at all, for reading or for writing.
+  if (!MakeDirectories(*home) || !IsPrivateFolder(*home) || !MakeDirectories(directory) ||
+      !IsPrivateFolder(directory)) {
     error = errno;
     return TOpened::NoFolder;
   }

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/frame_window.h"
 #include "platform/widgets/text.h"
+#include "platform/widgets/translation.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -33,6 +34,7 @@ bool DisplayAvailable() {
 
 TApplication::TApplication(const char* name) : Name(name ? name : "") {
   if (!QCoreApplication::instance()) OwnApplication = std::make_unique<QApplication>(gArgc, gArgv);
+  LoadTranslations();
   // Only the main window's destruction ends a run; a progress dialog closing does not.
   QApplication::setQuitOnLastWindowClosed(false);
   gCurrent = this;

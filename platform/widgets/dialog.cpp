@@ -1,13 +1,16 @@
 #include "platform/widgets/dialog.h"
 
+#include "platform/widgets/application.h"
 #include "platform/widgets/dialog_builder.h"
 #include "platform/widgets/frame_hints.h"
+#include "platform/widgets/frame_window.h"
 #include "platform/widgets/post_message.h"
 #include "platform/widgets/templates.h"
 
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
 
@@ -56,6 +59,14 @@ QMargins FrameMargins(const QWidget& window) {
   const QRect outer = window.frameGeometry();
   return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
                   outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+// The program's main window, while it shows: the dialogs stand beside it.
+const QWidget* MainWindowWidget() {
+  const TApplication* application = TApplication::Current();
+  const TFrameWindow* main = application ? application->GetMainWindow() : nullptr;
+  const QWidget* widget = main ? main->GetWidget() : nullptr;
+  return widget && widget->isVisible() ? widget : nullptr;
 }
 
 } // namespace
@@ -132,46 +143,59 @@ bool TDialog::HandleEvent(QEvent* event) {
   return TEventTable::HandleEvent(event);
 }
 
-// The builder has put the window where the template says, its client area standing for the
-// whole window. A dialog of the same template that shows already pushes it one title bar down
-// and to the right of that one, back to the template's place when the screen has no room.
+// The template's place counts from the main window's outer top-left corner. A dialog of the same
+// template that shows already pushes it one title bar down and to the right of that one, back
+// to the template's place when the screen has no room.
 void TDialog::PlaceOnScreen() {
   QWidget* window = GetWidget();
-  AnchorLeft = window->x();
-  AnchorBottom = window->y() + window->height();
+  const QWidget* main = MainWindowWidget();
+  QScreen* screen = main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+  ScreenArea = screen ? screen->availableGeometry() : QRect();
+  const QPoint origin = main ? main->frameGeometry().topLeft() : ScreenArea.topLeft();
+  Anchor = origin + DialogUnits(window->font()).Offset(Template.Frame());
   const auto& shown = Shown();
   const auto latest = std::find_if(shown.rbegin(), shown.rend(), [this](const TDialog* other) {
     return &other->Template == &Template && other->GetWidget();
   });
+  QSize outerSize = window->size();
   if (latest != shown.rend()) {
     const QWidget* other = (*latest)->GetWidget();
     const QRect outer = other->frameGeometry();
     const int step = std::max(FrameMargins(*other).top(), kNominalTitleBar);
-    const QRect screen = window->screen() ? window->screen()->availableGeometry() : QRect();
     const QRect next = outer.translated(step, step);
-    if (screen.isEmpty() || screen.contains(next)) {
-      AnchorLeft = next.left();
-      AnchorBottom = next.bottom() + 1;
+    if (ScreenArea.isEmpty() || ScreenArea.contains(next)) {
+      Anchor = next.topLeft();
       // Until this window's own frame is known, it is taken to be like the other's.
-      window->move(AnchorLeft, AnchorBottom - outer.height());
+      outerSize = outer.size();
     }
   }
+  window->move(KeptOnScreen(QRect(Anchor, outerSize)));
   Shown().push_back(this);
   AwaitingFrame = true;
   FitMoves = 0;
   SinceShown.start();
 }
 
-// Runs whenever the window shows or moves, until the frame's lower-left corner stands at its
-// place, which may take a second move: a window manager reports the frame while it is still
-// settling the window in it. Moves after that, or after a short while, are the user's.
+// The top-left corner at which `outer` lies wholly on the screen's area, or, where the area is
+// too small for it, shows its top-left part.
+QPoint TDialog::KeptOnScreen(const QRect& outer) const {
+  if (ScreenArea.isEmpty()) return outer.topLeft();
+  const int lastLeft = ScreenArea.left() + ScreenArea.width() - outer.width();
+  const int lastTop = ScreenArea.top() + ScreenArea.height() - outer.height();
+  return {std::max(ScreenArea.left(), std::min(outer.left(), lastLeft)),
+          std::max(ScreenArea.top(), std::min(outer.top(), lastTop))};
+}
+
+// Runs whenever the window shows or moves, until the outer frame stands at its place, which may
+// take a second move: a window manager reports the frame while it is still settling the window
+// in it. Moves after that, or after a short while, are the user's.
 void TDialog::FitToFrame() {
   QWidget* window = GetWidget();
   if (!AwaitingFrame || !window || !window->isVisible()) return;
   if (SinceShown.isValid() && SinceShown.elapsed() > kSettleTime) AwaitingFrame = false;
   if (!AwaitingFrame || FrameMargins(*window).isNull()) return;
   const QRect outer = window->frameGeometry();
-  const QPoint corner(AnchorLeft, AnchorBottom - outer.height());
+  const QPoint corner = KeptOnScreen(QRect(Anchor, outer.size()));
   if (outer.topLeft() == corner || FitMoves >= kMostFitMoves) {
     AwaitingFrame = false;
     return;

@@ -1,9 +1,11 @@
 // TDialog: a dialog window built from a dialog template. Create shows it modeless; Execute runs
-// it modally and returns its result. The template's place is that of the window's outer frame:
-// under a window manager the window moves once the frame's size is known, so that the frame's
-// lower-left corner stands where the template says. A modeless dialog made while another of its
-// template shows stands one title bar down and to the right of the latest of them, so that
-// neither hides the other. OK (command 1) closes it with result 1, Cancel (command 2),
+// it modally and returns its result. The template's place is that of the window's outer frame,
+// counted from the outer top-left corner of the program's main window as it stands when the
+// dialog is made (from the screen's corner while there is none), so that each dialog shows
+// beside that window wherever the user has put it; the frame is kept wholly on the main window's
+// screen. Under a window manager the window moves once the frame's size is known, so that the
+// whole frame fits. A modeless dialog made while another of its template shows stands one title
+// bar down and to the right of the latest of them, so that neither hides the other. OK (command 1) closes it with result 1, Cancel (command 2),
 // Escape and a close request destroy its window with result 2. A derived dialog extends the
 // command table (TEventTable: its own rows first, then TDialog's) and binds its controls by id
 // (static.h, edit.h) in its constructor. The object outlives its window: Destroy keeps it.
@@ -13,6 +15,8 @@
 #include "platform/widgets/window.h"
 
 #include <QElapsedTimer>
+#include <QPoint>
+#include <QRect>
 
 #include <span>
 
@@ -58,16 +62,17 @@ private:
   enum class TMode { Modeless, Modal };
   void CreateDialog(TMode mode);
   void PlaceOnScreen();
+  QPoint KeptOnScreen(const QRect& outer) const;
   void FitToFrame();
 
   const DialogTemplate& Template;
   TMode Mode = TMode::Modeless;
   QEventLoop* ModalLoop = nullptr;
   int Result = -1;
-  // Where the outer frame's lower-left corner belongs, in screen pixels (the row just below the
-  // frame), and whether the window still waits to learn its frame.
-  int AnchorLeft = 0;
-  int AnchorBottom = 0;
+  // Where the outer frame's top-left corner belongs, in screen pixels, the screen's area it is
+  // kept in, and whether the window still waits to learn its frame.
+  QPoint Anchor;
+  QRect ScreenArea;
   bool AwaitingFrame = false;
   int FitMoves = 0;
   QElapsedTimer SinceShown;

@@ -4,11 +4,9 @@
 #include "platform/widgets/text.h"
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -43,18 +41,18 @@ Qt::WindowFlags FrameFlags(const DialogItem& frame, Qt::WindowFlags type) {
   return flags;
 }
 
-QWidget* MakeItem(const DialogItem& item, QWidget& frame,
+QWidget* MakeItem(const DialogItem& item, const char* context, QWidget& frame,
                   const std::function<void(int)>& onCommand) {
   switch (item.Class) {
   case DialogClass::Static: {
-    auto* label = new QLabel(FromText(item.Text), &frame);
+    auto* label = new QLabel(TemplateText(item.Text, context), &frame);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(((item.Style & kTextCentred) ? Qt::AlignHCenter : Qt::AlignLeft) |
                         Qt::AlignVCenter);
     return label;
   }
   case DialogClass::Button: {
-    auto* button = new QPushButton(MnemonicText(item.Text), &frame);
+    auto* button = new QPushButton(MnemonicText(item.Text, context), &frame);
     if (item.Style & kButtonDefault) button->setDefault(true);
     if (!(item.Style & kButtonHelp)) {
       const int id = item.Id;
@@ -88,6 +86,10 @@ int DialogUnits::ToPixelsY(int units) const {
   return Scale(units, CharHeight, 8);
 }
 
+QPoint DialogUnits::Offset(const DialogItem& frame) const {
+  return {ToPixelsX(frame.X), ToPixelsY(frame.Y)};
+}
+
 QRect DialogUnits::Place(int x, int y, int cx, int cy, int parentHeight) const {
   int left = ToPixelsX(x);
   int right = ToPixelsX(x + cx);
@@ -100,7 +102,7 @@ void BuildDialog(const DialogTemplate& dialogTemplate, QWidget& frame,
                  const std::function<void(int id)>& onCommand) {
   const DialogItem& frameItem = dialogTemplate.Frame();
   frame.setWindowFlags(FrameFlags(frameItem, frame.windowFlags() & Qt::WindowType_Mask));
-  frame.setWindowTitle(FromText(frameItem.Text));
+  frame.setWindowTitle(TemplateText(frameItem.Text, dialogTemplate.Context));
   if (frameItem.Background != kNoColour) {
     QPalette palette = frame.palette();
     palette.setColor(QPalette::Window, ToQColor(frameItem.Background));
@@ -118,27 +120,15 @@ void BuildDialog(const DialogTemplate& dialogTemplate, QWidget& frame,
     frame.setFont(font);
   }
   DialogUnits units(frame.font());
-  QRect screen(0, 0, 1024, 768);
-  if (QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->geometry();
   // The frame's size comes straight from its own units, so that its items, placed from its
-  // lower-left corner, use the same height; its lower-left corner stands where the template says.
-  QSize size(units.ToPixelsX(frameItem.Cx), units.ToPixelsY(frameItem.Cy));
-  QRect place(QPoint(units.ToPixelsX(frameItem.X),
-                     screen.height() - units.ToPixelsY(frameItem.Y) - size.height()),
-              size);
-  place.translate(screen.topLeft());
-  // A screen too small for the dialog still shows its top-left part.
-  int lastLeft = screen.left() + screen.width() - place.width();
-  int lastTop = screen.top() + screen.height() - place.height();
-  place.moveLeft(std::max(screen.left(), std::min(place.left(), lastLeft)));
-  place.moveTop(std::max(screen.top(), std::min(place.top(), lastTop)));
-  frame.setFixedSize(place.size());
-  frame.move(place.topLeft());
+  // lower-left corner, use the same height.
+  const QSize size(units.ToPixelsX(frameItem.Cx), units.ToPixelsY(frameItem.Cy));
+  frame.setFixedSize(size);
 
   for (const DialogItem& item : dialogTemplate.Items.subspan(1)) {
-    QWidget* widget = MakeItem(item, frame, onCommand);
+    QWidget* widget = MakeItem(item, dialogTemplate.Context, frame, onCommand);
     widget->setProperty(kItemIdProperty, item.Id);
-    widget->setGeometry(units.Place(item.X, item.Y, item.Cx, item.Cy, place.height()));
+    widget->setGeometry(units.Place(item.X, item.Y, item.Cx, item.Cy, size.height()));
     if (item.Foreground != kNoColour) {
       QPalette palette = widget->palette();
       palette.setColor(QPalette::WindowText, ToQColor(item.Foreground));

@@ -6,6 +6,7 @@
 
 #include "platform/widgets/dialog_template.h"
 
+#include <QPoint>
 #include <QRect>
 
 #include <functional>
@@ -21,6 +22,11 @@ public:
 
   int ToPixelsX(int units) const;
   int ToPixelsY(int units) const;
+  // Where a dialog's frame stands from the window it belongs to, in pixels right and down: the
+  // template counts its x and y from the lower-left corner of a screen whose main window stood
+  // in that corner, so, mirrored to a top-left origin, they count from that window's top-left
+  // corner.
+  QPoint Offset(const DialogItem& frame) const;
   // The pixel rectangle, top-left origin, of an item whose lower-left corner is x, y units from
   // the lower-left corner of a parent `parentHeight` pixels high, cx by cy units in size. Each
   // edge is converted on its own, so items that share an edge in units share it in pixels.
@@ -31,9 +37,8 @@ private:
   int CharHeight;
 };
 
-// Gives `frame` the template's frame (title, font, size, colours, frame controls, place on the
-// screen counted from its lower-left corner, kept on the screen) and creates the items as its
-// children. The font is the frame's, at 10 points or more; dialog units are taken from it.
+// Gives `frame` the template's frame (title, font, size, colours, frame controls) and creates
+// the items as its children; where the frame stands is the dialog's to say (dialog.h). The font is the frame's, at 10 points or more; dialog units are taken from it.
 // A button reports its id through `onCommand` when pressed, except a help button.
 void BuildDialog(const DialogTemplate& dialogTemplate, QWidget& frame,
                  const std::function<void(int id)>& onCommand);

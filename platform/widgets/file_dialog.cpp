@@ -1,5 +1,6 @@
 #include "platform/widgets/file_dialog.h"
 
+#include "platform/widgets/translation.h"
 #include "platform/widgets/window.h"
 
 #include <QDir>
@@ -21,25 +22,18 @@ std::string ToPath(const QString& path) {
   return QFile::encodeName(path).toStdString();
 }
 
-// The description and the pattern of a filter text.
-std::string FilterDescription(const std::string& filter) {
-  return filter.substr(0, filter.find('|'));
-}
-
-std::string FilterPattern(const std::string& filter) {
-  std::size_t bar = filter.find('|');
-  return bar == std::string::npos ? filter : filter.substr(bar + 1);
-}
-
-// Lists the directories and the files whose names match the filter's pattern. Qt would take its
+// Lists the directories and the files whose names match one of the patterns. Qt would take its
 // patterns out of the text the dialog shows, so the pattern is applied here instead, and the
 // dialog's own filter lets every name through. A pattern that ends in ".*" also matches the
 // name without it, so that "*.*" lists every file and "README.*" lists README too, as such
 // filter texts mean it.
 class PatternFilter : public QSortFilterProxyModel {
 public:
-  PatternFilter(const QString& pattern, QObject* parent) : QSortFilterProxyModel(parent) {
-    for (const QString& one : pattern.split(u';', Qt::SkipEmptyParts)) {
+  PatternFilter(const std::vector<std::string>& patterns, QObject* parent)
+      : QSortFilterProxyModel(parent) {
+    for (const std::string& path : patterns) {
+      if (path.empty()) continue;
+      const QString one = FromPath(path);
       Patterns << one;
       if (one.endsWith(QStringLiteral(".*"))) Patterns << one.chopped(2);
     }
@@ -89,8 +83,9 @@ public:
     else if (!info.exists())
       chosen = ExistingWithDefaultExtension(path);
     if (MustExist && !QFileInfo::exists(chosen)) {
-      QMessageBox box(QMessageBox::Warning, QStringLiteral("Open"),
-                      QStringLiteral("%1\nCannot find this file.\n\nPlease verify that the "
+      QMessageBox box(QMessageBox::Warning, TranslatedText("TOpenSaveDialog", "Open"),
+                      TranslatedText("TOpenSaveDialog",
+                                     "%1\nCannot find this file.\n\nPlease verify that the "
                                      "correct filename and path are given.")
                           .arg(QDir::toNativeSeparators(path)),
                       QMessageBox::Ok, this);
@@ -136,10 +131,11 @@ private:
   // Asks whether the existing file at the path may be replaced; No, the default, keeps the
   // dialog open for another name.
   bool AgreesToReplace(const QString& path) {
-    QMessageBox box(QMessageBox::Question, windowTitle(),
-                    QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                        .arg(QDir::toNativeSeparators(path)),
-                    QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox box(
+        QMessageBox::Question, windowTitle(),
+        TranslatedText("TOpenSaveDialog", "%1 already exists.\nDo you want to replace it?")
+            .arg(QDir::toNativeSeparators(path)),
+        QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::No);
     box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Yes;
@@ -167,10 +163,11 @@ private:
 
 } // namespace
 
-TOpenSaveDialog::TData::TData(std::uint32_t flags, std::string filter, std::string initialDir,
+TOpenSaveDialog::TData::TData(std::uint32_t flags, std::string description,
+                              std::vector<std::string> patterns, std::string initialDir,
                               std::string defaultExtension)
-    : Flags(flags), Filter(std::move(filter)), InitialDir(std::move(initialDir)),
-      DefaultExtension(std::move(defaultExtension)) {}
+    : Flags(flags), Description(std::move(description)), Patterns(std::move(patterns)),
+      InitialDir(std::move(initialDir)), DefaultExtension(std::move(defaultExtension)) {}
 
 TOpenSaveDialog::TOpenSaveDialog(TWindow* owner, TData& data, TKind kind)
     : Owner(owner), Data(data), Kind(kind) {}
@@ -193,8 +190,8 @@ int TOpenSaveDialog::Execute() {
   // "*" that lets every name reach the pattern filter.
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   // One entry, even when the description holds ";;", which would part a filter text in two.
-  dialog.setNameFilters({FromPath(FilterDescription(Data.Filter)) + QStringLiteral(" (*)")});
-  dialog.setProxyModel(new PatternFilter(FromPath(FilterPattern(Data.Filter)), &dialog));
+  dialog.setNameFilters({FromPath(Data.Description) + QStringLiteral(" (*)")});
+  dialog.setProxyModel(new PatternFilter(Data.Patterns, &dialog));
   if (!Data.InitialDir.empty()) dialog.setDirectory(FromPath(Data.InitialDir));
   if (!startName.isEmpty()) dialog.selectFile(startName);
   dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QWidget;
 class TWindow;
@@ -19,16 +20,16 @@ public:
     // A name that names no existing file is refused with a message, and the dialog stays open.
     static constexpr std::uint32_t FileMustExist = 0x8000;
 
-    TData(std::uint32_t flags, std::string filter, std::string initialDir,
-          std::string defaultExtension);
+    TData(std::uint32_t flags, std::string description, std::vector<std::string> patterns,
+          std::string initialDir, std::string defaultExtension);
 
     std::uint32_t Flags;
-    // "description|pattern": the dialog shows the description as its only file type and lists
-    // the directories and the files whose names match the pattern. A pattern may hold several
-    // patterns separated by ";"; matching ignores case; a pattern ending in ".*" also matches
-    // names without a dot ("*.*" lists every file); an empty pattern lists every file. A text
-    // without "|" is both description and pattern.
-    std::string Filter;
+    // The dialog shows the description as its only file type and lists the directories and the
+    // files whose names match any of the patterns, each taken whole as the caller split them.
+    // Matching ignores case; a pattern ending in ".*" also matches names without a dot ("*.*"
+    // lists every file); no pattern at all lists every file.
+    std::string Description;
+    std::vector<std::string> Patterns;
     std::string InitialDir; // where the dialog starts; empty: where Qt starts by default
     // Appended after a "." to a chosen name whose file name has no "." (a "." in a directory's
     // name does not count). An open dialog appends it only to a name of no existing file, and

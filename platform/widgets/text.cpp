@@ -1,5 +1,7 @@
 #include "platform/widgets/text.h"
 
+#include "platform/widgets/translation.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,9 +24,13 @@ std::string SizeText(std::uint64_t bytes) {
       .toStdString();
 }
 
-QString MnemonicText(const char* text) {
+QString TemplateText(const char* text, const char* context) {
+  return context ? TranslatedText(context, text) : FromText(text);
+}
+
+QString MnemonicText(const char* text, const char* context) {
   QString result;
-  for (QChar c : FromText(text)) {
+  for (QChar c : TemplateText(text, context)) {
     if (c == u'~')
       result += u'&';
     else if (c == u'&')

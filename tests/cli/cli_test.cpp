@@ -4,6 +4,8 @@
 #include "support/reference_codec.h"
 
 #include <set>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 namespace kestravo::test {
 namespace {
@@ -125,6 +127,57 @@ TEST_F(CliTest, AnyKernelNameGivesTheSameText) {
     EXPECT_EQ(ReadFile(Dir.Path("out")), ReferenceEncode(bytes));
   }
   unsetenv("KERNEL");
+}
+
+// Standard output on a socket, as a service manager or a test harness gives it, named as
+// /dev/stdout: a socket cannot be opened by name, so it is written through the descriptor, as "-"
+// is. A socket on the file system is no file to write into.
+TEST_F(CliTest, SocketNamedAsOutputIsWrittenThroughItsDescriptor) {
+  const std::string bytes = RandomBytes(20000, 22);
+  const std::string input = Write("input", bytes);
+  const std::string text = ReferenceEncode(bytes);
+  const std::string textFile = Write("text", text);
+  const struct {
+    std::vector<std::string> args;
+    const std::string& expected;
+  } cases[] = {
+      {{"encode", input, "/dev/stdout"}, text},
+      {{"encode", input, "/proc/self/fd/1"}, text},
+      {{"-d", textFile, "/dev/fd/1"}, bytes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    const int ours = ends[0];
+    const int theirs = ends[1];
+    std::vector<std::string> argv{Cli()};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const pid_t child = Start(argv, [theirs] { dup2(theirs, 1); });
+    close(theirs);
+    std::string received;
+    char buffer[65536];
+    ssize_t size;
+    while ((size = read(ours, buffer, sizeof buffer)) > 0)
+      received.append(buffer, static_cast<size_t>(size));
+    close(ours);
+    const Outcome outcome = Finish(child);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_TRUE(received == c.expected) << received.size() << " bytes";
+  }
+
+  const std::string path = Dir.Path("socket");
+  const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  path.copy(address.sun_path, path.size());
+  ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const Outcome outcome = Run({"encode", input, path});
+  close(listening);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "kestravo-cli: cannot open " + path + ": No such device or address\n");
 }
 
 TEST_F(CliTest, OutputMayReplaceTheInput) {

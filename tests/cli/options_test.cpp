@@ -10,7 +10,7 @@
 namespace kestravo::test {
 namespace {
 
-constexpr char kUsageStart[] = "Usage: kestravo-cli encode [OPTION]... [INPUT [OUTPUT]]\n"
+constexpr char kUsageStart[] = "Usage: kestravo-cli [encode] [OPTION]... [INPUT [OUTPUT]]\n"
                                "  or:  kestravo-cli decode [OPTION]... [INPUT [OUTPUT]]\n";
 constexpr char kOld[] = "the file that was there before";
 constexpr char kTryHelp[] = "Try 'kestravo-cli --help' for more information.\n";
@@ -55,11 +55,9 @@ TEST_F(CliTest, UsageErrorIsOneLineAndExitsWithTwo) {
     std::vector<std::string> args;
     std::string problem;
   } cases[] = {
-      {{}, "missing command: encode or decode"},
-      {{"-q"}, "missing command: encode or decode"},
-      {{"frobnicate", "a", "b"}, "unknown command 'frobnicate'"},
-      {{"Encode"}, "unknown command 'Encode'"},
-      {{"-", "a"}, "unknown command '-'"},
+      {{"a", "b", "c"}, "extra operand 'c'"},
+      {{"frobnicate", "a", "b"}, "extra operand 'b'"},
+      {{"-", "a", "-"}, "extra operand '-'"},
       {{"encode", "a", "b", "c"}, "extra operand 'c'"},
       {{"decode", "a", "-", "-"}, "extra operand '-'"},
       {{"--bogus"}, "unrecognized option '--bogus'"},
@@ -68,11 +66,36 @@ TEST_F(CliTest, UsageErrorIsOneLineAndExitsWithTwo) {
       {{"encode", "-qx"}, "invalid option -- 'x'"},
       {{"encode", "--quiet=yes"}, "option '--quiet' doesn't allow an argument"},
       {{"encode", "--strict=no"}, "option '--strict' doesn't allow an argument"},
-      // "--" ends the options: what follows is an operand, the command included.
-      {{"--", "--help"}, "unknown command '--help'"},
+      // "--" ends the options and the command: what follows is a file.
+      {{"--", "encode", "a", "b"}, "extra operand 'b'"},
       {{"encode", "--", "a", "b", "--quiet"}, "extra operand '--quiet'"},
+      // The spellings of the command agree or are refused.
+      {{"encode", "-d"}, "cannot both encode and decode"},
+      {{"-d", "a", "--encode"}, "cannot both encode and decode"},
+      {{"decode", "-e", "-d"}, "cannot both encode and decode"},
+      {{"-d", "-i", "--strict"}, "--strict and --ignore-garbage cannot be used together"},
+      {{"--decode=yes"}, "option '--decode' doesn't allow an argument"},
+      // The layout of the text, and data: URIs.
+      {{"-w"}, "option requires an argument -- 'w'"},
+      {{"a", "--wrap"}, "option '--wrap' requires an argument"},
+      {{"-w", "x"}, "invalid number of columns: 'x'"},
+      {{"-w", "-1"}, "invalid number of columns: '-1'"},
+      {{"--wrap= 5"}, "invalid number of columns: ' 5'"},
+      {{"--wrap="}, "invalid number of columns: ''"},
+      {{"-w", "99999999999999999999999"}, "invalid number of columns: '99999999999999999999999'"},
+      {{"--lf=yes"}, "option '--lf' doesn't allow an argument"},
+      {{"--url=1"}, "option '--url' doesn't allow an argument"},
+      {{"--data-uri=text plain"}, "invalid media type 'text plain' for --data-uri"},
+      {{"--data-uri=image"}, "invalid media type 'image' for --data-uri"},
+      {{"--data-uri="}, "invalid media type '' for --data-uri"},
+      {{"--data-uri=text/html,<b>"}, "invalid media type 'text/html,<b>' for --data-uri"},
+      {{"--data-uri=text/plain;charset"}, "invalid media type 'text/plain;charset' for --data-uri"},
+      {{"-d", "--data-uri"}, "--data-uri is for encoding; decode reads data: URIs as they come"},
+      {{"--data-uri", "--url"}, "a data: URI takes the standard alphabet, not --url"},
+      {{"--data-uri", "-w", "64"}, "a data: URI is one line: no --wrap"},
+      {{"--d"}, "option '--d' is ambiguous"},
       // A word that would drive the terminal is escaped in the message like a name.
-      {{"\033[2Jwipe"}, "unknown command $'\\033''[2Jwipe'"},
+      {{"a", "b", "\033[2Jwipe"}, "extra operand $'\\033''[2Jwipe'"},
       {{"--\nforged"}, "unrecognized option '--'$'\\n''forged'"},
   };
   for (const auto& c : cases) {
@@ -83,6 +106,69 @@ TEST_F(CliTest, UsageErrorIsOneLineAndExitsWithTwo) {
     EXPECT_EQ(outcome.err, "kestravo-cli: " + c.problem + "\n" + kTryHelp);
   }
   EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"stderr", "stdout"}));
+}
+
+// The words that base64 users type: -d and -e for the command, none for encode, -i accepted. A
+// first word that names a command is the command; "./" or "--" makes it a file.
+TEST_F(CliTest, SpellingsOfTheCommand) {
+  const std::string bytes = RandomBytes(3000, 21);
+  const std::string text = ReferenceEncode(bytes);
+  Write("photo", bytes);
+  Write("photo.b64", text);
+  Write("encode", bytes);
+  Write("decode", text);
+  const std::string garbled = text.substr(0, 100) + "*#!" + text.substr(100);
+  Write("garbled.b64", garbled);
+  ASSERT_EQ(ReferenceDecode(garbled).bytes, bytes);
+  const struct {
+    std::vector<std::string> args;
+    std::string standardInput; // in the test's directory
+    const std::string& expected;
+    std::string err;
+  } cases[] = {
+      {{"-d", "photo.b64"}, "/dev/null", bytes, ""},
+      {{"--decode", "photo.b64", "-"}, "/dev/null", bytes, ""},
+      {{"photo.b64", "--decode"}, "/dev/null", bytes, ""},
+      {{"decode", "-d", "photo.b64"}, "/dev/null", bytes, ""},
+      {{"-d"}, "photo.b64", bytes, ""},
+      {{"-e", "photo"}, "/dev/null", text, ""},
+      {{"--encode", "photo"}, "/dev/null", text, ""},
+      {{"photo"}, "/dev/null", text, ""},
+      {{}, "photo", text, ""},
+      {{"-"}, "photo", text, ""},
+      {{"-q"}, "photo", text, ""},
+      {{"-d", "-i", "garbled.b64"}, "/dev/null", bytes, ""},
+      {{"--ignore-garbage", "--decode", "garbled.b64"}, "/dev/null", bytes, ""},
+      {{"-di", "garbled.b64"}, "/dev/null", bytes, ""},
+      {{"-d", "garbled.b64"},
+       "/dev/null",
+       bytes,
+       "kestravo-cli: warning: garbled.b64: 3 bytes are not Base64 and were skipped, the first "
+       "at byte 100\n"},
+      {{"-i", "photo"}, "/dev/null", text, ""},
+      {{"encode", "./encode"}, "/dev/null", text, ""},
+      {{"--", "encode"}, "/dev/null", text, ""},
+      {{"-e", "--", "encode"}, "/dev/null", text, ""},
+      {{"-d", "--", "decode"}, "/dev/null", bytes, ""},
+      {{"decode", "--", "decode", "-"}, "/dev/null", bytes, ""},
+  };
+  const std::string directory = Dir.Path("");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const std::string standardInput = c.standardInput;
+    const Outcome outcome = Run(c.args, [directory, standardInput] {
+      if (chdir(directory.c_str()) != 0) _exit(126);
+      Redirect(open(standardInput.c_str(), O_RDONLY), 0);
+    });
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(outcome.out == c.expected);
+    EXPECT_EQ(outcome.err, c.err);
+  }
+
+  // "-d x.b64 > x", as with base64.
+  const Outcome outcome = Shell("cd \"$DIR\" && \"$CLI\" -d photo.b64 > back");
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_TRUE(ReadFile(Dir.Path("back")) == bytes);
 }
 
 // Options may come anywhere, even where POSIXLY_CORRECT would end them at the first operand.
@@ -140,6 +226,17 @@ TEST_F(CliTest, OddNamesAreQuotedInMessages) {
        "'csi'$'\\302\\233''2J'"},              // a C1 control in UTF-8
       {"C.UTF-8", "bad\xff", "'bad'$'\\377'"}, // no UTF-8 at all
       {"C.UTF-8", "del\x7f", "'del'$'\\177'"},
+      // The controls that reorder text: "\u202egpj.exe" would show as "exe.jpg".
+      {"C.UTF-8",
+       "\xe2\x80\xae"
+       "gpj.exe",
+       "$'\\342\\200\\256''gpj.exe'"},
+      {"C.UTF-8",
+       "a\xe2\x80\xaa"
+       "b\xe2\x80\xac",
+       "'a'$'\\342\\200\\252''b'$'\\342\\200\\254'"},
+      {"C.UTF-8", "x\xe2\x81\xa7y\xe2\x81\xa9", "'x'$'\\342\\201\\247''y'$'\\342\\201\\251'"},
+      {"C.UTF-8", "dash\xe2\x80\x94ok", "dash\xe2\x80\x94ok"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.name) + " in " + c.locale);
@@ -197,7 +294,7 @@ TEST_F(CliTest, FileSizeLimitFailsTheWrite) {
 TEST_F(CliTest, DecodeWarnsAboutSkippedBytes) {
   const std::string damaged = Write("damaged.b64", "QUJD\r\nQU-_JD\r\n");
   const std::string lone = Write("lone.b64", "QUJDQ\r\n");
-  const std::string clean = Write("clean.b64", "QUJD\r\n QUJD\t==\r\n");
+  const std::string clean = Write("clean.b64", "QUJD\r\n QUI\t=\r\n");
   const std::string kWarning = "kestravo-cli: warning: " + damaged +
                                ": 2 bytes are not Base64 and were skipped, the first at byte 8\n";
   const struct {
@@ -221,7 +318,7 @@ TEST_F(CliTest, DecodeWarnsAboutSkippedBytes) {
        1,
        "kestravo-cli: cannot decode " + damaged + ": 2 bytes are not Base64, the first at byte 8\n",
        kOld},
-      {{"decode", "--strict", clean, "out"}, 0, "", "ABCABC"},
+      {{"decode", "--strict", clean, "out"}, 0, "", "ABCAB"},
       {{"encode", "--strict", clean, "out"}, 0, "", ReferenceEncode(ReadFile(clean))},
   };
   for (const auto& c : cases) {

@@ -269,7 +269,7 @@ TEST_F(TerminalTest, WhatGoesToATerminal) {
   const std::string textFile = Write("text", text);
   const std::string refused =
       "kestravo-cli: decoded bytes are not written to a terminal; give - as "
-      "OUTPUT to write them there\n";
+      "OUTPUT to write them there\nTry 'kestravo-cli --help' for more information.\n";
   const struct {
     std::vector<std::string> args;
     OnTerminal streams;
@@ -279,6 +279,11 @@ TEST_F(TerminalTest, WhatGoesToATerminal) {
   } cases[] = {
       {{"decode", textFile}, OnTerminal::Output, 2, "", refused},
       {{"decode", "-q", "--", textFile}, OnTerminal::Both, 2, refused, ""},
+      // A terminal named as OUTPUT is no OUTPUT at all.
+      {{"decode", textFile, "/dev/stdout"}, OnTerminal::Output, 2, "", refused},
+      {{"-d", textFile, "/dev/fd/1"}, OnTerminal::Both, 2, refused, ""},
+      {{"decode", textFile, "/dev/tty"}, OnTerminal::Error, 2, refused, ""},
+      {{"encode", binary, "/dev/stdout"}, OnTerminal::Both, 0, text, ""},
       {{"decode", textFile, "-"}, OnTerminal::Output, 0, bytes, ""},
       {{"decode", textFile, "-"}, OnTerminal::Both, 0, bytes, ""},
       {{"encode", binary}, OnTerminal::Both, 0, text, ""},

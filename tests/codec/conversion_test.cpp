@@ -41,7 +41,7 @@ protected:
   }
 
   // Writes the input and an old output file, then converts.
-  int ConvertOverOldFile(B64File** keep = nullptr) {
+  B64File::Outcome ConvertOverOldFile(B64File** keep = nullptr) {
     WriteFile(In, Input());
     WriteFile(Out, kOldContents);
     File = std::make_unique<B64File>(In.c_str());
@@ -53,9 +53,9 @@ protected:
 TEST_P(ConversionTest, MissingInputMakesNoOutput) {
   B64File file(In.c_str());
   EXPECT_FALSE(file.IsOpen());
-  EXPECT_EQ(RunConversion(file, Direction(), Out), B64File::kInputNotOpen);
+  EXPECT_EQ(RunConversion(file, Direction(), Out), B64File::Outcome::InputNotOpen);
   EXPECT_EQ(DoneFlag(file, Direction()), 1);
-  EXPECT_EQ(file.ResultCode(), B64File::kInputNotOpen);
+  EXPECT_EQ(file.Result(), B64File::Outcome::InputNotOpen);
   EXPECT_EQ(file.ErrorNumber(), ENOENT);
   EXPECT_EQ(file.FailureText(), "Cannot open " + In + ": No such file or directory");
   EXPECT_FALSE(Exists(Out));
@@ -63,7 +63,7 @@ TEST_P(ConversionTest, MissingInputMakesNoOutput) {
 
 TEST_P(ConversionTest, InputThatIsADirectoryIsNotOpen) {
   B64File file(Dir.Path("").c_str());
-  EXPECT_EQ(RunConversion(file, Direction(), Out), B64File::kInputNotOpen);
+  EXPECT_EQ(RunConversion(file, Direction(), Out), B64File::Outcome::InputNotOpen);
   EXPECT_EQ(file.ErrorNumber(), EISDIR);
   EXPECT_FALSE(Exists(Out));
 }
@@ -72,7 +72,7 @@ TEST_P(ConversionTest, OutputInAMissingDirectoryCannotBeOpened) {
   WriteFile(In, Input());
   B64File file(In.c_str());
   const std::string out = Dir.Path("missing/output");
-  EXPECT_EQ(RunConversion(file, Direction(), out), B64File::kOutputNotOpened);
+  EXPECT_EQ(RunConversion(file, Direction(), out), B64File::Outcome::OutputNotOpened);
   EXPECT_EQ(DoneFlag(file, Direction()), 1);
   EXPECT_EQ(file.FailureText(), "Cannot open " + out + ": No such file or directory");
   EXPECT_EQ(file.Position(), 0u);
@@ -81,14 +81,14 @@ TEST_P(ConversionTest, OutputInAMissingDirectoryCannotBeOpened) {
 TEST_P(ConversionTest, OutputThatIsADirectoryCannotBeOpened) {
   WriteFile(In, Input());
   B64File file(In.c_str());
-  EXPECT_EQ(RunConversion(file, Direction(), Dir.Path("")), B64File::kOutputNotOpened);
+  EXPECT_EQ(RunConversion(file, Direction(), Dir.Path("")), B64File::Outcome::OutputNotOpened);
   EXPECT_EQ(file.ErrorNumber(), EISDIR);
 }
 
 TEST_P(ConversionTest, FullDiskKeepsTheOldFile) {
   FaultScope faults;
   faults.FillDiskAfter(1000);
-  EXPECT_EQ(ConvertOverOldFile(), B64File::kOutputNotWritten);
+  EXPECT_EQ(ConvertOverOldFile(), B64File::Outcome::OutputNotWritten);
   EXPECT_EQ(DoneFlag(*File, Direction()), 1);
   EXPECT_EQ(File->ErrorNumber(), ENOSPC);
   EXPECT_EQ(File->FailureText(), "Cannot write " + Out + ": No space left on device");
@@ -106,8 +106,8 @@ TEST_P(ConversionTest, FileSizeLimitKeepsTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &limit);
     signal(SIGXFSZ, SIG_IGN);
     B64File file(In.c_str());
-    const int code = RunConversion(file, Direction(), Out);
-    _exit(code == B64File::kOutputNotWritten && file.ErrorNumber() == EFBIG ? 0 : 1);
+    const B64File::Outcome code = RunConversion(file, Direction(), Out);
+    _exit(code == B64File::Outcome::OutputNotWritten && file.ErrorNumber() == EFBIG ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -145,7 +145,7 @@ TEST_P(ConversionTest, FailureToFinishTheFileKeepsTheOldFile) {
       FaultScope faults;
       FaultScope::Error() = EIO;
       step.fail(sys::Table());
-      EXPECT_EQ(ConvertOverOldFile(), B64File::kOutputNotWritten);
+      EXPECT_EQ(ConvertOverOldFile(), B64File::Outcome::OutputNotWritten);
       EXPECT_EQ(File->ErrorNumber(), EIO);
       EXPECT_EQ(File->FailureText(), "Cannot write " + Out + ": Input/output error");
       File.reset();
@@ -158,12 +158,12 @@ TEST_P(ConversionTest, FailureToFinishTheFileKeepsTheOldFile) {
 TEST_P(ConversionTest, WithoutUnnamedFilesATemporaryNameIsUsedAndRemoved) {
   FaultScope faults;
   sys::Table().openat = OpenAtWithoutTmpfile;
-  EXPECT_EQ(ConvertOverOldFile(), B64File::kDone);
+  EXPECT_EQ(ConvertOverOldFile(), B64File::Outcome::Done);
   EXPECT_TRUE(SameBytes(ReadFile(Out), Expected()));
   EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"input", "output"}));
 
   faults.FillDiskAfter(1000);
-  EXPECT_EQ(ConvertOverOldFile(), B64File::kOutputNotWritten);
+  EXPECT_EQ(ConvertOverOldFile(), B64File::Outcome::OutputNotWritten);
   ExpectOldFileKept();
 }
 
@@ -171,7 +171,7 @@ TEST_P(ConversionTest, ReadErrorFailsAndKeepsTheOldFile) {
   FaultScope faults;
   FaultScope::Error() = EIO;
   sys::Table().read = FailWith<ssize_t, int, void*, size_t>;
-  EXPECT_EQ(ConvertOverOldFile(), B64File::kInputNotRead);
+  EXPECT_EQ(ConvertOverOldFile(), B64File::Outcome::InputNotRead);
   EXPECT_EQ(DoneFlag(*File, Direction()), 1);
   EXPECT_EQ(File->FailureText(), "Cannot read " + In + ": Input/output error");
   ExpectOldFileKept();
@@ -181,7 +181,7 @@ TEST_P(ConversionTest, SucceedsAndReplacesALongerFileWhole) {
   WriteFile(Out, std::string(Expected().size() + 1000, 'x'));
   WriteFile(In, Input());
   B64File file(In.c_str());
-  EXPECT_EQ(RunConversion(file, Direction(), Out), B64File::kDone);
+  EXPECT_EQ(RunConversion(file, Direction(), Out), B64File::Outcome::Done);
   EXPECT_EQ(DoneFlag(file, Direction()), 1);
   EXPECT_EQ(file.FailureText(), "");
   EXPECT_TRUE(SameBytes(ReadFile(Out), Expected()));
@@ -195,7 +195,7 @@ TEST_P(ConversionTest, TheDoneFlagWakesAThreadWaitingForIt) {
   B64File file(In.c_str());
   auto seen = std::async(std::launch::async,
                          [&] { return WaitForFlag(file.DoneFlag(Direction()), 60000); });
-  EXPECT_EQ(RunConversion(file, Direction(), Out), B64File::kDone);
+  EXPECT_EQ(RunConversion(file, Direction(), Out), B64File::Outcome::Done);
   ASSERT_EQ(seen.wait_for(std::chrono::seconds(20)), std::future_status::ready);
   EXPECT_TRUE(seen.get());
 }
@@ -203,7 +203,7 @@ TEST_P(ConversionTest, TheDoneFlagWakesAThreadWaitingForIt) {
 TEST_P(ConversionTest, InputAndOutputMayBeTheSameFile) {
   WriteFile(In, Input());
   B64File file(In.c_str());
-  EXPECT_EQ(RunConversion(file, Direction(), In), B64File::kDone);
+  EXPECT_EQ(RunConversion(file, Direction(), In), B64File::Outcome::Done);
   EXPECT_TRUE(SameBytes(ReadFile(In), Expected()));
 }
 
@@ -218,7 +218,7 @@ TEST_P(ConversionTest, ReplacedFileKeepsItsPermissionBits) {
   chmod(Out.c_str(), 0604);
   WriteFile(In, Input());
   B64File file(In.c_str());
-  ASSERT_EQ(RunConversion(file, Direction(), Out), B64File::kDone);
+  ASSERT_EQ(RunConversion(file, Direction(), Out), B64File::Outcome::Done);
   EXPECT_EQ(ModeOf(Out), 0604u);
 }
 
@@ -226,9 +226,9 @@ TEST_P(ConversionTest, NewFileGetsTheModeTheUmaskLeaves) {
   WriteFile(In, Input());
   const mode_t saved = umask(027);
   B64File file(In.c_str());
-  const int code = RunConversion(file, Direction(), Out);
+  const B64File::Outcome code = RunConversion(file, Direction(), Out);
   umask(saved);
-  ASSERT_EQ(code, B64File::kDone);
+  ASSERT_EQ(code, B64File::Outcome::Done);
   EXPECT_EQ(ModeOf(Out), 0640u);
 }
 
@@ -240,7 +240,7 @@ TEST_P(ConversionTest, OutputToANamedPipeIsWrittenStraightThrough) {
   std::thread reader([&] { received = ReadFile(fifo); });
   WriteFile(In, Input());
   B64File file(In.c_str());
-  EXPECT_EQ(RunConversion(file, Direction(), fifo), B64File::kDone);
+  EXPECT_EQ(RunConversion(file, Direction(), fifo), B64File::Outcome::Done);
   reader.join();
   EXPECT_TRUE(SameBytes(received, Expected()));
   struct stat info {};
@@ -253,8 +253,8 @@ TEST_P(ConversionTest, OutputToADescriptorIsWrittenStraightThroughAndLeftOpen) {
   ASSERT_GE(fd, 0);
   WriteFile(In, Input());
   B64File file(In.c_str());
-  const int code = file.Convert(Direction(), fd, "standard output");
-  EXPECT_EQ(code, B64File::kDone);
+  const B64File::Outcome code = file.Convert(Direction(), fd, "standard output");
+  EXPECT_EQ(code, B64File::Outcome::Done);
   EXPECT_EQ(write(fd, "!", 1), 1);
   close(fd);
   EXPECT_TRUE(SameBytes(ReadFile(Out), Expected() + "!"));
@@ -269,7 +269,7 @@ TEST_P(ConversionTest, InputFromAPipeRunsToItsEnd) {
     close(ends[1]);
   });
   B64File file(ends[0], "standard input");
-  EXPECT_EQ(RunConversion(file, Direction(), Out), B64File::kDone);
+  EXPECT_EQ(RunConversion(file, Direction(), Out), B64File::Outcome::Done);
   writer.join();
   close(ends[0]);
   EXPECT_TRUE(SameBytes(ReadFile(Out), Expected()));
@@ -284,15 +284,15 @@ TEST_P(ConversionTest, PercentAndTheFlagCanBeWatchedFromAnotherThread) {
   WriteFile(In, Direction() == Way::Encode ? bytes : ReferenceEncode(bytes));
   B64File file(In.c_str());
   std::vector<int> seen;
-  int result = 1;
+  B64File::Outcome result = B64File::Outcome::Stopped;
   std::thread monitor([&] {
     while (DoneFlag(file, Direction()) == 0)
       seen.push_back(file.Percent());
-    result = file.ResultCode();
+    result = file.Result();
   });
   RunConversion(file, Direction(), Out);
   monitor.join();
-  EXPECT_EQ(result, B64File::kDone);
+  EXPECT_EQ(result, B64File::Outcome::Done);
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
   for (int percent : seen)
     ASSERT_TRUE(percent >= 0 && percent <= 100) << percent;
@@ -322,7 +322,7 @@ TEST(GrowingInput, IsConvertedAsFarAsItWasMeasured) {
     WriteFile(in, row.before);
     B64File file(in.c_str());
     WriteFile(in, row.before + row.added);
-    ASSERT_EQ(RunConversion(file, row.way, out), B64File::kDone);
+    ASSERT_EQ(RunConversion(file, row.way, out), B64File::Outcome::Done);
     const std::string whole = row.before + row.added;
     if (row.way == Way::Encode) {
       EXPECT_EQ(ReadFile(out), ReferenceEncode(whole, row.before.size()));
@@ -382,20 +382,20 @@ TEST(ConversionTrace, NamesTheOutputWhenOpeningAndClosing) {
   WriteFile(in, "QUJD\r\n");
   {
     B64File file(in.c_str());
-    ASSERT_EQ(file.Decode(out.c_str()), 0);
+    ASSERT_EQ(file.Decode(out.c_str()), B64File::Outcome::Done);
   }
   EXPECT_EQ(reader.Lines(),
             (std::vector<std::string>{"Opening " + out, "Closing " + out + " : rc = 1"}));
 
   {
     B64File file(dir.Path("missing").c_str());
-    ASSERT_EQ(file.Decode(out.c_str()), B64File::kInputNotOpen);
+    ASSERT_EQ(file.Decode(out.c_str()), B64File::Outcome::InputNotOpen);
   }
   EXPECT_EQ(reader.Lines(), (std::vector<std::string>{"Opening " + out}));
 
   {
     B64File file(in.c_str());
-    ASSERT_EQ(file.Encode(dir.Path("missing/output").c_str()), B64File::kOutputNotOpened);
+    ASSERT_EQ(file.Encode(dir.Path("missing/output").c_str()), B64File::Outcome::OutputNotOpened);
   }
   EXPECT_EQ(reader.Lines(), (std::vector<std::string>{"Opening " + dir.Path("missing/output")}));
 }

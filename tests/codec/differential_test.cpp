@@ -16,7 +16,7 @@ protected:
 
   void ExpectEncodeMatches(std::string_view bytes) {
     const Converted encoded = Convert(Dir, Way::Encode, bytes, Kernel());
-    ASSERT_EQ(encoded.code, 0);
+    ASSERT_EQ(encoded.code, B64File::Outcome::Done);
     ASSERT_TRUE(SameBytes(encoded.output, ReferenceEncode(bytes)))
         << "input of " << bytes.size() << " bytes";
     EXPECT_EQ(encoded.position, bytes.size());
@@ -25,7 +25,7 @@ protected:
   void ExpectDecodeMatches(std::string_view text) {
     const Converted decoded = Convert(Dir, Way::Decode, text, Kernel());
     const ReferenceDecoded expected = ReferenceDecode(text);
-    ASSERT_EQ(decoded.code, 0);
+    ASSERT_EQ(decoded.code, B64File::Outcome::Done);
     ASSERT_TRUE(SameBytes(decoded.output, expected.bytes)) << "text of " << text.size() << " bytes";
     EXPECT_EQ(decoded.position, expected.position);
     EXPECT_EQ(decoded.skipped, ReferenceSkips(expected));
@@ -45,7 +45,7 @@ TEST_P(DifferentialTest, DecodeRestoresEveryLengthUpTo300) {
   for (size_t size = 0; size <= 300; ++size) {
     const std::string bytes = RandomBytes(random, size);
     const Converted decoded = Convert(Dir, Way::Decode, ReferenceEncode(bytes), Kernel());
-    ASSERT_EQ(decoded.code, 0);
+    ASSERT_EQ(decoded.code, B64File::Outcome::Done);
     ASSERT_EQ(decoded.output, bytes) << "input of " << size << " bytes";
   }
 }
@@ -63,7 +63,7 @@ TEST_P(DifferentialTest, DecodeRestoresTextOfOtherLayouts) {
       const std::string bytes = RandomBytes(random, 500 + random() % 300);
       const Converted decoded =
           Convert(Dir, Way::Decode, WrappedText(bytes, width, lineEnd), Kernel());
-      ASSERT_EQ(decoded.code, 0);
+      ASSERT_EQ(decoded.code, B64File::Outcome::Done);
       ASSERT_EQ(decoded.output, bytes) << "lines of " << width;
     }
   }
@@ -85,6 +85,25 @@ TEST_P(DifferentialTest, DecodeRestoresJoinedEncodings) {
     const Converted decoded = Convert(Dir, Way::Decode, text, Kernel());
     ASSERT_TRUE(SameBytes(decoded.output, bytes)) << "round " << round;
     EXPECT_EQ(decoded.skipped, B64File::SkipReport{});
+  }
+}
+
+// One "=" put after the second symbol of a group anywhere in a long text is a stray byte: the
+// text around it decodes whole, and the "=" is counted.
+TEST_P(DifferentialTest, AStrayEqualsSignCorruptsNothing) {
+  std::mt19937 random(9);
+  const std::string bytes = RandomBytes(random, 100000);
+  const std::string clean = ReferenceEncode(bytes);
+  for (int round = 0; round < 20; ++round) {
+    std::string text = clean;
+    size_t at = random() % (text.size() - 100);
+    while (text[at] == '\r' || text[at] == '\n' || at % 78 % 4 != 2)
+      ++at;
+    text.insert(at, 1, '=');
+    ExpectDecodeMatches(text);
+    const Converted decoded = Convert(Dir, Way::Decode, text, Kernel());
+    ASSERT_TRUE(SameBytes(decoded.output, bytes)) << "\"=\" at " << at;
+    EXPECT_EQ(decoded.skipped, (B64File::SkipReport{1, at, false}));
   }
 }
 
@@ -155,7 +174,7 @@ TEST_P(DifferentialTest, DecodeCrossesEveryInputBlock) {
 
   std::string bytes = RandomBytes(random, 3 * block);
   const Converted decoded = Convert(Dir, Way::Decode, ReferenceEncode(bytes), Kernel());
-  ASSERT_EQ(decoded.code, 0);
+  ASSERT_EQ(decoded.code, B64File::Outcome::Done);
   EXPECT_TRUE(SameBytes(decoded.output, bytes));
 }
 

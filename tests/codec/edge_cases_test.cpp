@@ -37,7 +37,7 @@ protected:
           way == Way::Encode ? ReferenceEncode(row.input) : ReferenceDecode(row.input).bytes;
       EXPECT_EQ(model, row.output);
       const Converted converted = Convert(Dir, way, row.input, *GetParam());
-      EXPECT_EQ(converted.code, 0);
+      EXPECT_EQ(converted.code, B64File::Outcome::Done);
       EXPECT_EQ(converted.done, 1);
       EXPECT_EQ(converted.output, row.output);
       // nothing in these rows is worth a word
@@ -86,7 +86,7 @@ TEST_P(EdgeCaseTest, DecodeFollowsItsRules) {
                  {"QUJD\nQUJD\n", "ABCABC"},              // LF line ends lose nothing
                  {"QUJD\rQUJD\r", "ABCABC"},              // nor do CR line ends
                  {"QUJD\r\rQUJD\n\r\nQUJD", "ABCABCABC"}, // empty lines of every kind
-                 {"\r\n\n\r=\r\n", ""},
+                 {"\r\n\n\r\r\n", ""},
                  {Repeat("QUJD", 50) + "\r\n",
                   Repeat("ABC", 50)}, // a line longer than 81 is decoded whole
                  {line + "\r\n" + line + "\n" + line + "\r", Repeat("ABC", 57)},
@@ -95,16 +95,17 @@ TEST_P(EdgeCaseTest, DecodeFollowsItsRules) {
              });
 }
 
-// An "=" ends the group in progress, so texts joined one after another decode whole.
+// Padding ends the group in progress, so texts joined one after another decode whole: one "="
+// after three symbols, two after two, with line ends and blanks allowed between.
 TEST_P(EdgeCaseTest, DecodeEndsAGroupAtEachPad) {
   ExpectRows(Way::Decode, {
                               {"QQ==QUJD", "AABC"},
                               {"QUI=QUJD\r\n", "ABABC"},
-                              {"QQ=QUJD", "AABC"}, // one "=" is enough
                               {"QQ==\r\nQUI=\r\nQUJD\r\n", "AABABC"},
                               {"QQ\r\n==QUJD", "AABC"}, // the group ends across a line end
-                              {"=QUJD", "ABC"},         // at a group's start it is skipped
-                              {"QUJD====QUJD=", "ABCABC"},
+                              {"QQ=\r\n=QUJD", "AABC"}, // and between its two "="
+                              {"QQ= \t=QUJD", "AABC"},
+                              {"QUI\n=\nQUJD", "ABABC"},
                               {"QUJDQQ==QUJD", "ABCAABC"},
                               {Repeat("QUJD", 10) + "QQ==" + Repeat("QUJD", 8) + "\r\n",
                                Repeat("ABC", 10) + "A" + Repeat("ABC", 8)},
@@ -117,8 +118,8 @@ struct SkipRow {
   B64File::SkipReport skipped;
 };
 
-// What is no symbol, line end, blank, tab or "=" is skipped and counted, with the offset of the
-// first; a group ended with a single symbol is reported as well.
+// What is no symbol, line end, blank, tab or padding is skipped and counted, with the offset of
+// the first; a group ended with a single symbol is reported as well.
 TEST_P(EdgeCaseTest, DecodeCountsWhatItSkips) {
   const std::string line = Repeat("QUJD", 19);
   const std::vector<SkipRow> rows = {
@@ -131,8 +132,19 @@ TEST_P(EdgeCaseTest, DecodeCountsWhatItSkips) {
       {"QU-J_D\r\n", "ABC", {2, 2, false}},  // base64url symbols are not ours
       {"Q", "", {0, 0, true}},
       {"QUJDQ\r\n", "ABC", {0, 0, true}},
-      {"Q=QUJD", "ABC", {0, 0, true}},
-      {"Q*=QUJD", "ABC", {1, 1, true}},
+      // An "=" that is no padding is a stray byte, and the group goes on past it.
+      {"QU=JD", "ABC", {1, 2, false}},
+      {"QQ=QUJD", "\x41\x04\x14\x24", {1, 2, false}}, // one "=" after two symbols is not enough
+      {"QQ=", "A", {1, 2, false}},
+      {"QQ=*=QUJD", "\x41\x04\x14\x24", {3, 2, false}},
+      {"=QUJD", "ABC", {1, 0, false}},
+      {"\r\n=\r\n", "", {1, 2, false}},
+      {"QUI==\r\n", "AB", {1, 4, false}},
+      {"QUJD====QUJD=", "ABCABC", {5, 4, false}},
+      {"Q=QUJD", "\x41\x05\x09", {1, 1, true}},
+      {"Q*=QUJD", "\x41\x05\x09", {2, 1, true}},
+      {Repeat("QUJD", 10) + "QU=JD" + Repeat("QUJD", 8) + "\r\n", Repeat("ABC", 19),
+       {1, 42, false}},
       {line.substr(0, 37) + "-" + line.substr(37) + "\r\n", Repeat("ABC", 19), {1, 37, false}},
       {line + "\r\n" + line.substr(0, 70) + "\x01\x02" + line.substr(70) + "\r\n",
        Repeat("ABC", 38),
@@ -144,7 +156,7 @@ TEST_P(EdgeCaseTest, DecodeCountsWhatItSkips) {
     EXPECT_EQ(model.bytes, row.output);
     EXPECT_EQ(ReferenceSkips(model), row.skipped);
     const Converted converted = Convert(Dir, Way::Decode, row.input, *GetParam());
-    EXPECT_EQ(converted.code, 0);
+    EXPECT_EQ(converted.code, B64File::Outcome::Done);
     EXPECT_EQ(converted.output, row.output);
     EXPECT_EQ(converted.skipped, row.skipped);
   }
@@ -155,7 +167,7 @@ TEST_P(EdgeCaseTest, EveryByteValueRoundTrips) {
   for (int value = 0; value < 256; ++value)
     bytes += static_cast<char>(value);
   const Converted encoded = Convert(Dir, Way::Encode, bytes, *GetParam());
-  ASSERT_EQ(encoded.code, 0);
+  ASSERT_EQ(encoded.code, B64File::Outcome::Done);
   EXPECT_EQ(Convert(Dir, Way::Decode, encoded.output, *GetParam()).output, bytes);
 }
 
@@ -172,7 +184,7 @@ TEST(Percent, FollowsThePositionOfAThreeByteInput) {
   TempDir dir;
   WriteFile(dir.Path("in"), "abc");
   B64File file(dir.Path("in").c_str());
-  EXPECT_EQ(file.InputSize, 3u);
+  EXPECT_EQ(file.InputSize(), 3u);
   for (int expected : {0, 33, 66, 100}) {
     EXPECT_EQ(file.Percent(), expected);
     file.Advance(1);
@@ -185,9 +197,9 @@ TEST(Percent, OfAnInputMeasuredEmptyIsHundredOnceConverted) {
   TempDir dir;
   WriteFile(dir.Path("in"), "");
   B64File file(dir.Path("in").c_str());
-  EXPECT_EQ(file.InputSize, 0u);
+  EXPECT_EQ(file.InputSize(), 0u);
   EXPECT_EQ(file.Percent(), 0);
-  ASSERT_EQ(file.Encode(dir.Path("out").c_str()), B64File::kDone);
+  ASSERT_EQ(file.Encode(dir.Path("out").c_str()), B64File::Outcome::Done);
   EXPECT_EQ(file.Percent(), 100);
   EXPECT_EQ(ReadFile(dir.Path("out")), "");
 }
@@ -197,7 +209,7 @@ TEST(Percent, OfAPipeIsZeroAndItsSizeUnknown) {
   ASSERT_EQ(pipe(ends), 0);
   {
     B64File file(ends[0], "pipe");
-    EXPECT_EQ(file.InputSize, ~uint64_t{0});
+    EXPECT_EQ(file.InputSize(), ~uint64_t{0});
     EXPECT_EQ(file.Percent(), 0);
   }
   close(ends[0]);
@@ -212,7 +224,7 @@ TEST(Percent, CountsBeyondFourGibibytes) {
   WriteFile(path, "");
   std::filesystem::resize_file(path, size);
   B64File file(path.c_str());
-  EXPECT_EQ(file.InputSize, size);
+  EXPECT_EQ(file.InputSize(), size);
   file.Advance(size / 10 * 9);
   EXPECT_EQ(file.Percent(), 90);
 }

@@ -50,7 +50,7 @@ TEST_P(ReadAheadTest, AReadThatFailsFailsTheConversionAndKeepsTheOldFile) {
     gReadsLeft = good;
     sys::Table().read = ReadThenFail;
     B64File file(In.c_str());
-    EXPECT_EQ(RunConversion(file, GetParam(), Out), B64File::kInputNotRead);
+    EXPECT_EQ(RunConversion(file, GetParam(), Out), B64File::Outcome::InputNotRead);
     EXPECT_EQ(DoneFlag(file, GetParam()), 1);
     EXPECT_EQ(file.ErrorNumber(), EIO);
     EXPECT_EQ(file.FailureText(), "Cannot read " + In + ": Input/output error");
@@ -65,7 +65,7 @@ TEST_P(ReadAheadTest, ShortReadsLoseNothing) {
   FaultScope faults;
   faults.ShortReads(100000);
   const Converted converted = Convert(Dir, GetParam(), input, kernels::ActiveKernel());
-  ASSERT_EQ(converted.code, 0);
+  ASSERT_EQ(converted.code, B64File::Outcome::Done);
   EXPECT_TRUE(converted.output ==
               (GetParam() == Way::Encode ? ReferenceEncode(input) : ReferenceDecode(input).bytes));
   EXPECT_EQ(converted.position, input.size());

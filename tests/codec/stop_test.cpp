@@ -22,9 +22,9 @@ class StopTest : public testing::TestWithParam<Way> {
 protected:
   // Runs the conversion of `file` into the old output on a thread of its own, waits until
   // `running` says it has got going, then stops it.
-  template <class Running> int ConvertAndStop(B64File& file, Running running) {
+  template <class Running> B64File::Outcome ConvertAndStop(B64File& file, Running running) {
     WriteFile(Out, kOldContents);
-    int result = B64File::kDone;
+    B64File::Outcome result = B64File::Outcome::Done;
     std::thread worker([&] { result = file.Convert(GetParam(), Out.c_str()); });
     while (!running() && file.DoneFlag(GetParam()).load(std::memory_order_acquire) == 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -33,9 +33,9 @@ protected:
     return result;
   }
 
-  void ExpectStoppedAndNothingChanged(const B64File& file, int result) {
-    EXPECT_EQ(result, B64File::kStopped);
-    EXPECT_EQ(file.ResultCode(), B64File::kStopped);
+  void ExpectStoppedAndNothingChanged(const B64File& file, B64File::Outcome result) {
+    EXPECT_EQ(result, B64File::Outcome::Stopped);
+    EXPECT_EQ(file.Result(), B64File::Outcome::Stopped);
     EXPECT_EQ(file.DoneFlag(GetParam()).load(std::memory_order_acquire), 1);
     EXPECT_EQ(file.FailureText(), "");
     EXPECT_EQ(ReadFile(Out), kOldContents);
@@ -50,7 +50,7 @@ protected:
 TEST_P(StopTest, EndsAConversionOfAnEndlessDevice) {
   B64File file("/dev/zero");
   ASSERT_TRUE(file.IsOpen());
-  const int result = ConvertAndStop(file, [&] { return file.Position() > 4 << 20; });
+  const B64File::Outcome result = ConvertAndStop(file, [&] { return file.Position() > 4 << 20; });
   ExpectStoppedAndNothingChanged(file, result);
 }
 
@@ -65,7 +65,7 @@ TEST_P(StopTest, EndsAWaitForAPipeThatSendsNothing) {
   // four whole lines of input for either direction
   const std::string some(4 * 57, 'Q');
   ASSERT_EQ(write(writer, some.data(), some.size()), static_cast<ssize_t>(some.size()));
-  const int result = ConvertAndStop(file, [&] { return file.Position() == some.size(); });
+  const B64File::Outcome result = ConvertAndStop(file, [&] { return file.Position() == some.size(); });
   close(writer);
   ExpectStoppedAndNothingChanged(file, result);
 }
@@ -75,7 +75,7 @@ TEST_P(StopTest, EndsAWaitForAWriterThatNeverComes) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   Expected.insert("fifo");
   B64File file(fifo.c_str());
-  const int result = ConvertAndStop(file, [] {
+  const B64File::Outcome result = ConvertAndStop(file, [] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return true;
   });
@@ -90,7 +90,7 @@ TEST_P(StopTest, EndsAConversionOfALargeFile) {
   ASSERT_EQ(truncate(input.c_str(), off_t{1} << 30), 0); // sparse: zero bytes that cost nothing
   Expected.insert("input");
   B64File file(input.c_str());
-  const int result = ConvertAndStop(file, [&] { return file.Position() > 4 << 20; });
+  const B64File::Outcome result = ConvertAndStop(file, [&] { return file.Position() > 4 << 20; });
   ExpectStoppedAndNothingChanged(file, result);
 }
 
@@ -111,7 +111,7 @@ TEST_P(StopTest, LeavesNoNewFile) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   file.Stop();
   worker.join();
-  EXPECT_EQ(file.ResultCode(), B64File::kStopped);
+  EXPECT_EQ(file.Result(), B64File::Outcome::Stopped);
   EXPECT_TRUE(Dir.Entries().empty());
 }
 

@@ -57,7 +57,7 @@ TEST_F(TraceLinesTest, EveryLineEndsWhateverTheLengthOfItsPath) {
     SCOPED_TRACE(length);
     const std::string out = PathOfLength(length);
     B64File file(In.c_str());
-    ASSERT_EQ(file.Decode(out.c_str()), B64File::kDone);
+    ASSERT_EQ(file.Decode(out.c_str()), B64File::Outcome::Done);
     // the conversion has sent all its lines when it returns
     EXPECT_EQ(WholeLines(Reader.Drain()),
               (std::vector<std::string>{"Opening " + out, "Closing " + out + " : rc = 1"}));
@@ -70,7 +70,7 @@ TEST_F(TraceLinesTest, ANameCannotForgeTraceLines) {
   for (const std::string& out :
        {Dir.Path("x\nClosing KESTRAVO.INI : rc = -1"), PathOfLength(300) + "\r\n"}) {
     B64File file(In.c_str());
-    ASSERT_EQ(file.Decode(out.c_str()), B64File::kDone);
+    ASSERT_EQ(file.Decode(out.c_str()), B64File::Outcome::Done);
     std::string shown;
     for (const char c : out)
       shown += c == '\n' ? "\\x0a" : c == '\r' ? "\\x0d" : std::string(1, c);
@@ -83,7 +83,7 @@ TEST_F(TraceLinesTest, AStoppedConversionClosesWithItsCode) {
   const std::string out = Dir.Path("output");
   B64File file(In.c_str());
   file.Stop();
-  ASSERT_EQ(file.Decode(out.c_str()), B64File::kStopped);
+  ASSERT_EQ(file.Decode(out.c_str()), B64File::Outcome::Stopped);
   EXPECT_EQ(WholeLines(Reader.Drain()),
             (std::vector<std::string>{"Opening " + out, "Closing " + out + " : rc = -5"}));
 }

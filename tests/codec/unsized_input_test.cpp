@@ -27,8 +27,8 @@ TEST_P(UnsizedInputTest, AFileOfProcIsReadToItsEnd) {
     const std::string contents = ReadFile(path);
     ASSERT_FALSE(contents.empty());
     B64File file(path);
-    ASSERT_EQ(file.InputSize, 0u) << "the file reports its length after all";
-    ASSERT_EQ(file.Convert(GetParam(), Out.c_str()), B64File::kDone);
+    ASSERT_EQ(file.InputSize(), 0u) << "the file reports its length after all";
+    ASSERT_EQ(file.Convert(GetParam(), Out.c_str()), B64File::Outcome::Done);
     EXPECT_TRUE(SameBytes(ReadFile(Out), Expected(contents)));
     EXPECT_EQ(file.Position(), contents.size());
     EXPECT_EQ(file.Percent(), 100);
@@ -50,7 +50,7 @@ TEST_P(UnsizedInputTest, AFileThatReportsNoLengthIsReadWhole) {
     };
     B64File file(Dir.Path("input").c_str());
     EXPECT_EQ(file.Percent(), 0);
-    ASSERT_EQ(file.Convert(GetParam(), Out.c_str()), B64File::kDone);
+    ASSERT_EQ(file.Convert(GetParam(), Out.c_str()), B64File::Outcome::Done);
     EXPECT_EQ(file.Percent(), 100);
   }
   EXPECT_TRUE(SameBytes(ReadFile(Out), Expected(input)));
@@ -59,7 +59,7 @@ TEST_P(UnsizedInputTest, AFileThatReportsNoLengthIsReadWhole) {
 TEST_P(UnsizedInputTest, AnEmptyFileStaysEmpty) {
   WriteFile(Dir.Path("input"), "");
   B64File file(Dir.Path("input").c_str());
-  ASSERT_EQ(file.Convert(GetParam(), Out.c_str()), B64File::kDone);
+  ASSERT_EQ(file.Convert(GetParam(), Out.c_str()), B64File::Outcome::Done);
   EXPECT_EQ(ReadFile(Out), "");
   EXPECT_EQ(file.Position(), 0u);
 }

@@ -29,7 +29,7 @@ protected:
 TEST_P(WriteBehindTest, WritesEveryBufferInOrder) {
   const std::string input = Input();
   const Converted converted = Convert(Dir, GetParam(), input, kernels::ActiveKernel());
-  ASSERT_EQ(converted.code, 0);
+  ASSERT_EQ(converted.code, B64File::Outcome::Done);
   EXPECT_EQ(converted.done, 1);
   EXPECT_TRUE(converted.output ==
               (GetParam() == Way::Encode ? ReferenceEncode(input) : ReferenceDecode(input).bytes));
@@ -46,7 +46,7 @@ TEST_P(WriteBehindTest, ASlowDiskMakesTheWorkerWaitAndLosesNothing) {
     return sys::SystemCalls().write(fd, buffer, count);
   };
   const Converted converted = Convert(Dir, GetParam(), input, kernels::ActiveKernel());
-  ASSERT_EQ(converted.code, 0);
+  ASSERT_EQ(converted.code, B64File::Outcome::Done);
   EXPECT_TRUE(converted.output ==
               (GetParam() == Way::Encode ? ReferenceEncode(input) : ReferenceDecode(input).bytes));
 }
@@ -63,7 +63,7 @@ TEST_P(WriteBehindTest, AFailedWriteFailsTheConversionAndKeepsTheOldFile) {
     FaultScope faults;
     faults.FillDiskAfter(room);
     B64File file(In.c_str());
-    EXPECT_EQ(RunConversion(file, GetParam(), Out), B64File::kOutputNotWritten);
+    EXPECT_EQ(RunConversion(file, GetParam(), Out), B64File::Outcome::OutputNotWritten);
     EXPECT_EQ(DoneFlag(file, GetParam()), 1);
     EXPECT_EQ(file.ErrorNumber(), ENOSPC);
     EXPECT_EQ(ReadFile(Out), "the old file");

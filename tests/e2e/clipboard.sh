@@ -1,7 +1,8 @@
 #!/bin/sh
 # The clipboard shared with another program (xclip), on a real X server, from the keyboard:
 # Base64 text that xclip serves, pasted with Ctrl+V, goes to the save dialog that offers
-# "pasted" with the suffix of its content and is decoded there; files copied as a file manager
+# "pasted" with the suffix of its content and is decoded there, a data URI likewise with the
+# suffix of its media type; files copied as a file manager
 # copies them (text/uri-list) go the way dropped files go; Copy as Base64 (Ctrl+Shift+C) and
 # Edit, Copy as Data URI put text on the clipboard that xclip reads back byte for byte, also
 # when it is larger than one X request carries; and text dragged as a browser drags a selection
@@ -60,12 +61,11 @@ paste_keys() {
 }
 
 e2e_start_xvfb
-# With no directory stored, the save dialog starts where the program was started.
-cd "$out" || e2e_fail "no directory $out"
 e2e_start_program "$program"
 frame=$(e2e_wait_window "Kestravo Decoder")
 
-# Base64 on one line, as a web page or a JSON file holds it: Return takes the offered name.
+# Base64 on one line, as a web page or a JSON file holds it: Return takes the offered name, in
+# the home folder, where a dialog starts before any file was chosen (pasted text has no folder).
 base64 -w 0 "$files/photo.png" | xclip_serves
 paste_keys
 dialog=$(e2e_wait_window "Save As")
@@ -73,7 +73,20 @@ e2e_shot paste-save
 e2e_focus "$dialog"
 e2e_keys Return
 e2e_poll "the pasted Base64 to be decoded into pasted.png" cmp -s "$files/photo.png" \
-  "$out/pasted.png"
+  "$E2E_HOME/pasted.png"
+
+# A data URI, as HTML or CSS holds one: the name comes from its media type, which says more
+# than the content (plain text) would.
+printf 'data:text/csv;charset=utf-8;base64,%s' "$(printf 'a,b\n1,2\n' | base64 -w 0)" |
+  xclip_serves
+paste_keys
+dialog=$(e2e_wait_window "Save As")
+e2e_focus "$dialog"
+e2e_keys Return
+csv_decoded() {
+  printf 'a,b\n1,2\n' | cmp -s - "$E2E_HOME/pasted.csv"
+}
+e2e_poll "the pasted data URI to be decoded into pasted.csv" csv_decoded
 
 # Files copied in a file manager: each to the save dialog of its direction.
 printf 'file://%s\r\nfile://%s\r\n' "$files/note.b64" "$files/letter.txt" |
@@ -122,14 +135,7 @@ e2e_poll "xclip to read the file's data URI back" clipboard_is "$E2E_DIR/expecte
 "$drag_source" --text "S2VzdHJhdm8sIGRyb3BwZWQ=" >"$E2E_DIR/drag.log" 2>"$E2E_DIR/drag.err" &
 source=$!
 e2e_wait_window "Drag source" >/dev/null
-xdotool mousemove --sync 600 375 mousedown 1
-for x in 580 520 420 300 200 150; do
-  xdotool mousemove --sync "$x" 100
-  sleep 0.1
-done
-xdotool mouseup 1
-e2e_poll "the drag to end" grep -q . "$E2E_DIR/drag.log"
-e2e_check "how the drag ended" copied "$(cat "$E2E_DIR/drag.log")"
+e2e_drag_from_source "$E2E_DIR/drag.log" text-over-the-window
 e2e_answer_save "$out/dropped.txt" drop-save
 dropped() {
   printf 'Kestravo, dropped' | cmp -s - "$out/dropped.txt"

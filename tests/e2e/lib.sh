@@ -1,6 +1,7 @@
 # End-to-end harness: the built program on a private X server, driven through xdotool.
 # Source it from a test script, then:
-#   e2e_start_xvfb                      start Xvfb on a free display and export DISPLAY
+#   e2e_start_xvfb                      start Xvfb on a free display and export DISPLAY (a
+#                                       screen of E2E_SCREEN, WIDTHxHEIGHT, default 1024x768)
 #   e2e_start_openbox                   start the openbox window manager on it and wait for it
 #   e2e_start_program BIN [ARGS...]     run BIN with a fresh HOME and XDG_CONFIG_HOME
 #   e2e_wait_window TITLE               print the id of the visible window titled TITLE
@@ -10,6 +11,9 @@
 #   e2e_wait_windows COUNT              wait until the program shows COUNT windows or more
 #   e2e_answer_replace DIALOG KEY       answer with KEY (y, n, Return...) the question that the
 #                                       save dialog DIALOG asks before replacing a file
+#   e2e_drag_from_source LOG [SHOT]     drag from the drag source to the main window's client
+#                                       area and let go (after the screenshot SHOT); checks
+#                                       that LOG, the source's output, says "copied"
 #   e2e_wait_exit                       wait for the program's end; sets E2E_STATUS
 #   e2e_screenshot FILE                 save the screen as an image (needs ImageMagick)
 #   e2e_check WHAT EXPECTED ACTUAL      fail the test when the two differ
@@ -38,6 +42,12 @@ e2e_fail() {
 e2e_cleanup() {
   if [ -s "$E2E_DIR/program.pid" ]; then
     kill "$(cat "$E2E_DIR/program.pid")" 2>/dev/null || true
+    # Its files go only once it has stopped writing them.
+    tries=40
+    while [ ! -s "$E2E_DIR/program.status" ] && [ "$tries" -gt 0 ]; do
+      tries=$((tries - 1))
+      sleep 0.05
+    done
   fi
   if [ -n "$E2E_WM_PID" ]; then
     kill "$E2E_WM_PID" 2>/dev/null || true
@@ -69,7 +79,7 @@ e2e_start_xvfb() {
     command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (see scripts/packages.txt)"
   done
   # The server picks a free display itself and writes its number to descriptor 3.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_DIR/display" \
+  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768}x24" -nolisten tcp 3>"$E2E_DIR/display" \
     >"$E2E_DIR/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   e2e_poll "Xvfb to choose a display" test -s "$E2E_DIR/display"
@@ -189,6 +199,21 @@ e2e_answer_save() {
     e2e_answer_replace "$dialog" y
   fi
   e2e_poll "the save dialog for $1 to close" e2e_window_gone "$dialog" "Save As"
+}
+
+# Presses in the drag source, leaves it in steps, and lets go over the main window's client area.
+e2e_drag_from_source() {
+  xdotool mousemove --sync 600 375 mousedown 1
+  for x in 580 520 420 300 200 150; do
+    xdotool mousemove --sync "$x" 100
+    sleep 0.1
+  done
+  if [ -n "${2:-}" ]; then
+    e2e_shot "$2"
+  fi
+  xdotool mouseup 1
+  e2e_poll "the drag to end" grep -q . "$1"
+  e2e_check "how the drag ended" copied "$(cat "$1")"
 }
 
 e2e_wait_exit() {

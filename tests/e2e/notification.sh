@@ -42,6 +42,11 @@ rmdir "$files/gone"
 
 e2e_focus "$frame"
 E2E_TIMEOUT=30 e2e_poll "the first job to end" test -e "$files/out/first.bin"
+# Its output is in place before the program releases the job, which it tells of then.
+first_dialog_gone() {
+  ! xdotool search --onlyvisible --name "^$files/first.b64\$" | grep -q .
+}
+e2e_poll "the first job's progress dialog to close" first_dialog_gone
 e2e_focus "$elsewhere"
 count_notices() {
   [ "$(grep -c '^Kestravo|' "$E2E_DIR/notices")" -ge "$1" ]

@@ -56,10 +56,6 @@ std::uint32_t StartJob(bool encode, B64Frame& frame, const std::string& input,
                 : frame.Jobs().StartDecode(input.c_str(), output.c_str());
 }
 
-const std::atomic<std::int32_t>& DoneFlag(bool encode, const B64File& codec) {
-  return encode ? codec.EncodeDone : codec.DecodeDone;
-}
-
 // True while a window titled `title` shows.
 bool DialogShows(const std::string& title) {
   for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -313,7 +309,7 @@ private slots:
     QVERIFY(frame.Window.Jobs().Find(secondJob).CodecFile != nullptr);
     QCOMPARE(frame.Window.CodecFile(), secondCodec);
     QCOMPARE(frame.Window.PercentDlg(), secondDialog);
-    QCOMPARE(secondCodec->DecodeDone.load(), 0);
+    QCOMPARE(secondCodec->DecodeDone().load(), 0);
     QVERIFY(!DialogShows(firstInput));
     QVERIFY(DialogShows(secondInput));
     running = frame.Window.Jobs().RunningJobs();
@@ -376,7 +372,7 @@ private slots:
     QVERIFY(!DialogShows(input));
     QCOMPARE(frame.Window.Jobs().Count(), std::size_t{1});
     QCOMPARE(frame.Window.PercentDlg(), dialog);
-    QCOMPARE(codec->EncodeDone.load(), 0);
+    QCOMPARE(codec->EncodeDone().load(), 0);
 
     QCOMPARE(output.Received(), conversion.Output);
     QVERIFY(QTest::qWaitFor([&] { return frame.Window.Jobs().Count() == 0; }, kWait));
@@ -402,7 +398,9 @@ private slots:
     JobFiles files;
     const KnownConversion conversion(encode, 30000, 6);
     frame.Encode = encode;
-    frame.Input = files.Write("in", conversion.Input);
+    // A worker left without its monitor must be stopped: an input without end shows whether
+    // it was.
+    frame.Input = failing == 1 ? files.Write("in", conversion.Input) : std::string("/dev/zero");
     frame.Output = files.Path("out");
 
     QString caption;
@@ -422,11 +420,12 @@ private slots:
       QVERIFY(frame.CodecFile() == nullptr && frame.PercentDlg() == nullptr);
       QVERIFY(!std::filesystem::exists(frame.Output));
     } else {
-      // The worker runs to its end; with no monitor to report it, the job keeps its slot.
-      QCOMPARE(frame.Jobs().Count(), std::size_t{1});
-      const B64File* codec = frame.CodecFile();
-      QVERIFY(QTest::qWaitFor([&] { return DoneFlag(encode, *codec).load() == 1; }, kWait));
-      QCOMPARE(ReadFile(frame.Output), conversion.Output);
+      // The worker had started: with no monitor to report it, it is stopped, its row goes at
+      // once, and its objects and slot once it has ended. Nothing is written.
+      QVERIFY(frame.Jobs().RunningJobs().empty());
+      QVERIFY(QTest::qWaitFor([&] { return frame.Jobs().Count() == 0; }, kWait));
+      QVERIFY(frame.CodecFile() == nullptr && frame.PercentDlg() == nullptr);
+      QVERIFY(!std::filesystem::exists(frame.Output));
     }
   }
 
@@ -494,7 +493,7 @@ private slots:
         frame.CloseWindow(0);
       });
       status = application.Run();
-      doneAtTheEnd = codec ? codec->EncodeDone.load() : -1;
+      doneAtTheEnd = codec ? codec->EncodeDone().load() : -1;
     }
     QCOMPARE(status, 0);
     QCOMPARE(doneAtTheEnd, 0); // the run did not wait for the job

@@ -91,9 +91,9 @@ private slots:
     QTest::addColumn<QStringList>("shownAtReads");
     // Already done: not one percentage is read, so no sleep comes before the 100.
     QTest::newRow("done at the start") << QList<int>{50} << 0 << QStringList();
-    // Done within the first sleep: the one value read is the only one shown before 100.
+    // Done at the first read: the one value read is the only one shown before 100.
     QTest::newRow("done within one interval") << QList<int>{42} << 1 << QStringList{"0%"};
-    // Each value shows one interval after it was read, kept inside 0 to 100.
+    // Each value shows as soon as it is read, kept inside 0 to 100: the next read finds it.
     QTest::newRow("out of range") << QList<int>{150, -5, 42} << 3
                                   << QStringList{"0%", "100%", "0%"};
   }
@@ -133,9 +133,9 @@ private slots:
                                       QString::number(frame.GetHandle(), 16).toStdString()});
   }
 
-  // The monitor waits for the flag, not for the interval: with an interval far longer than the
-  // test may take, the message still comes once the flag is raised, and the value read before
-  // is never shown.
+  // A value read shows at once, not an interval later; and the monitor waits for the flag, not
+  // for the interval: with an interval far longer than the test may take, the first value
+  // shows and the message still comes once the flag is raised.
   void MessageGoesAsSoonAsTheFlagIsRaised() {
     MessageSink frame;
     frame.Create();
@@ -146,10 +146,12 @@ private slots:
     std::thread monitor(
         [&] { MonitorJob(codec, codec.Done, *dialog.Gauge, frame.GetHandle(), 78, 60000); });
     const bool read = QTest::qWaitFor([&] { return codec.ShownAtReads().size() == 1; }, 10000);
+    const bool shown = QTest::qWaitFor([&] { return dialog.Gauge->GetValue() == 42; }, 10000);
     RaiseFlag(codec.Done);
     const bool posted = QTest::qWaitFor([&] { return frame.Messages > 0; }, 20000);
     monitor.join();
     QVERIFY(read);
+    QVERIFY(shown);
     QVERIFY(posted);
     QCOMPARE(codec.ShownAtReads(), QStringList{"0%"});
     QCOMPARE(dialog.Gauge->GetValue(), 100);

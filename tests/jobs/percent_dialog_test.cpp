@@ -42,12 +42,12 @@ private slots:
     QVERIFY(text);
     QCOMPARE(text->text(), QString("Percent Complete"));
 
-    // Its outer frame 43 units from the screen's left edge, its lower edge 114 units above the
-    // screen's.
+    // With no main window, its outer frame 43 units from the screen's left edge and 114 units
+    // below its top.
     DialogUnits units(window->font());
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QCOMPARE(window->frameGeometry().left(), units.ToPixelsX(43));
-    QCOMPARE(window->frameGeometry().bottom() + 1, screen.height() - units.ToPixelsY(114));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(window->frameGeometry().topLeft(),
+             screen.topLeft() + QPoint(units.ToPixelsX(43), units.ToPixelsY(114)));
   }
 
   void GaugeStandsAtItsPlaceFromTheOuterCorner() {

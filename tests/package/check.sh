@@ -160,7 +160,17 @@ if [ -x "$build/bin/kestravo" ]; then
   [ -f "/usr/share/icons/hicolor/scalable/apps/$app_id.svg" ] || fail "no scalable icon"
   file "/usr/share/icons/hicolor/48x48/apps/$app_id.png" | grep -q 'PNG image data, 48 x 48' ||
     fail "no 48x48 icon"
-  grep -qx 'Exec=kestravo %F' "$entry" || fail "the menu entry does not give kestravo its files"
+  # Started from the menu, the program runs in the home folder and gets the files it is given, as
+  # a launcher reads the entry: here gio, with a stand-in kestravo first in the PATH.
+  launch=$(mktemp -d)
+  printf '#!/bin/sh\n{ pwd; printf "%%s\\n" "$@"; } > "%s/seen"\n' "$launch" > "$launch/kestravo"
+  chmod +x "$launch/kestravo"
+  mkdir "$launch/home"
+  (cd / && HOME="$launch/home" PATH="$launch:$PATH" gio launch "$entry" "/tmp/a b" '/tmp/$x')
+  for _ in $(seq 50); do [ -s "$launch/seen" ] && break; sleep 0.1; done
+  [ "$(cat "$launch/seen" 2>/dev/null)" = "$(printf '%s\n' "$launch/home" "/tmp/a b" '/tmp/$x')" ] ||
+    fail "the menu entry does not start kestravo in the home folder with its files"
+  rm -rf "$launch"
   pass
 
   # The file manager offers Kestravo for Base64 text: the MIME type is known by its name's end, and

@@ -86,7 +86,7 @@ TEST_P(ChangingInputTest, ConvertsWhatWasReadAndEnds) {
   FaultScope faults;
   AfterFirstRead([&] { expected = TheChange().apply(Direction(), in, input); });
   B64File file(in.c_str());
-  EXPECT_EQ(RunConversion(file, Direction(), out), B64File::kDone);
+  EXPECT_EQ(RunConversion(file, Direction(), out), B64File::Outcome::Done);
   EXPECT_EQ(DoneFlag(file, Direction()), 1);
   EXPECT_TRUE(SameBytes(ReadFile(out), expected));
   EXPECT_GE(file.Percent(), 0);
@@ -108,13 +108,13 @@ TEST(DeviceFiles, AreReadAndWrittenAsStreams) {
     SCOPED_TRACE(WayName(way));
     {
       B64File file("/dev/null");
-      EXPECT_EQ(RunConversion(file, way, out), B64File::kDone);
+      EXPECT_EQ(RunConversion(file, way, out), B64File::Outcome::Done);
       EXPECT_EQ(ReadFile(out), "");
     }
     {
       WriteFile(dir.Path("input"), "QUJD\r\n");
       B64File file(dir.Path("input").c_str());
-      EXPECT_EQ(RunConversion(file, way, "/dev/null"), B64File::kDone);
+      EXPECT_EQ(RunConversion(file, way, "/dev/null"), B64File::Outcome::Done);
       struct stat info {};
       ASSERT_EQ(stat("/dev/null", &info), 0);
       EXPECT_TRUE(S_ISCHR(info.st_mode));
@@ -123,7 +123,7 @@ TEST(DeviceFiles, AreReadAndWrittenAsStreams) {
   // An endless input is encoded until the output can take no more. (Decoding it writes nothing,
   // since zero bytes are no symbols, and so runs for as long as the device gives bytes.)
   B64File file("/dev/zero");
-  EXPECT_EQ(file.Encode("/dev/full"), B64File::kOutputNotWritten);
+  EXPECT_EQ(file.Encode("/dev/full"), B64File::Outcome::OutputNotWritten);
   EXPECT_EQ(file.FailureText(), "Cannot write /dev/full: No space left on device");
 }
 
@@ -132,7 +132,7 @@ TEST(SymbolicLinks, AnInputLinkIsReadThrough) {
   WriteFile(dir.Path("real"), "QUJD\r\n");
   fs::create_symlink("real", dir.Path("link"));
   B64File file(dir.Path("link").c_str());
-  EXPECT_EQ(file.Decode(dir.Path("output").c_str()), B64File::kDone);
+  EXPECT_EQ(file.Decode(dir.Path("output").c_str()), B64File::Outcome::Done);
   EXPECT_EQ(ReadFile(dir.Path("output")), "ABC");
 }
 

@@ -56,7 +56,7 @@ protected:
     WriteFile(Out, kOldContents);
   }
 
-  int ConvertIntoOut() {
+  B64File::Outcome ConvertIntoOut() {
     File = std::make_unique<B64File>(In.c_str());
     return RunConversion(*File, Direction(), Out);
   }
@@ -87,10 +87,43 @@ TEST_P(FileFaultTest, FailedFsyncIsFinal) {
   FaultScope faults;
   gFsync = {};
   sys::Table().fsync = FsyncFailingOnce;
-  EXPECT_EQ(ConvertIntoOut(), B64File::kOutputNotWritten);
+  EXPECT_EQ(ConvertIntoOut(), B64File::Outcome::OutputNotWritten);
   EXPECT_EQ(File->FailureText(), "Cannot write " + Out + ": " + Reason(EIO));
   EXPECT_EQ(gFsync.calls, 1);
   EXPECT_EQ(gFsync.callsAfterFailure, 0);
+  ExpectOldFileKept();
+}
+
+// The job that a Stop comes to while its output is flushed, and the file's flushes seen.
+B64File* gStoppedDuringFlush = nullptr;
+bool gRenamedAfterStop = false;
+
+int FsyncThenStop(int fd) {
+  struct stat info {};
+  const bool file = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const int result = sys::SystemCalls().fsync(fd);
+  if (file && gStoppedDuringFlush != nullptr) gStoppedDuringFlush->Stop();
+  return result;
+}
+
+int RenameWatched(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath) {
+  gRenamedAfterStop = true;
+  return sys::SystemCalls().renameat(oldDirFd, oldPath, newDirFd, newPath);
+}
+
+// Flushing a large output may take long (seconds on a slow stick): a Stop pressed meanwhile still
+// wins, since until the rename the old file can be kept.
+TEST_P(FileFaultTest, AStopDuringTheFinalFlushKeepsTheOldFile) {
+  FaultScope faults;
+  sys::Table().fsync = FsyncThenStop;
+  sys::Table().renameat = RenameWatched;
+  File = std::make_unique<B64File>(In.c_str());
+  gStoppedDuringFlush = File.get();
+  gRenamedAfterStop = false;
+  EXPECT_EQ(RunConversion(*File, Direction(), Out), B64File::Outcome::Stopped);
+  gStoppedDuringFlush = nullptr;
+  EXPECT_EQ(File->FailureText(), "");
+  EXPECT_FALSE(gRenamedAfterStop);
   ExpectOldFileKept();
 }
 
@@ -108,7 +141,7 @@ int FsyncFailingOnDirectories(int fd) {
 TEST_P(FileFaultTest, FailedDirectoryFlushIsReportedNotPassedOffAsSuccess) {
   FaultScope faults;
   sys::Table().fsync = FsyncFailingOnDirectories;
-  EXPECT_EQ(ConvertIntoOut(), B64File::kOutputNotWritten);
+  EXPECT_EQ(ConvertIntoOut(), B64File::Outcome::OutputNotWritten);
   EXPECT_EQ(File->FailureText(), "Cannot write " + Out + ": " + Reason(EIO));
   EXPECT_TRUE(SameBytes(ReadFile(Out), ExpectedFor(Direction())));
   EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"input", "output"}));
@@ -120,7 +153,7 @@ TEST_P(FileFaultTest, WriteErrorsNameTheirReason) {
     {
       FaultScope faults;
       faults.FillDiskAfter(70000, error);
-      EXPECT_EQ(ConvertIntoOut(), B64File::kOutputNotWritten);
+      EXPECT_EQ(ConvertIntoOut(), B64File::Outcome::OutputNotWritten);
       EXPECT_EQ(File->ErrorNumber(), error);
       EXPECT_EQ(File->FailureText(), "Cannot write " + Out + ": " + Reason(error));
       EXPECT_EQ(DoneFlag(*File, Direction()), 1);
@@ -145,7 +178,7 @@ TEST_P(FileFaultTest, TargetDirectoryRemovedDuringTheJobFailsTheConversion) {
     if (kind == NewFile::HiddenName) sys::Table().openat = OpenAtWithoutTmpfile;
     AfterFirstRead([&] { fs::remove_all(targetDir); });
     B64File file(In.c_str());
-    EXPECT_EQ(RunConversion(file, Direction(), target), B64File::kOutputNotWritten);
+    EXPECT_EQ(RunConversion(file, Direction(), target), B64File::Outcome::OutputNotWritten);
     EXPECT_EQ(file.FailureText(), "Cannot write " + target + ": " + Reason(ENOENT));
     EXPECT_EQ(DoneFlag(file, Direction()), 1);
     EXPECT_FALSE(Exists(targetDir));
@@ -173,8 +206,9 @@ TEST_P(FileFaultTest, FullFileSystemKeepsTheOldFileAndGivesBackTheSpace) {
       [&]() -> std::string {
         const uint64_t freeBefore = FreeSpace(small);
         B64File file(in.c_str());
-        const int code = RunConversion(file, way, target);
-        if (code != B64File::kOutputNotWritten) return "code " + std::to_string(code);
+        const B64File::Outcome code = RunConversion(file, way, target);
+        if (code != B64File::Outcome::OutputNotWritten)
+          return "code " + std::to_string(B64File::ReturnCode(code));
         if (file.FailureText() != "Cannot write " + target + ": " + Reason(ENOSPC))
           return "text " + file.FailureText();
         if (ReadFile(target) != kOldContents) return "the old file changed";
@@ -195,8 +229,9 @@ TEST_P(FileFaultTest, ReadOnlyFileSystemCannotTakeTheOutput) {
       frozen, 64, Mount::ReadOnly,
       [&]() -> std::string {
         B64File file(in.c_str());
-        const int code = RunConversion(file, way, target);
-        if (code != B64File::kOutputNotOpened) return "code " + std::to_string(code);
+        const B64File::Outcome code = RunConversion(file, way, target);
+        if (code != B64File::Outcome::OutputNotOpened)
+          return "code " + std::to_string(B64File::ReturnCode(code));
         if (file.FailureText() != "Cannot open " + target + ": " + Reason(EROFS))
           return "text " + file.FailureText();
         if (ReadFile(target) != kOldContents) return "the old file changed";
@@ -219,8 +254,9 @@ TEST_P(FileFaultTest, DirectoryTheUserMayNotWriteCannotTakeTheOutput) {
   const std::string in = In;
   KESTRAVO_EXPECT_CHILD(RunAsOrdinaryUser([&]() -> std::string {
     B64File file(in.c_str());
-    const int code = RunConversion(file, way, target);
-    if (code != B64File::kOutputNotOpened) return "code " + std::to_string(code);
+    const B64File::Outcome code = RunConversion(file, way, target);
+    if (code != B64File::Outcome::OutputNotOpened)
+      return "code " + std::to_string(B64File::ReturnCode(code));
     if (file.FailureText() != "Cannot open " + target + ": " + Reason(EACCES))
       return "text " + file.FailureText();
     return {};

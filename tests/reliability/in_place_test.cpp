@@ -2,7 +2,6 @@
 // into that name would empty the input before it is read. The file is converted in place instead,
 // by its own name, as when it is named twice; without a name left to replace, nothing is written.
 #include "codec/b64file.h"
-#include "platform/posix/file.h"
 #include "support/cli_process.h"
 #include "support/reference_codec.h"
 #include "support/temp_dir.h"
@@ -73,7 +72,7 @@ TEST(InPlace, AnInputWithoutANameIsRefused) {
   const std::string alias = "/proc/self/fd/" + std::to_string(fd);
   {
     B64File file(fd, "d");
-    EXPECT_EQ(file.Encode(alias.c_str()), B64File::kOutputNotOpened);
+    EXPECT_EQ(file.Encode(alias.c_str()), B64File::Outcome::OutputNotOpened);
     EXPECT_EQ(file.FailureText(), "Cannot open " + alias + ": input and output are the same file");
   }
   struct stat info {};
@@ -141,6 +140,43 @@ TEST(InPlace, TheInputOpenForAppendingIsRefused) {
                                              ": input and output are the same file\n");
     EXPECT_EQ(ReadFile(dir.Path("d")), kBytes);
     EXPECT_EQ(dir.Entries(), (std::set<std::string>{"d", "err"}));
+  }
+}
+
+// A file the program holds only for reading ("<"), named as the output through /proc, is not
+// written into: it is replaced under its own name as any output is, whole and only on success.
+// "@" stands for the program.
+TEST(InPlace, AFileOpenOnlyForReadingIsReplacedNotWrittenInto) {
+  const std::string encoded = ReferenceEncode(kBytes);
+  const struct {
+    const char* command;
+    bool succeeds;
+  } rows[] = {{"@ decode --strict bad /dev/stdin <keep", false},
+              {"@ encode /proc/self/mem /dev/fd/3 3<keep", false},
+              {"@ encode d /dev/stdin <keep", true},
+              {"@ encode d /dev/fd/3 3<keep", true},
+              {"@ encode d /proc/self/fd/3 3<keep", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.command);
+    TempDir dir;
+    WriteFile(dir.Path("d"), kBytes);
+    WriteFile(dir.Path("bad"), "not Base64 at all!");
+    WriteFile(dir.Path("keep"), "precious");
+    struct stat before {};
+    ASSERT_EQ(stat(dir.Path("keep").c_str(), &before), 0);
+    const std::string_view text = row.command;
+    const size_t program = text.find('@');
+    const std::string command = "cd '" + dir.Path("") + "' && " +
+                                std::string(text.substr(0, program)) + "'" + CliProgram() + "'" +
+                                std::string(text.substr(program + 1)) + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status) == 0, row.succeeds) << command;
+    EXPECT_EQ(ReadFile(dir.Path("keep")), row.succeeds ? encoded : "precious");
+    struct stat after {};
+    ASSERT_EQ(stat(dir.Path("keep").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino != before.st_ino, row.succeeds) << "replaced, not written into";
+    EXPECT_EQ(dir.Entries(), (std::set<std::string>{"bad", "d", "keep"}));
   }
 }
 

@@ -49,7 +49,7 @@ TEST(NamedPipeInput, OpeningDoesNotWaitAndTheConversionTakesWhatTheWriterWrites)
     EXPECT_EQ(sys::WriteAll(fd, bytes.data(), bytes.size()), 0);
     close(fd);
   });
-  EXPECT_EQ(file->Encode(out.c_str()), B64File::kDone);
+  EXPECT_EQ(file->Encode(out.c_str()), B64File::Outcome::Done);
   writer.join();
   EXPECT_TRUE(SameBytes(ReadFile(out), ReferenceEncode(bytes)));
 }

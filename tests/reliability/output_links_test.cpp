@@ -90,7 +90,7 @@ TEST_P(OutputLinkTest, ReplacesTheFileTheLinkPointsToAndKeepsTheLink) {
   umask(mask);
   WriteFile(dir.Path("input"), kInput);
   B64File file(dir.Path("input").c_str());
-  ASSERT_EQ(file.Decode(output.c_str()), B64File::kDone) << file.FailureText();
+  ASSERT_EQ(file.Decode(output.c_str()), B64File::Outcome::Done) << file.FailureText();
   EXPECT_TRUE(fs::is_symlink(output));
   EXPECT_EQ(fs::read_symlink(output).string(), linkTarget);
   EXPECT_EQ(ReadFile(receiver), kDecoded);
@@ -111,7 +111,7 @@ TEST(OutputLinks, InputConvertedInPlaceThroughItsLink) {
   WriteFile(dir.Path("real"), kInput);
   fs::create_symlink("real", dir.Path("link"));
   B64File file(dir.Path("real").c_str());
-  ASSERT_EQ(file.Decode(dir.Path("link").c_str()), B64File::kDone);
+  ASSERT_EQ(file.Decode(dir.Path("link").c_str()), B64File::Outcome::Done);
   EXPECT_TRUE(fs::is_symlink(dir.Path("link")));
   EXPECT_EQ(ReadFile(dir.Path("real")), kDecoded);
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"link", "real"}));
@@ -141,7 +141,7 @@ TEST(OutputLinks, LinksThatLeadNowhereCannotBeOpened) {
     SCOPED_TRACE(row.output);
     B64File file(dir.Path("input").c_str());
     const std::string output = dir.Path(row.output);
-    EXPECT_EQ(file.Decode(output.c_str()), B64File::kOutputNotOpened);
+    EXPECT_EQ(file.Decode(output.c_str()), B64File::Outcome::OutputNotOpened);
     EXPECT_EQ(file.FailureText(), "Cannot open " + output + ": " + std::strerror(row.error));
     EXPECT_TRUE(fs::is_symlink(dir.Path(row.link)));
   }
@@ -171,17 +171,17 @@ TEST(OutputLinks, FortyLinksAreFollowedInAll) {
   fs::create_symlink("real", dir.Path("directory/f20"));
   const struct {
     const char* output;
-    int code;
-  } rows[] = {{"d1/f1", B64File::kDone}, // 20 + 20
-              {"d0/f1", B64File::kOutputNotOpened},
-              {"d1/f0", B64File::kOutputNotOpened}};
+    B64File::Outcome code;
+  } rows[] = {{"d1/f1", B64File::Outcome::Done}, // 20 + 20
+              {"d0/f1", B64File::Outcome::OutputNotOpened},
+              {"d1/f0", B64File::Outcome::OutputNotOpened}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.output);
     fs::remove(dir.Path("directory/real"));
     B64File file(dir.Path("input").c_str());
     const std::string output = dir.Path(row.output);
     ASSERT_EQ(file.Decode(output.c_str()), row.code) << file.FailureText();
-    if (row.code == B64File::kDone) {
+    if (row.code == B64File::Outcome::Done) {
       EXPECT_EQ(ReadFile(dir.Path("directory/real")), kDecoded);
     } else {
       EXPECT_EQ(file.FailureText(), "Cannot open " + output + ": " + std::strerror(ELOOP));
@@ -219,10 +219,10 @@ TEST(OutputLinks, StandardOutputByNameIsWrittenInto) {
 constexpr uid_t kOtherUser = 61001;
 constexpr uid_t kThirdUser = 61002;
 
-// Another user may plant a link in a sticky directory that everyone may write (/tmp) and wait for
-// someone to write through it. Such a link is followed only when the system's own rule for these
-// directories would follow it, whether or not the system is configured to apply that rule:
-// the link is the writer's own, or the directory owner's, or the directory is not of that kind.
+// Another user may plant a link in a directory that they could change (/tmp, one that a group or
+// everyone may write, one of theirs in such a one) and wait for someone to write through it. Such
+// a link is followed only when it is the writer's own or root's, or when no other user could have
+// changed the directory, whether or not the system is configured to apply a rule of its own.
 // The rule holds for every link on the way to the output, not only for its last part: a planted
 // link to a directory would otherwise lead the writer anywhere. Each link counts against the
 // directory that holds it. The links are made in shared; a target starting with "/" is taken from
@@ -266,18 +266,39 @@ const PlantedLink kPlantedLinks[] = {
      kOtherUser,
      true},
     {"root's link in root's directory", 01777, 0, {{"x.bin", "/home/victim", 0}}, "x.bin", 0, true},
-    {"the directory owner's link",
+    {"the directory owner's link, the owner another user",
      01777,
      kOtherUser,
      {{"x.bin", "/home/victim", kOtherUser}},
      "x.bin",
      0,
+     false},
+    {"the writer's own directory, the writer's link",
+     01777,
+     kOtherUser,
+     {{"x.bin", "/home/victim", kOtherUser}},
+     "x.bin",
+     kOtherUser,
      true},
-    {"directory not sticky", 00777, 0, {{"x.bin", "/home/victim", kOtherUser}}, "x.bin", 0, true},
-    {"sticky directory not everyone may write",
-     01775,
+    {"directory not sticky", 00777, 0, {{"x.bin", "/home/victim", kOtherUser}}, "x.bin", 0, false},
+    {"directory only root may write",
+     00755,
      0,
      {{"x.bin", "/home/victim", kOtherUser}},
+     "x.bin",
+     0,
+     true},
+    {"sticky directory a group may write",
+     01770,
+     0,
+     {{"x.bin", "/home/victim", kOtherUser}},
+     "x.bin",
+     0,
+     false},
+    {"root's link in a sticky directory a group may write",
+     01770,
+     0,
+     {{"x.bin", "/home/victim", 0}},
      "x.bin",
      0,
      true},
@@ -317,7 +338,7 @@ const PlantedLink kPlantedLinks[] = {
      {{"x", "../home", kOtherUser}},
      "x/victim",
      0,
-     true},
+     false},
     {"root's link to a chain of root's links to a directory",
      01777,
      0,
@@ -349,7 +370,7 @@ void PrintTo(const PlantedLink& row, std::ostream* out) {
 
 class PlantedLinkTest : public testing::TestWithParam<PlantedLink> {};
 
-TEST_P(PlantedLinkTest, FollowedOnlyWhereTheStickyRuleAllows) {
+TEST_P(PlantedLinkTest, FollowedOnlyWhereNoOtherUserCouldHavePlantedIt) {
   const PlantedLink& row = GetParam();
   TempDir dir;
   chmod(dir.Path("").c_str(), 0755);
@@ -381,9 +402,9 @@ TEST_P(PlantedLinkTest, FollowedOnlyWhereTheStickyRuleAllows) {
 
   KESTRAVO_EXPECT_CHILD(RunAsUser(row.writer, [&]() -> std::string {
     B64File file(input.c_str());
-    const int code = file.Decode(output.c_str());
-    if (row.followed) return code == B64File::kDone ? "" : "refused: " + file.FailureText();
-    if (code != B64File::kOutputNotOpened) return "followed";
+    const B64File::Outcome code = file.Decode(output.c_str());
+    if (row.followed) return code == B64File::Outcome::Done ? "" : "refused: " + file.FailureText();
+    if (code != B64File::Outcome::OutputNotOpened) return "followed";
     if (file.FailureText() != "Cannot open " + output + ": Permission denied")
       return "message " + file.FailureText();
     return {};
@@ -470,7 +491,7 @@ TEST_P(RacingLinkTest, IsNotFollowed) {
   WriteFile(dir.Path("input"), kInput);
   gPlantDirectory = open(shared.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   gPlanted = false;
-  int code = -1;
+  B64File::Outcome code = B64File::Outcome::Done;
   std::string failure;
   {
     FaultScope scope;
@@ -481,7 +502,7 @@ TEST_P(RacingLinkTest, IsNotFollowed) {
   }
   close(gPlantDirectory);
   EXPECT_TRUE(gPlanted);
-  EXPECT_EQ(code, B64File::kOutputNotOpened);
+  EXPECT_EQ(code, B64File::Outcome::OutputNotOpened);
   EXPECT_EQ(failure, "Cannot open " + output + ": " + std::strerror(row.error));
   char received[16];
   EXPECT_LE(read(reader, received, sizeof received), 0);

@@ -11,6 +11,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -420,12 +421,19 @@ TEST_F(SettingsProfileTest, WriteByAnotherProcessIsSeenByTheNextRead) {
 TEST_F(SettingsProfileTest, RefusedWriteGivesOneAndKeepsTheStoredValue) {
   const B64Settings stored = MakeRecord("*.b64", "/kept", "/kept");
   ASSERT_EQ(SettingsProfile(kProfileName).WriteSettings(stored), 0);
-  // The folder becomes read-only to the writer: for root, by writing as another user.
+  // The folder becomes read-only to the writer: for root, by writing as another user, whose
+  // own folders these become for the while.
   fs::permissions(Root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   fs::permissions(Root / "config", fs::perms::owner_all | fs::perms::others_exec);
   fs::permissions(ProfilePath().parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
                                                    fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(ProfilePath(), fs::perms::owner_read | fs::perms::others_read);
+  const fs::path owned[] = {Root / "config", ProfilePath().parent_path(), ProfilePath()};
+  const bool asRoot = getuid() == 0;
+  for (const fs::path& path : owned)
+    if (asRoot) {
+      ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    }
   const int result = RunInChild([&] {
     if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 100;
     SettingsProfile profile(kProfileName);
@@ -437,6 +445,10 @@ TEST_F(SettingsProfileTest, RefusedWriteGivesOneAndKeepsTheStoredValue) {
       return 101;
     return written;
   });
+  for (const fs::path& path : owned)
+    if (asRoot) {
+      ASSERT_EQ(chown(path.c_str(), 0, 0), 0);
+    }
   fs::permissions(ProfilePath().parent_path(), fs::perms::owner_all);
   EXPECT_EQ(result, 1);
   B64Settings read;
@@ -526,6 +538,89 @@ TEST_F(SettingsProfileTest, TwoProcessesWritingAtOnceLeaveOneWholeRecord) {
   for (const auto& entry : fs::directory_iterator(ProfilePath().parent_path()))
     left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{kProfileName});
+}
+
+// Where another user could have changed the configuration folder, the profile is not used: a save
+// fails as any failed save does, saying why, and the file that a planted link points to stays as
+// it was. Each row runs as a real second user (uid 61001); a third (61002) is the other one.
+constexpr uid_t kUser = 61001;
+constexpr uid_t kOther = 61002;
+
+struct FolderCase {
+  const char* name;
+  uid_t homeOwner; // the configuration home's owner
+  fs::perms homeMode;
+  bool plantedLink; // the other user's KESTRAVO.INI -> the user's own file, in the folder
+  bool saved;       // whether the save goes through (and so replaces the link's target)
+};
+
+TEST_F(SettingsProfileTest, FolderThatAnotherUserCouldChangeIsNotUsed) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+  using fs::perms;
+  const perms open = perms::all;
+  const perms shared = perms::owner_all | perms::group_all;
+  const perms own = perms::owner_all;
+  const FolderCase cases[] = {
+      {"another user's folder that all may write, with a planted link", kOther, open, true,
+       false},
+      {"the user's folder that all may write", kUser, open, false, false},
+      {"the user's folder that a group may write", kUser, shared, false, false},
+      {"the user's private folder", kUser, own, false, true},
+  };
+  for (const FolderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::permissions(Root, perms::owner_all | perms::others_exec);
+    fs::remove_all(Root / "config");
+    fs::create_directory(Root / "config");
+    const fs::path victim = Root / "victim";
+    WriteFile(victim, "the user's own file\n");
+    ASSERT_EQ(chown(victim.c_str(), kUser, kUser), 0);
+    if (c.plantedLink) {
+      fs::create_directory(Root / "config" / "kestravo");
+      fs::permissions(Root / "config" / "kestravo", open);
+      fs::create_symlink(victim, ProfilePath());
+      ASSERT_EQ(lchown(ProfilePath().c_str(), kOther, kOther), 0);
+      ASSERT_EQ(chown((Root / "config" / "kestravo").c_str(), kOther, kOther), 0);
+    }
+    ASSERT_EQ(chown((Root / "config").c_str(), c.homeOwner, c.homeOwner), 0);
+    fs::permissions(Root / "config", c.homeMode);
+    const int result = RunInChild([&] {
+      if (setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, kUser) != 0 ||
+          setresuid(kUser, kUser, kUser) != 0)
+        return 100;
+      SettingsProfile profile(kProfileName);
+      const int written = profile.WriteSettings(MakeRecord("*.b64", "/in", "/out"));
+      if (written == 0) return c.saved ? 0 : 101;
+      // Said as any failed save: the file's path and a reason.
+      if (profile.FilePath() != ProfilePath().string() || profile.Error() != EPERM) return 102;
+      B64Settings read;
+      if (SettingsProfile(kProfileName).ReadSettings(read) == 0) return 103;
+      return c.saved ? 104 : 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFile(victim), "the user's own file\n");
+  }
+}
+
+// Root's own folder, and in it a link that another user owns: the link is not followed.
+TEST_F(SettingsProfileTest, LinkThatAnotherUserOwnsIsNotWrittenThrough) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to make another user's link";
+  const fs::path target = Root / "somefile";
+  WriteFile(target, "root's own file\n");
+  fs::create_directories(ProfilePath().parent_path());
+  fs::create_symlink(target, ProfilePath());
+  ASSERT_EQ(lchown(ProfilePath().c_str(), kOther, kOther), 0);
+  SettingsProfile profile(kProfileName);
+  EXPECT_EQ(profile.WriteSettings(MakeRecord("*.b64", "/in", "/out")), 1);
+  EXPECT_EQ(profile.Error(), EPERM);
+  EXPECT_EQ(ReadFile(target), "root's own file\n");
+  EXPECT_TRUE(fs::is_symlink(ProfilePath()));
+  // A link of root's own, as a dotfile manager makes, is followed as before.
+  fs::remove(ProfilePath());
+  fs::create_symlink(target, ProfilePath());
+  EXPECT_EQ(SettingsProfile(kProfileName).WriteSettings(MakeRecord("*.b64", "/in", "/out")), 0);
+  EXPECT_NE(ReadFile(target), "root's own file\n");
+  EXPECT_TRUE(fs::is_symlink(ProfilePath()));
 }
 
 } // namespace

@@ -116,6 +116,11 @@ private slots:
     QTest::newRow("MIME lines, with the line end a selection has")
         << MimeBase64("Kestravo, pasted\n") + "\n" << "pasted.txt"
         << QByteArray("Kestravo, pasted\n");
+    QTest::newRow("a data URI, named by its media type")
+        << "data:text/csv;base64," + QByteArray("a,b\n").toBase64() << "pasted.csv"
+        << QByteArray("a,b\n");
+    QTest::newRow("a data URI that names no type, named by its content")
+        << "data:;base64," + kPng.toBase64() << "pasted.png" << kPng;
   }
 
   void PastedBase64IsDecodedIntoTheChosenFile() {
@@ -200,6 +205,11 @@ private slots:
         << QByteArray("text/plain") << QByteArray("Dear Ann,\r\n\x1b[31mthe photo\x1b[0m is here and there")
         << "The clipboard holds text that is not Base64: \"Dear Ann,\\r\\n\\x1B[31mthe photo\\x1B[0m "
            "is here an...\"";
+    QTest::newRow("a data URI of text") << QByteArray("text/plain")
+                                        << QByteArray("data:text/plain,Hello")
+                                        << "The clipboard holds a data URI that is not Base64 (its "
+                                           "header does not end in \";base64,\"): "
+                                           "\"data:text/plain,Hello\"";
     QTest::newRow("an image") << QByteArray("image/png") << kPng
                               << "The clipboard holds neither files nor text to paste, only "
                                  "image/png.";

@@ -49,6 +49,7 @@ class CommandsTest : public QObject {
   QString Base64Dir;
   QString BinaryDir;
   QByteArray SavedConfigHome;
+  QByteArray SavedHome;
   std::unique_ptr<B64Frame> Frame;
 
   // Stores the settings record as the Configuration dialog would.
@@ -81,7 +82,8 @@ private slots:
     Root = std::make_unique<QTemporaryDir>();
     QVERIFY(Root->isValid());
     QDir root(Root->path());
-    QVERIFY(root.mkdir("config") && root.mkdir("base64") && root.mkdir("binary"));
+    QVERIFY(root.mkdir("config") && root.mkdir("base64") && root.mkdir("binary") &&
+            root.mkdir("home"));
     Base64Dir = Root->filePath("base64");
     BinaryDir = Root->filePath("binary");
     for (const QString& name : kFiles) {
@@ -90,6 +92,8 @@ private slots:
     }
     SavedConfigHome = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(Root->filePath("config")));
+    SavedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(Root->filePath("home")));
     Frame = std::make_unique<B64Frame>(nullptr, "Kestravo Decoder");
     Frame->Create();
     Frame->Show();
@@ -98,6 +102,7 @@ private slots:
   void cleanup() {
     Frame.reset();
     qputenv("XDG_CONFIG_HOME", SavedConfigHome);
+    qputenv("HOME", SavedHome);
     Root.reset();
   }
 
@@ -105,19 +110,21 @@ private slots:
     QTest::addColumn<int>("command");
     QTest::addColumn<std::optional<QString>>("extension"); // nothing: no settings stored
     QTest::addColumn<QString>("type");
-    QTest::addColumn<QString>("start"); // "base64", "binary" or "default"
+    // "base64", "binary" or "home": with no directory stored, an open dialog starts in the
+    // folder of the file chosen last in one, and before that (as here) in the home folder.
+    QTest::addColumn<QString>("start");
     QTest::addColumn<QStringList>("listed");
     using Stored = std::optional<QString>;
     QTest::newRow("Decode, stored") << kCmDecode << Stored("*.b64") << "Base 64 Files (*.b64)"
                                     << "base64" << QStringList{"PHOTO.B64"};
     QTest::newRow("Decode, none stored") << kCmDecode << Stored() << "Base 64 Files (*.*)"
-                                         << "default" << QStringList();
+                                         << "home" << QStringList();
     QTest::newRow("Decode, empty extension") << kCmDecode << Stored("") << "Base 64 Files ()"
                                              << "base64" << kFiles;
     QTest::newRow("Encode, stored") << kCmEncode << Stored("*.b64") << "Binary Output Files (*.*)"
                                     << "binary" << kFiles;
     QTest::newRow("Encode, none stored") << kCmEncode << Stored() << "Binary Output Files (*.*)"
-                                         << "default" << QStringList();
+                                         << "home" << QStringList();
   }
 
   // Cancel in the open dialog: no save dialog follows and no job starts.
@@ -130,7 +137,7 @@ private slots:
     if (extension) StoreSettings(qPrintable(*extension));
     const QString expectedStart = start == "base64"   ? Base64Dir
                                   : start == "binary" ? BinaryDir
-                                                      : DefaultStart();
+                                                      : Root->filePath("home");
     Seen open;
     ModalScript script;
     script.Then("open dialog", IsOpenDialog, [&](QWidget* dialog) {
@@ -188,20 +195,51 @@ private slots:
     QCOMPARE(QDir(outputDir).entryList(QDir::Files).size(), kFiles.size());
   }
 
-  void SaveDialogStartsWhereQtStartsWithoutSettings() {
-    QString start;
+  // With no directory stored the output goes beside its input: the save dialog starts in the
+  // input's folder, and so does the next open dialog. A stored directory that has gone since
+  // counts as none.
+  void WithoutStoredDirectoriesDialogsStartBesideTheInput_data() {
+    QTest::addColumn<bool>("goneDirectories");
+    QTest::newRow("none stored") << false;
+    QTest::newRow("stored ones gone") << true;
+  }
+
+  void WithoutStoredDirectoriesDialogsStartBesideTheInput() {
+    QFETCH(bool, goneDirectories);
+    if (goneDirectories) {
+      B64Settings record;
+      SetField(record.Extension, "*.b64");
+      SetField(record.Base64Dir, Path(Root->filePath("gone-base64")));
+      SetField(record.BinaryDir, Path(Root->filePath("gone-binary")));
+      QCOMPARE(SettingsProfile("KESTRAVO.INI").WriteSettings(record), 0);
+    }
+    QString firstOpen;
+    QString save;
+    QString secondOpen;
     ModalScript script;
     script
         .Then("open dialog", IsOpenDialog,
-              [&](QWidget* dialog) { TypeNameAndEnter(dialog, Base64Dir + "/PHOTO.B64"); })
+              [&](QWidget* dialog) {
+                firstOpen = DialogDirectory(dialog);
+                TypeNameAndEnter(dialog, Base64Dir + "/PHOTO.B64");
+              })
         .Then("save dialog", IsSaveDialog, [&](QWidget* dialog) {
-          start = DialogDirectory(dialog);
+          save = DialogDirectory(dialog);
           PressKey(dialog, Qt::Key_Escape);
         });
     Command(kCmDecode);
     QVERIFY(script.Done());
-    // The open dialog was left in the Base64 directory, which Qt's dialogs then start in.
-    QCOMPARE(start, DefaultStart());
+    QCOMPARE(firstOpen, Root->filePath("home"));
+    QCOMPARE(save, Base64Dir);
+    ModalScript again;
+    again.Then("open dialog", IsOpenDialog, [&](QWidget* dialog) {
+      secondOpen = DialogDirectory(dialog);
+      PressKey(dialog, Qt::Key_Escape);
+    });
+    Command(kCmEncode);
+    QVERIFY(again.Done());
+    QCOMPARE(secondOpen, Base64Dir);
+    QVERIFY(NoJob());
   }
 
   void ConversionsWriteTheChosenOutput_data() {

@@ -56,6 +56,13 @@ private slots:
                                          << "*.b64" << jpeg << true << Decode;
     QTest::newRow("second pattern") << "photo.base64"
                                     << "*.b64 *.base64" << jpeg << true << Decode;
+    // Text with a blank is no Base64 text: only the name can tell, whichever way the patterns
+    // stand apart.
+    QTest::newRow("semicolon-separated patterns")
+        << "mail.b64"
+        << "*.b64;*.txt" << QByteArray("QUJD QQ==\r\n") << true << Decode;
+    QTest::newRow("a bare extension") << "photo.b64"
+                                      << "b64" << jpeg << true << Decode;
     QTest::newRow("binary") << "photo.jpg"
                             << "*.b64" << jpeg << true << Encode;
     QTest::newRow("Base64 text, CR LF")

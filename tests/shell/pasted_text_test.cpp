@@ -17,31 +17,47 @@ private slots:
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<PastedKind>("kind");
     QTest::addColumn<QByteArray>("decoded"); // the part that is decoded
+    QTest::addColumn<QByteArray>("mediaType");
     using enum PastedKind;
-    QTest::newRow("nothing") << QByteArray() << Empty << QByteArray();
-    QTest::newRow("blanks and line ends") << QByteArray(" \t\r\n \n") << Empty << QByteArray();
-    QTest::newRow("one group") << QByteArray("QUJD") << Base64 << QByteArray("QUJD");
+    QTest::newRow("nothing") << QByteArray() << Empty << QByteArray() << QByteArray();
+    QTest::newRow("blanks and line ends") << QByteArray(" \t\r\n \n") << Empty << QByteArray() << QByteArray();
+    QTest::newRow("one group") << QByteArray("QUJD") << Base64 << QByteArray("QUJD") << QByteArray();
     QTest::newRow("line ends around, as a selection has them")
-        << QByteArray("\n  S2VzdHJhdm8=\r\n") << Base64 << QByteArray("S2VzdHJhdm8=");
+        << QByteArray("\n  S2VzdHJhdm8=\r\n") << Base64 << QByteArray("S2VzdHJhdm8=") << QByteArray();
     QTest::newRow("MIME lines") << QByteArray("QUJD\r\nREVG\r\n") << Base64
-                                << QByteArray("QUJD\r\nREVG");
+                                << QByteArray("QUJD\r\nREVG") << QByteArray();
     QTest::newRow("blanks between groups, as an indented mail has them")
-        << QByteArray("QUJD REVG\n\tR0hJ") << Base64 << QByteArray("QUJD REVG\n\tR0hJ");
-    QTest::newRow("a word of five letters") << QByteArray("Hello") << NotBase64 << QByteArray();
-    QTest::newRow("prose") << QByteArray("Dear Ann, see you.") << NotBase64 << QByteArray();
-    QTest::newRow("quoted, as in JSON") << QByteArray("\"QUJD\"") << NotBase64 << QByteArray();
-    QTest::newRow("URL alphabet") << QByteArray("a-_b") << NotBase64 << QByteArray();
-    QTest::newRow("three symbols") << QByteArray("QUJ") << NotBase64 << QByteArray();
+        << QByteArray("QUJD REVG\n\tR0hJ") << Base64 << QByteArray("QUJD REVG\n\tR0hJ") << QByteArray();
+    QTest::newRow("a word of five letters") << QByteArray("Hello") << NotBase64 << QByteArray() << QByteArray();
+    QTest::newRow("prose") << QByteArray("Dear Ann, see you.") << NotBase64 << QByteArray() << QByteArray();
+    QTest::newRow("quoted, as in JSON") << QByteArray("\"QUJD\"") << NotBase64 << QByteArray() << QByteArray();
+    QTest::newRow("URL alphabet") << QByteArray("a-_b") << NotBase64 << QByteArray() << QByteArray();
+    QTest::newRow("three symbols") << QByteArray("QUJ") << NotBase64 << QByteArray() << QByteArray();
+    QTest::newRow("data URI") << QByteArray("data:image/png;base64,QUJD") << DataUri
+                              << QByteArray("QUJD") << QByteArray("image/png");
+    QTest::newRow("data URI with a parameter, in capitals, among line ends")
+        << QByteArray("\r\n DATA:Text/CSV;charset=utf-8;BASE64,QUJD\n") << DataUri
+        << QByteArray("QUJD") << QByteArray("text/csv");
+    QTest::newRow("data URI that names no type") << QByteArray("data:;base64,QUJD") << DataUri
+                                                 << QByteArray("QUJD") << QByteArray();
+    QTest::newRow("data URI of text, not Base64")
+        << QByteArray("data:text/plain,Hello") << DataUriNotBase64 << QByteArray() << QByteArray();
+    QTest::newRow("data URI whose payload is not Base64")
+        << QByteArray("data:image/png;base64,%89PNG") << NotBase64 << QByteArray() << QByteArray();
+    QTest::newRow("data URI with nothing after its header")
+        << QByteArray("data:image/png;base64,") << NotBase64 << QByteArray() << QByteArray();
   }
 
   void KindOfText() {
     QFETCH(QByteArray, text);
     QFETCH(PastedKind, kind);
     QFETCH(QByteArray, decoded);
+    QFETCH(QByteArray, mediaType);
     const PastedText pasted = ReadPastedText(std::string_view(text.constData(), text.size()));
     QCOMPARE(pasted.Kind, kind);
     if (kind == PastedKind::Base64 || kind == PastedKind::DataUri)
       QCOMPARE(QByteArray(pasted.Base64.data(), pasted.Base64.size()), decoded);
+    QCOMPARE(QByteArray::fromStdString(pasted.MediaType), mediaType);
   }
 
   void StartShownEscaped_data() {

@@ -119,6 +119,14 @@ private slots:
                                         << "*.*"
                                         << "photo.b64"
                                         << "b64";
+    QTest::newRow("bare extension") << "photo.jpg"
+                                    << "b64"
+                                    << "photo.b64"
+                                    << "b64";
+    QTest::newRow("blank-separated, the first") << "photo.jpg"
+                                                << "*.txt *.b64"
+                                                << "photo.txt"
+                                                << "txt";
     QTest::newRow("no dot") << "photo.jpg"
                             << "*"
                             << "photo.b64"

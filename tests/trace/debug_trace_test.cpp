@@ -162,6 +162,28 @@ TEST_F(DebugTraceTest, EscapedNameKeepsItsLineEnd) {
   EXPECT_TRUE(Reader.Drain().empty());
 }
 
+// The same line for every length of name, at and across the most one call takes in: the whole
+// name with its end, in pieces of a trace line's length, its control characters escaped.
+TEST_F(DebugTraceTest, NamedLineIsWholeWhateverTheLengthOfTheName) {
+  for (const std::size_t length :
+       {std::size_t{1}, std::size_t{284}, std::size_t{285}, std::size_t{286}, std::size_t{299},
+        std::size_t{300}, std::size_t{301}, std::size_t{900}}) {
+    SCOPED_TRACE(length);
+    std::string name(length, 'n');
+    name[length / 2] = '\n';
+    DebugTraceNamed("Closing ", name, " : rc = 1");
+    std::string shown = name;
+    shown.replace(length / 2, 1, "\\x0a");
+    const std::string whole = "Closing " + shown + " : rc = 1";
+    const std::size_t pieces = (whole.size() + kTraceLineMax - 1) / kTraceLineMax;
+    std::string arrived;
+    for (const std::string& piece : Texts(Reader.Take(pieces, std::chrono::seconds(2))))
+      arrived += piece;
+    EXPECT_EQ(arrived, whole);
+    EXPECT_TRUE(Reader.Drain().empty());
+  }
+}
+
 TEST_F(DebugTraceTest, ConversionsOtherThanStringsFormatAsPrintfDoes) {
   EXPECT_EQ(DebugTrace("%5d|%-4x|%lx|%zu|%.2f|%*s|%.*s|%%\n", -42, 255u, 0xdeadbeefUL,
                        std::size_t{7}, 2.5, 4, "ab", 2, "xyz"),

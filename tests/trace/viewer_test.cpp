@@ -32,7 +32,7 @@ std::string ViewerPath() {
 
 // kestravo-trace started on a queue of its own, its standard output read through a pipe.
 class Viewer {
- public:
+public:
   explicit Viewer(const std::string& queueName) : QueueName(queueName) {
     setenv("KESTRAVO_TRACE_QUEUE", QueueName.c_str(), 1);
     int pipeEnds[2];
@@ -94,7 +94,7 @@ class Viewer {
     return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
- private:
+private:
   static std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -120,7 +120,8 @@ void ExpectLines(const std::vector<std::string>& lines, const std::vector<std::s
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     ASSERT_GE(line.size(), 9u) << line;
-    for (std::size_t at : {0, 1, 3, 4, 6, 7}) EXPECT_TRUE(std::isdigit(line[at])) << line;
+    for (std::size_t at : {0, 1, 3, 4, 6, 7})
+      EXPECT_TRUE(std::isdigit(line[at])) << line;
     EXPECT_EQ(line[2], ':') << line;
     EXPECT_EQ(line[5], ':') << line;
     EXPECT_EQ(line[8], ' ') << line;
@@ -159,8 +160,29 @@ TEST(TraceViewer, TakesOverAQueueLeftBehind) {
   stale.Close();
   Viewer viewer(name);
   ASSERT_TRUE(viewer.Started());
-  DebugTrace("waiting since before\n");  // already in the queue when the viewer opens it
+  DebugTrace("waiting since before\n"); // already in the queue when the viewer opens it
   ExpectLines(viewer.ReadLines(1), {"waiting since before"});
+  EXPECT_EQ(viewer.Stop(SIGTERM), 0);
+}
+
+struct ShownRow {
+  const char* traced;
+  const char* shown;
+};
+
+// Traces each row's text and expects the viewer to show it as the row says. The queue holds
+// only so many lines before they are read, so a call takes a few rows at most.
+void ExpectShown(const char* queueTag, const std::vector<ShownRow>& rows) {
+  const std::string name = UniqueQueueName(queueTag);
+  Viewer viewer(name);
+  ASSERT_TRUE(viewer.Started()) << ViewerPath();
+  ASSERT_TRUE(viewer.WaitForQueue());
+  std::vector<std::string> expected;
+  for (const ShownRow& row : rows) {
+    DebugTrace("%s\n", row.traced);
+    expected.push_back(row.shown);
+  }
+  ExpectLines(viewer.ReadLines(rows.size()), expected);
   EXPECT_EQ(viewer.Stop(SIGTERM), 0);
 }
 
@@ -168,36 +190,40 @@ TEST(TraceViewer, TakesOverAQueueLeftBehind) {
 // or as UTF-8 characters; other UTF-8 text, whose bytes fall in the C1 range too, comes out as
 // it is.
 TEST(TraceViewer, EscapesEveryControlAndKeepsText) {
-  const struct {
-    const char* traced;
-    const char* shown;
-  } rows[] = {
-      {"esc \x1b[2J", R"(esc \x1b[2J)"},
-      {"csi byte \x9b"
-       "31m",
-       R"(csi byte \x9b31m)"},
-      {"csi char \xc2\x9b"
-       "31m",
-       R"(csi char \xc2\x9b31m)"},
-      {"nel \xc2\x85 and \xc2\x80", R"(nel \xc2\x85 and \xc2\x80)"},
-      {"raw \x80\x85\x9f", R"(raw \x80\x85\x9f)"},
-      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xc2\xa0.",
-       "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xc2\xa0."},
-      {"cut \xe2\x82", "cut \xe2\\x82"},
-      {"surrogate \xed\xa0\x80", "surrogate \xed\xa0\\x80"},
-      {"overlong \xc1\x9b", "overlong \xc1\\x9b"},
-  };
-  const std::string name = UniqueQueueName("controls");
-  Viewer viewer(name);
-  ASSERT_TRUE(viewer.Started()) << ViewerPath();
-  ASSERT_TRUE(viewer.WaitForQueue());
-  std::vector<std::string> expected;
-  for (const auto& row : rows) {
-    DebugTrace("%s\n", row.traced);
-    expected.push_back(row.shown);
-  }
-  ExpectLines(viewer.ReadLines(std::size(rows)), expected);
-  EXPECT_EQ(viewer.Stop(SIGTERM), 0);
+  ExpectShown("controls", {
+                              {"esc \x1b[2J", R"(esc \x1b[2J)"},
+                              {"csi byte \x9b"
+                               "31m",
+                               R"(csi byte \x9b31m)"},
+                              {"csi char \xc2\x9b"
+                               "31m",
+                               R"(csi char \xc2\x9b31m)"},
+                              {"nel \xc2\x85 and \xc2\x80", R"(nel \xc2\x85 and \xc2\x80)"},
+                              {"raw \x80\x85\x9f", R"(raw \x80\x85\x9f)"},
+                              {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xc2\xa0.",
+                               "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xc2\xa0."},
+                              {"cut \xe2\x82", "cut \xe2\\x82"},
+                              {"surrogate \xed\xa0\x80", "surrogate \xed\xa0\\x80"},
+                              {"overlong \xc1\x9b", "overlong \xc1\\x9b"},
+                          });
+}
+
+// The characters that make a terminal show the text around them in another order come out as
+// \xNN too, so that a traced "\u202egpj.exe" does not show as "exe.jpg"; their neighbours in
+// Unicode are text.
+TEST(TraceViewer, EscapesTheControlsThatReorderText) {
+  ExpectShown("bidi",
+              {
+                  {"rlo \xe2\x80\xae"
+                   "gpj.exe",
+                   R"(rlo \xe2\x80\xaegpj.exe)"},
+                  {"lre \xe2\x80\xaa rle \xe2\x80\xab pdf \xe2\x80\xac lro \xe2\x80\xad",
+                   R"(lre \xe2\x80\xaa rle \xe2\x80\xab pdf \xe2\x80\xac lro \xe2\x80\xad)"},
+                  {"lri \xe2\x81\xa6 rli \xe2\x81\xa7 fsi \xe2\x81\xa8 pdi \xe2\x81\xa9",
+                   R"(lri \xe2\x81\xa6 rli \xe2\x81\xa7 fsi \xe2\x81\xa8 pdi \xe2\x81\xa9)"},
+                  {"\xe2\x80\xa9 \xe2\x80\xaf \xe2\x81\xa5 \xe2\x81\xaa",
+                   "\xe2\x80\xa9 \xe2\x80\xaf \xe2\x81\xa5 \xe2\x81\xaa"},
+              });
 }
 
 // Runs kestravo-trace to its end with the queue name given; its status and standard error.
@@ -246,4 +272,4 @@ TEST(TraceViewer, RefusesAQueueOpenToOtherUsers) {
   MessageQueue::Unlink(name.c_str());
 }
 
-}  // namespace
+} // namespace

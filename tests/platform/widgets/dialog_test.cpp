@@ -1,5 +1,6 @@
 // Dialogs from templates: controls at their ids and places, controls bound by id, modal runs and
 // their results, and modeless dialogs standing on their own.
+#include "platform/widgets/application.h"
 #include "platform/widgets/dialog.h"
 #include "platform/widgets/dialog_builder.h"
 #include "platform/widgets/edit.h"
@@ -40,18 +41,36 @@ constexpr DialogTemplate kTemplate{900, kItems};
 
 // Two templates high on the screen, with room below for dialogs stacked one title bar apart.
 constexpr DialogItem kHighItems[] = {
-    {Frame, 902, "High dialog", 10, 250, 100, 40, kFrameTitleBar | kFrameThinBorder},
+    {Frame, 902, "High dialog", 10, 20, 100, 40, kFrameTitleBar | kFrameThinBorder},
 };
 constexpr DialogTemplate kHighTemplate{902, kHighItems};
 constexpr DialogItem kOtherHighItems[] = {
-    {Frame, 903, "Other high dialog", 10, 250, 100, 40, kFrameTitleBar | kFrameThinBorder},
+    {Frame, 903, "Other high dialog", 10, 20, 100, 40, kFrameTitleBar | kFrameThinBorder},
 };
 constexpr DialogTemplate kOtherHighTemplate{903, kOtherHighItems};
-// One at the bottom of the screen, with no room below.
+// One far below any screen's top: kept at the bottom of the screen, with no room below.
 constexpr DialogItem kLowItems[] = {
-    {Frame, 904, "Low dialog", 10, 0, 100, 40, kFrameTitleBar | kFrameThinBorder},
+    {Frame, 904, "Low dialog", 10, 5000, 100, 40, kFrameTitleBar | kFrameThinBorder},
 };
 constexpr DialogTemplate kLowTemplate{904, kLowItems};
+
+// The main window of a running program, standing where the test puts it.
+class PlacedApplication : public TApplication {
+public:
+  explicit PlacedApplication(QPoint place) : TApplication("Placed") {
+    auto* frame = new TFrameWindow(nullptr, "Main");
+    SetMainWindow(frame);
+    frame->SetWindowPos(0, place.x(), place.y(), 300, 150, kSwpNoZOrder);
+    frame->Create();
+    frame->Show();
+  }
+
+  QRect Outer() const { return GetMainWindow()->GetWidget()->frameGeometry(); }
+};
+
+QRect ScreenArea() {
+  return QGuiApplication::primaryScreen()->availableGeometry();
+}
 
 // A dialog that binds its own handler to OK and reads its field there.
 class NameDialog : public TEventTable<NameDialog, TDialog> {
@@ -132,12 +151,12 @@ private slots:
     DialogUnits units(frame->font());
     QCOMPARE(frame->windowTitle(), QString("Test dialog"));
     QCOMPARE(frame->size(), QSize(units.ToPixelsX(200), units.ToPixelsY(100)));
-    // The lower-left corner of the window's outer frame (the offscreen platform draws one a
-    // few pixels wide) stands 10 units right of and 20 units above the screen's.
-    QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // With no main window, the top-left corner of the window's outer frame (the offscreen
+    // platform draws one a few pixels wide) stands 10 units right of and 20 units below the
+    // screen's.
     QVERIFY(frame->frameGeometry() != frame->geometry());
-    QCOMPARE(frame->frameGeometry().left(), units.ToPixelsX(10));
-    QCOMPARE(frame->frameGeometry().bottom() + 1, screen.height() - units.ToPixelsY(20));
+    QCOMPARE(frame->frameGeometry().topLeft(),
+             ScreenArea().topLeft() + QPoint(units.ToPixelsX(10), units.ToPixelsY(20)));
 
     QVERIFY(qobject_cast<QPushButton*>(dialog.GetItem(1)));
     QVERIFY(qobject_cast<QLabel*>(dialog.GetItem(101)));
@@ -371,13 +390,55 @@ private slots:
     QCOMPARE(fifth.GetWidget()->pos(), place);
   }
 
-  // A dialog that would leave the screen stands at the template's place instead.
+  // A dialog whose place lies off the screen shows wholly at its edge; one stacked after it
+  // that would leave the screen stands at the first one's place instead.
   void StackedDialogStaysOnTheScreen() {
     TDialog first(nullptr, kLowTemplate);
     first.Create();
+    QTRY_VERIFY(ScreenArea().contains(first.GetWidget()->frameGeometry()));
+    QCOMPARE(first.GetWidget()->frameGeometry().bottom(), ScreenArea().bottom());
     TDialog second(nullptr, kLowTemplate);
     second.Create();
     QCOMPARE(second.GetWidget()->pos(), first.GetWidget()->pos());
+  }
+
+  // Each dialog stands at its template's offset from the main window's outer top-left corner,
+  // wherever that window is when the dialog is made; near the screen's edge it is kept wholly
+  // on the screen.
+  void DialogsStandBesideTheMainWindow_data() {
+    QTest::addColumn<QPoint>("mainWindowAt");
+    QTest::addColumn<bool>("offsetKept");
+    QTest::newRow("top left") << QPoint(0, 0) << true;
+    QTest::newRow("moved right and down") << QPoint(300, 200) << true;
+    QTest::newRow("at the bottom right") << QPoint(ScreenArea().right() - 320,
+                                                   ScreenArea().bottom() - 170)
+                                         << false;
+  }
+
+  void DialogsStandBesideTheMainWindow() {
+    QFETCH(QPoint, mainWindowAt);
+    QFETCH(bool, offsetKept);
+    PlacedApplication application(mainWindowAt);
+    const QRect main = application.Outer();
+    TDialog dialog(application.GetMainWindow(), kTemplate);
+    dialog.Create();
+    QWidget* window = dialog.GetWidget();
+    const DialogUnits units(window->font());
+    const QPoint offset(units.ToPixelsX(10), units.ToPixelsY(20));
+    QTRY_VERIFY(ScreenArea().contains(window->frameGeometry()));
+    if (offsetKept) {
+      QCOMPARE(window->frameGeometry().topLeft(), main.topLeft() + offset);
+    } else {
+      QCOMPARE(window->frameGeometry().right(), ScreenArea().right());
+      QCOMPARE(window->frameGeometry().bottom(), ScreenArea().bottom());
+    }
+    // A dialog without a parent, such as a progress dialog, stands by the main window too.
+    TDialog own(nullptr, kHighTemplate);
+    own.Create();
+    if (offsetKept)
+      QCOMPARE(own.GetWidget()->frameGeometry().topLeft(),
+               main.topLeft() + QPoint(units.ToPixelsX(10), units.ToPixelsY(20)));
+    dialog.Destroy();
   }
 
   void EscapeDestroysAModelessDialog() {

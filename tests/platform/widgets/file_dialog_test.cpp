@@ -20,33 +20,32 @@ class FileDialogTest : public QObject {
 
 private slots:
   void ShowsTheDescriptionAndListsByThePattern_data() {
-    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QStringList>("patterns");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QStringList>("listed");
     QTest::newRow("stored extension")
-        << "Base 64 Files (*.b64)|*.b64"
-        << "Base 64 Files (*.b64)" << QStringList{"OTHER.b64", "PHOTO.B64", "sub.d"};
+        << "Base 64 Files (*.b64)" << QStringList{"*.b64"} << "Base 64 Files (*.b64)"
+        << QStringList{"OTHER.b64", "PHOTO.B64", "sub.d"};
     QTest::newRow("base name under a description with its own pattern")
-        << "Binary Output Files (*.*)|PHOTO.*"
-        << "Binary Output Files (*.*)" << QStringList{"PHOTO", "PHOTO.B64", "PHOTO.JPG", "sub.d"};
-    QTest::newRow("every file") << "Base 64 Files (*.*)|*.*"
+        << "Binary Output Files (*.*)" << QStringList{"PHOTO.*"} << "Binary Output Files (*.*)"
+        << QStringList{"PHOTO", "PHOTO.B64", "PHOTO.JPG", "sub.d"};
+    QTest::newRow("every file") << "Base 64 Files (*.*)" << QStringList{"*.*"}
                                 << "Base 64 Files (*.*)"
                                 << QStringList{"OTHER.b64", "PHOTO",  "PHOTO.B64",
                                                "PHOTO.JPG", "README", "sub.d"};
-    QTest::newRow("empty pattern")
-        << "Base 64 Files ()|"
-        << "Base 64 Files ()"
-        << QStringList{"OTHER.b64", "PHOTO", "PHOTO.B64", "PHOTO.JPG", "README", "sub.d"};
-    QTest::newRow("two patterns") << "Pictures|*.jpg;*.b64"
-                                  << "Pictures"
+    QTest::newRow("no pattern") << "Base 64 Files ()" << QStringList{} << "Base 64 Files ()"
+                                << QStringList{"OTHER.b64", "PHOTO",  "PHOTO.B64",
+                                               "PHOTO.JPG", "README", "sub.d"};
+    QTest::newRow("two patterns") << "Pictures" << QStringList{"*.jpg", "*.b64"} << "Pictures"
                                   << QStringList{"OTHER.b64", "PHOTO.B64", "PHOTO.JPG", "sub.d"};
     QTest::newRow("description that Qt would part")
-        << "Odd (a;;b)|README"
-        << "Odd (a;;b)" << QStringList{"README", "sub.d"};
+        << "Odd (a;;b)" << QStringList{"README"} << "Odd (a;;b)" << QStringList{"README", "sub.d"};
   }
 
   void ShowsTheDescriptionAndListsByThePattern() {
-    QFETCH(QString, filter);
+    QFETCH(QString, description);
+    QFETCH(QStringList, patterns);
     QFETCH(QString, shown);
     QFETCH(QStringList, listed);
     QTemporaryDir dir;
@@ -62,7 +61,10 @@ private slots:
       names = ListedNames(dialog, 6);
       PressKey(dialog, Qt::Key_Escape);
     });
-    TOpenSaveDialog::TData data(0, Path(filter), Path(dir.path()), "B64");
+    std::vector<std::string> patternPaths;
+    for (const QString& pattern : patterns)
+      patternPaths.push_back(Path(pattern));
+    TOpenSaveDialog::TData data(0, Path(description), patternPaths, Path(dir.path()), "B64");
     QCOMPARE(TFileOpenDialog(nullptr, data).Execute(), 2);
     QVERIFY(script.Done());
     QCOMPARE(types, QStringList{shown});
@@ -86,7 +88,7 @@ private slots:
       started = DialogDirectory(dialog);
       PressKey(dialog, Qt::Key_Escape);
     });
-    TOpenSaveDialog::TData data(0, "All|*", given ? Path(dir.path()) : "", "JPG");
+    TOpenSaveDialog::TData data(0, "All", {"*"}, given ? Path(dir.path()) : "", "JPG");
     TFileSaveDialog(nullptr, data).Execute();
     QVERIFY(script.Done());
     QCOMPARE(started, given ? dir.path() : byDefault);
@@ -109,7 +111,7 @@ private slots:
         native = !qobject_cast<QFileDialog*>(dialog)->testOption(QFileDialog::DontUseNativeDialog);
         PressKey(dialog, Qt::Key_Escape);
       });
-      TOpenSaveDialog::TData data(0, "All|*", "", "B64");
+      TOpenSaveDialog::TData data(0, "All", {"*"}, "", "B64");
       if (open)
         TFileOpenDialog(&frame, data).Execute();
       else
@@ -159,7 +161,7 @@ private slots:
           stayedOpen = dialog->isVisible();
           TypeNameAndEnter(dialog, "IN.B64");
         });
-    TOpenSaveDialog::TData data(TOpenSaveDialog::TData::FileMustExist, "Base 64 Files|*",
+    TOpenSaveDialog::TData data(TOpenSaveDialog::TData::FileMustExist, "Base 64 Files", {"*"},
                                 Path(dir.path()), "B64");
     QCOMPARE(TFileOpenDialog(nullptr, data).Execute(), 1);
     QVERIFY(script.Done());
@@ -241,7 +243,7 @@ private slots:
     ModalScript script;
     script.Then("file dialog", open ? IsOpenDialog : IsSaveDialog,
                 [&](QWidget* dialog) { TypeNameAndEnter(dialog, typed); });
-    TOpenSaveDialog::TData data(open ? TOpenSaveDialog::TData::FileMustExist : 0, "All|*",
+    TOpenSaveDialog::TData data(open ? TOpenSaveDialog::TData::FileMustExist : 0, "All", {"*"},
                                 Path(dir.filePath("plain")), Path(extension));
     int result =
         open ? TFileOpenDialog(nullptr, data).Execute() : TFileSaveDialog(nullptr, data).Execute();
@@ -270,7 +272,7 @@ private slots:
       if (typeOver) QTest::keyClicks(field, "other.png");
       QTest::keyClick(field, Qt::Key_Return);
     });
-    TOpenSaveDialog::TData data(0, "Binary Output Files (*.*)|photo.*", Path(dir.path()), "");
+    TOpenSaveDialog::TData data(0, "Binary Output Files (*.*)", {"photo.*"}, Path(dir.path()), "");
     data.FileName = "photo.jpg";
     QCOMPARE(TFileSaveDialog(nullptr, data).Execute(), 1);
     QVERIFY(script.Done());
@@ -321,7 +323,7 @@ private slots:
         stayedOpen = dialog->isVisible();
         TypeNameAndEnter(dialog, "NEW.JPG");
       });
-    TOpenSaveDialog::TData data(0, "Binary Output Files (*.*)|OUT.*", Path(dir.path()), "JPG");
+    TOpenSaveDialog::TData data(0, "Binary Output Files (*.*)", {"OUT.*"}, Path(dir.path()), "JPG");
     QCOMPARE(TFileSaveDialog(nullptr, data).Execute(), 1);
     QVERIFY(script.Done());
     QCOMPARE(caption, QString("Save As"));
@@ -353,7 +355,7 @@ private slots:
     ModalScript script(2000);
     script.Then("save dialog", IsSaveDialog,
                 [&](QWidget* dialog) { TypeNameAndEnter(dialog, typed); });
-    TOpenSaveDialog::TData data(0, "All|*", Path(dir.path()), "JPG");
+    TOpenSaveDialog::TData data(0, "All", {"*"}, Path(dir.path()), "JPG");
     QCOMPARE(TFileSaveDialog(nullptr, data).Execute(), 1);
     QVERIFY(script.Done());
     QCOMPARE(data.FileName, Path(dir.filePath(chosen)));
@@ -364,7 +366,7 @@ private slots:
     ModalScript script;
     script.Then("save dialog", IsSaveDialog,
                 [](QWidget* dialog) { TypeNameAndEnter(dialog, "new/OUT.JPG"); });
-    TOpenSaveDialog::TData data(0, "All|*", Path(dir.path()), "JPG");
+    TOpenSaveDialog::TData data(0, "All", {"*"}, Path(dir.path()), "JPG");
     QCOMPARE(TFileSaveDialog(nullptr, data).Execute(), 1);
     QVERIFY(script.Done());
     QCOMPARE(data.FileName, Path(dir.filePath("new/OUT.JPG")));
@@ -384,7 +386,7 @@ private slots:
       QTest::keyClicks(dialog->findChild<QLineEdit*>("fileNameEdit"), "typed");
       PressKey(dialog, Qt::Key_Escape);
     });
-    TOpenSaveDialog::TData data(open ? TOpenSaveDialog::TData::FileMustExist : 0, "All|*", "",
+    TOpenSaveDialog::TData data(open ? TOpenSaveDialog::TData::FileMustExist : 0, "All", {"*"}, "",
                                 "B64");
     data.FileName = "left from before";
     int result =
@@ -404,7 +406,7 @@ private slots:
     ModalScript script;
     script.Then("open dialog", IsOpenDialog,
                 [&](QWidget* dialog) { TypeNameAndEnter(dialog, deep + "/PHOTO.B64"); });
-    TOpenSaveDialog::TData data(TOpenSaveDialog::TData::FileMustExist, "All|*", "", "B64");
+    TOpenSaveDialog::TData data(TOpenSaveDialog::TData::FileMustExist, "All", {"*"}, "", "B64");
     QCOMPARE(TFileOpenDialog(nullptr, data).Execute(), 1);
     QVERIFY(script.Done());
     QVERIFY(data.FileName.size() > 370);

@@ -236,9 +236,9 @@ TEST(BigFile, FiveGibibytesRoundTripWithFlatMemoryAndSteadyProgress) {
   SCOPED_TRACE("Percent while B64File encodes");
   {
     B64File file(big.c_str());
-    ASSERT_EQ(file.InputSize, kSize);
-    PercentWatch watch(file, file.EncodeDone);
-    EXPECT_EQ(file.Encode("/dev/null"), B64File::kDone);
+    ASSERT_EQ(file.InputSize(), kSize);
+    PercentWatch watch(file, file.EncodeDone());
+    EXPECT_EQ(file.Encode("/dev/null"), B64File::Outcome::Done);
     ExpectSteadyProgress(watch.Finish());
     EXPECT_EQ(file.Percent(), 100);
     EXPECT_EQ(file.Position(), kSize);
@@ -246,9 +246,9 @@ TEST(BigFile, FiveGibibytesRoundTripWithFlatMemoryAndSteadyProgress) {
   SCOPED_TRACE("Percent while B64File decodes");
   {
     B64File file(text.c_str());
-    ASSERT_EQ(file.InputSize, textSize);
-    PercentWatch watch(file, file.DecodeDone);
-    EXPECT_EQ(file.Decode("/dev/null"), B64File::kDone);
+    ASSERT_EQ(file.InputSize(), textSize);
+    PercentWatch watch(file, file.DecodeDone());
+    EXPECT_EQ(file.Decode("/dev/null"), B64File::Outcome::Done);
     ExpectSteadyProgress(watch.Finish());
     EXPECT_EQ(file.Percent(), 100);
     EXPECT_EQ(file.Position(), textSize);

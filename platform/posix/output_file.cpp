@@ -1,0 +1,434 @@
+#include "platform/posix/output_file.h"
+
+#include "platform/posix/extended_attributes.h"
+#include "platform/posix/path_walk.h"
+#include "platform/posix/syscalls.h"
+#include "platform/posix/temporary_names.h"
+
+#include <acl/libacl.h>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <ctime>
+#include <string_view>
+#include <sys/acl.h>
+#include <unistd.h>
+
+namespace sys = kestravo::sys;
+namespace walk = kestravo::walk;
+
+namespace {
+
+// A name for the new file while it is being written, unlikely to meet another: the target's
+// name (shortened so the whole stays within NAME_MAX) behind a dot, and a suffix from the process
+// id, a counter and the clock. Callers still create it exclusively and try again on EEXIST.
+std::string TemporaryNameFor(const std::string& target) {
+  static std::atomic<unsigned> counter{0};
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  char suffix[48];
+  std::snprintf(suffix, sizeof suffix, ".%x%x%lx.tmp", static_cast<unsigned>(getpid()),
+                counter.fetch_add(1, std::memory_order_relaxed),
+                static_cast<unsigned long>(now.tv_nsec));
+  std::string name(".");
+  name.append(target, 0, 200);
+  name.append(suffix);
+  return name;
+}
+
+constexpr int kNameAttempts = 100;
+
+// The mode of a file being written that no one else may open.
+constexpr mode_t kPrivateMode = 0600;
+
+// The process's umask, which only /proc tells without changing it (and so racing the other
+// threads); a private one when /proc cannot be read.
+mode_t CurrentUmask() {
+  const int fd = sys::Open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 077;
+  char text[4096];
+  const ssize_t size = sys::Read(fd, text, sizeof text - 1);
+  sys::Close(fd);
+  if (size <= 0) return 077;
+  const std::string_view status(text, static_cast<size_t>(size));
+  constexpr std::string_view kField = "\nUmask:";
+  const size_t at = status.find(kField);
+  if (at == std::string_view::npos) return 077;
+  size_t begin = at + kField.size();
+  while (begin < status.size() && (status[begin] == ' ' || status[begin] == '\t'))
+    ++begin;
+  unsigned mask = 0;
+  const auto [last, error] =
+      std::from_chars(status.data() + begin, status.data() + status.size(), mask, 8);
+  return error == std::errc() ? static_cast<mode_t>(mask & 0777) : 077;
+}
+
+// The permission bits the system gives a file made with mode 0666 in the directory: those of the
+// directory's default access control list where it has one (the umask does not count then), else
+// 0666 less the umask.
+mode_t NewFileMode(int directoryFd) {
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", directoryFd);
+  acl_t defaults = acl_get_file(self, ACL_TYPE_DEFAULT);
+  if (defaults == nullptr) return 0666 & ~CurrentUmask();
+  mode_t owner = 0;
+  mode_t group = 0;
+  mode_t mask = 0;
+  mode_t others = 0;
+  bool masked = false;
+  bool any = false;
+  acl_entry_t entry;
+  for (int which = ACL_FIRST_ENTRY; acl_get_entry(defaults, which, &entry) == 1;
+       which = ACL_NEXT_ENTRY) {
+    any = true;
+    acl_tag_t tag;
+    acl_permset_t permissions;
+    if (acl_get_tag_type(entry, &tag) != 0 || acl_get_permset(entry, &permissions) != 0) continue;
+    const mode_t bits = (acl_get_perm(permissions, ACL_READ) == 1 ? 4 : 0) |
+                        (acl_get_perm(permissions, ACL_WRITE) == 1 ? 2 : 0) |
+                        (acl_get_perm(permissions, ACL_EXECUTE) == 1 ? 1 : 0);
+    if (tag == ACL_USER_OBJ) owner = bits;
+    if (tag == ACL_GROUP_OBJ) group = bits;
+    if (tag == ACL_MASK) {
+      mask = bits;
+      masked = true;
+    }
+    if (tag == ACL_OTHER) others = bits;
+  }
+  acl_free(defaults);
+  if (!any) return 0666 & ~CurrentUmask();
+  return ((owner << 6) | ((masked ? mask : group) << 3) | others) & 0666;
+}
+
+// Whether the descriptor is open on that file, of whatever type.
+bool OpenOn(int fd, const struct stat& file) {
+  struct stat info;
+  return fd >= 0 && sys::Fstat(fd, &info) == 0 &&
+         (info.st_mode & S_IFMT) == (file.st_mode & S_IFMT) && info.st_dev == file.st_dev &&
+         info.st_ino == file.st_ino;
+}
+
+// Whether the descriptor is open on that regular file.
+bool SameFile(int fd, const struct stat& file) {
+  return S_ISREG(file.st_mode) && OpenOn(fd, file);
+}
+
+// The descriptor of this process that name in the directory stands for, when the directory is
+// this process's own /proc/self/fd and the descriptor is still open on file; -1 otherwise.
+int OwnDescriptor(int directoryFd, const std::string& name, const struct stat& file) {
+  int fd = -1;
+  const char* end = name.data() + name.size();
+  const auto [last, error] = std::from_chars(name.data(), end, fd);
+  if (error != std::errc() || last != end || fd < 0) return -1;
+  struct stat directory;
+  struct stat own;
+  if (sys::Fstat(directoryFd, &directory) != 0 ||
+      sys::FstatAt(AT_FDCWD, "/proc/self/fd", &own, 0) != 0 || directory.st_dev != own.st_dev ||
+      directory.st_ino != own.st_ino)
+    return -1;
+  return OpenOn(fd, file) ? fd : -1;
+}
+
+} // namespace
+
+TOutputFile::~TOutputFile() {
+  if (Descriptor >= 0 || DirectoryFd >= 0) Abandon();
+}
+
+bool TOutputFile::Open(const char* path, int inputFd) {
+  std::string directory;
+  if (!walk::SplitDirectoryAndName(path, directory, TargetName)) {
+    LastError = EISDIR;
+    return false;
+  }
+
+  int links = 0;
+  DirectoryFd = walk::OpenDirectory(AT_FDCWD, directory, links);
+  if (DirectoryFd < 0) return Refuse();
+  // Past FollowNameLinks the name is no link, except in /proc, whose links lead to open files, or
+  // when one has been put there since: that one is followed only as any other would be.
+  bool proc = false;
+  struct stat target;
+  int found = -1;
+  do {
+    if (!walk::FollowNameLinks(DirectoryFd, TargetName, links)) return Refuse();
+    proc = walk::OnProcFileSystem(DirectoryFd);
+    found = sys::FstatAt(DirectoryFd, TargetName.c_str(), &target, proc ? 0 : AT_SYMLINK_NOFOLLOW);
+  } while (found == 0 && S_ISLNK(target.st_mode));
+  if (found == 0) {
+    if (S_ISDIR(target.st_mode)) {
+      errno = EISDIR;
+      return Refuse();
+    }
+    // A name in /proc (/dev/stdout and /dev/fd/1 lead there) stands for a file that a process
+    // has open. One of this process's own descriptors that is open for writing is written
+    // through itself, as "-" is, so that the place and the append mode the shell gave it hold
+    // (a file opened for appending to that is also the input would grow as it is read). Any
+    // other regular file, one the process holds only for reading ("<") among them, is replaced
+    // under the name it has, as any output is: writing into it would change it before the
+    // conversion has succeeded.
+    if (S_ISREG(target.st_mode) && proc) {
+      const int own = OwnDescriptor(DirectoryFd, TargetName, target);
+      const int flags = own >= 0 ? sys::StatusFlags(own) : -1;
+      const bool writable = flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+      const bool input = SameFile(inputFd, target);
+      if (writable && input && (flags & O_APPEND) != 0) {
+        errno = kSameFileAsInput;
+        return Refuse();
+      }
+      if (writable && !input) {
+        Release();
+        Attach(own);
+        return true;
+      }
+      if (!FindFileName(target, input ? kSameFileAsInput : EBADF)) return Refuse();
+    }
+    // A socket cannot be opened by its name: one of this process's own, such as standard output
+    // on a socket that the caller gave it, is written through itself, as "-" is.
+    if (S_ISSOCK(target.st_mode) && proc) {
+      const int own = OwnDescriptor(DirectoryFd, TargetName, target);
+      if (own < 0) {
+        errno = ENXIO;
+        return Refuse();
+      }
+      Release();
+      Attach(own);
+      return true;
+    }
+    if (!walk::MayWriteExisting(DirectoryFd, target)) {
+      errno = EACCES;
+      return Refuse();
+    }
+    if (!S_ISREG(target.st_mode)) return WriteThrough(proc ? 0 : O_NOFOLLOW);
+    // Replacing a file needs only the directory's permission, but a file the user may not write
+    // is not ours to replace.
+    if (sys::AccessAt(DirectoryFd, TargetName.c_str(), W_OK, AT_EACCESS) != 0) return Refuse();
+    KeepMode = true;
+    TargetMode = target.st_mode & 07777;
+    TargetOwner = target.st_uid;
+    TargetGroup = target.st_gid;
+  } else if (errno != ENOENT) {
+    return Refuse();
+  }
+
+  if (!OpenTemporary()) return Refuse();
+  Replacing = true;
+  OwnsDescriptor = true;
+  if (KeepMode && !KeepOwner()) return Refuse();
+  return true;
+}
+
+bool TOutputFile::WriteThrough(int flags) {
+  Descriptor = sys::OpenAt(DirectoryFd, TargetName.c_str(), O_WRONLY | O_CLOEXEC | flags);
+  if (Descriptor < 0) return Refuse();
+  OwnsDescriptor = true;
+  sys::Close(DirectoryFd);
+  DirectoryFd = -1;
+  return true;
+}
+
+// The output leads through /proc to a regular file that a process has open: moves DirectoryFd
+// and TargetName to the name that file has, and target to what it is there. False with errno set
+// to missing when it has no such name any more (removed or moved since it was opened, or out of
+// this process's sight).
+bool TOutputFile::FindFileName(struct stat& target, int missing) {
+  char name[PATH_MAX];
+  const ssize_t size = sys::ReadLinkAt(DirectoryFd, TargetName.c_str(), name, sizeof name);
+  std::string directory;
+  if (size > 0 && static_cast<size_t>(size) < sizeof name && name[0] == '/' &&
+      walk::SplitDirectoryAndName(std::string_view(name, static_cast<size_t>(size)), directory,
+                                  TargetName)) {
+    int links = 0;
+    const int found = walk::OpenDirectory(AT_FDCWD, directory, links);
+    if (found >= 0) {
+      sys::Close(DirectoryFd);
+      DirectoryFd = found;
+      struct stat named;
+      if (sys::FstatAt(DirectoryFd, TargetName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISREG(named.st_mode) && named.st_dev == target.st_dev &&
+          named.st_ino == target.st_ino) {
+        target = named;
+        return true;
+      }
+    }
+  }
+  errno = missing;
+  return false;
+}
+
+// The name of the file to replace as a path the attribute calls take, which have no form that
+// starts from a directory's descriptor.
+std::string TOutputFile::ReplacedPath() const {
+  return "/proc/self/fd/" + std::to_string(DirectoryFd) + "/" + TargetName;
+}
+
+// Gives the new file the old one's owner and group. A user who may not give the file away keeps
+// it as their own; set-user-ID and set-group-ID bits then go, since they would lend the new
+// owner's rights to whoever runs the file. The permission bits come only at Close, once the file
+// is whole: until then no one else may open it, and the system would take set-id bits away again
+// on every write of a user who is not root.
+bool TOutputFile::KeepOwner() {
+  struct stat made;
+  if (sys::Fstat(Descriptor, &made) != 0) return false;
+  const bool ownerKept = made.st_uid == TargetOwner ||
+                         sys::Fchown(Descriptor, TargetOwner, static_cast<gid_t>(-1)) == 0;
+  const bool groupKept = made.st_gid == TargetGroup ||
+                         sys::Fchown(Descriptor, static_cast<uid_t>(-1), TargetGroup) == 0;
+  OwnerKept = ownerKept;
+  if (!ownerKept) TargetMode &= ~unsigned{S_ISUID | S_ISGID};
+  if (!groupKept) TargetMode &= ~unsigned{S_ISGID};
+  return true;
+}
+
+void TOutputFile::Attach(int fd) {
+  Descriptor = fd;
+  OwnsDescriptor = false;
+  Replacing = false;
+}
+
+bool TOutputFile::OpenTemporary() {
+  // An unnamed file vanishes by itself if the program dies before it is linked in, and no one
+  // else can open it: a new one is made as the system makes any new file. A named one, and one
+  // that is to replace a file, is the user's alone until Close gives it its mode.
+  Descriptor = sys::OpenAt(DirectoryFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                           KeepMode ? kPrivateMode : 0666);
+  if (Descriptor >= 0) {
+    Unnamed = true;
+    ModeAtClose = KeepMode;
+    return true;
+  }
+  if (!KeepMode) TargetMode = NewFileMode(DirectoryFd);
+  ModeAtClose = true;
+  return CreateNamedTemporary();
+}
+
+bool TOutputFile::CreateNamedTemporary() {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string name = TemporaryNameFor(TargetName);
+    // Known before it exists, so that no signal finds the file made and not yet known. The name
+    // holds the process id: one that exists already is a leftover of this process.
+    TemporarySlot = RememberTemporaryName(DirectoryFd, name);
+    Descriptor = sys::OpenAt(DirectoryFd, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC,
+                             kPrivateMode);
+    if (Descriptor >= 0) {
+      TemporaryName = std::move(name);
+      return true;
+    }
+    ForgetTemporary();
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+bool TOutputFile::LinkTemporary() {
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", Descriptor);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string name = TemporaryNameFor(TargetName);
+    TemporarySlot = RememberTemporaryName(DirectoryFd, name);
+    int linked = sys::LinkAt(AT_FDCWD, self, DirectoryFd, name.c_str(), AT_SYMLINK_FOLLOW);
+    // Without /proc the descriptor itself can be linked, by a process allowed to.
+    if (linked != 0 && errno == ENOENT)
+      linked = sys::LinkAt(Descriptor, "", DirectoryFd, name.c_str(), AT_EMPTY_PATH);
+    if (linked == 0) {
+      TemporaryName = std::move(name);
+      Unnamed = false;
+      return true;
+    }
+    ForgetTemporary();
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+bool TOutputFile::Write(const void* buffer, size_t count) {
+  if (sys::WriteAll(Descriptor, buffer, count) != 0) {
+    LastError = errno;
+    return false;
+  }
+  // The disk writes what is written while the conversion goes on, instead of all of it in the
+  // flush at Close. The flush stays: only it makes the file durable.
+  Written += count;
+  if (Replacing && Written - WritebackFrom >= kWritebackStep) {
+    sys::StartWriteback(Descriptor, static_cast<off_t>(WritebackFrom),
+                        static_cast<off_t>(Written - WritebackFrom));
+    WritebackFrom = Written;
+  }
+  return true;
+}
+
+TOutputFile::CloseResult TOutputFile::Close(const std::atomic<bool>* stop) {
+  if (Descriptor < 0) return CloseResult::NotOpen;
+  if (!Replacing) {
+    const int fd = Descriptor;
+    Descriptor = -1;
+    if (OwnsDescriptor && sys::Close(fd) != 0) return Fail();
+    return CloseResult::Closed;
+  }
+  if (ModeAtClose && sys::Fchmod(Descriptor, TargetMode) != 0) return Fail();
+  // The replaced file's access control list and attributes, which may say who else may read it,
+  // come with the file's bits and before it is flushed.
+  if (KeepMode && !CarryAttributes(ReplacedPath(), Descriptor,
+                                   OwnerKept ? Capabilities::Keep : Capabilities::Drop))
+    return Fail();
+  if (sys::Fsync(Descriptor) != 0) return Fail();
+  if (Unnamed && !LinkTemporary()) return Fail();
+  const int fd = Descriptor;
+  Descriptor = -1;
+  if (sys::Close(fd) != 0) return Fail();
+  if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+    Release();
+    return CloseResult::Stopped;
+  }
+  if (sys::RenameAt(DirectoryFd, TemporaryName.c_str(), DirectoryFd, TargetName.c_str()) != 0)
+    return Fail();
+  TemporaryName.clear();
+  // The new name is only durable once the directory is; a file system that cannot flush a
+  // directory says EINVAL, and then there is nothing more to do.
+  const bool durable = sys::Fsync(DirectoryFd) == 0 || errno == EINVAL;
+  if (!durable) LastError = errno;
+  Release();
+  return durable ? CloseResult::Closed : CloseResult::Failed;
+}
+
+TOutputFile::CloseResult TOutputFile::Abandon() {
+  CloseResult closed = CloseResult::NotOpen;
+  if (Descriptor >= 0) {
+    closed =
+        !OwnsDescriptor || sys::Close(Descriptor) == 0 ? CloseResult::Closed : CloseResult::Failed;
+    Descriptor = -1;
+  }
+  Release();
+  return closed;
+}
+
+bool TOutputFile::Refuse() {
+  Fail();
+  return false;
+}
+
+// Records errno, then takes back whatever was begun.
+TOutputFile::CloseResult TOutputFile::Fail() {
+  LastError = errno;
+  if (Descriptor >= 0 && OwnsDescriptor) sys::Close(Descriptor);
+  Descriptor = -1;
+  Release();
+  return CloseResult::Failed;
+}
+
+void TOutputFile::Release() {
+  if (!TemporaryName.empty() && DirectoryFd >= 0)
+    sys::UnlinkAt(DirectoryFd, TemporaryName.c_str(), 0);
+  TemporaryName.clear();
+  ForgetTemporary();
+  if (DirectoryFd >= 0) sys::Close(DirectoryFd);
+  DirectoryFd = -1;
+  Unnamed = false;
+}
+
+void TOutputFile::ForgetTemporary() {
+  ForgetTemporaryName(TemporarySlot);
+  TemporarySlot = -1;
+}
