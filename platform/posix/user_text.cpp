@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 
 #ifndef KESTRAVO_LOCALE_DIR
-#error "KESTRAVO_LOCALE_DIR must name where the tools' catalogs are installed"
+#error "KESTRAVO_LOCALE_DIR must name where the tools' catalogs are installed, from the prefix"
 #endif
 
 namespace kestravo {
@@ -44,10 +44,14 @@ bool IsFolder(const std::string& path) {
 
 } // namespace
 
+// Installed, the executable is in <prefix>/bin and the catalogs in <prefix>/share/locale, which
+// holds for a package and for an install under any prefix alike.
 void OpenToolCatalog() {
   std::setlocale(LC_MESSAGES, "");
-  const std::string beside = ExecutableFolder() + "/locale";
-  bindtextdomain(kDomain, IsFolder(beside) ? beside.c_str() : KESTRAVO_LOCALE_DIR);
+  const std::string folder = ExecutableFolder();
+  const std::string beside = folder + "/locale";
+  const std::string installed = folder + "/../" KESTRAVO_LOCALE_DIR;
+  bindtextdomain(kDomain, IsFolder(beside) ? beside.c_str() : installed.c_str());
 }
 
 void SetTextCatalog(TextCatalog catalog) {

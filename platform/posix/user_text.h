@@ -17,7 +17,8 @@ using TextCatalog = std::string (*)(const char* context, const char* source);
 
 // Makes the tools speak the session's language: messages follow LC_MESSAGES (and LANGUAGE),
 // from a "locale" folder beside the executable when there is one, as in a build tree, else from
-// where the catalogs are installed. Call once at start, before any thread runs.
+// where the catalogs are installed beside it (share/locale of its prefix). Call once at start,
+// before any thread runs.
 void OpenToolCatalog();
 
 // Replaces the catalog, for the desktop program; nullptr goes back to gettext's.

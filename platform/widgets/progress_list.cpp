@@ -79,7 +79,11 @@ public:
     Stop->setFixedWidth(Stop->fontMetrics().horizontalAdvance(Stop->text()) + 24);
     Stop->setAutoDefault(false);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 2, 6, 2);
+    // The margins follow the font, as the bar and the button do.
+    const QFontMetrics metrics = fontMetrics();
+    const int across = std::max(6, metrics.averageCharWidth());
+    const int down = std::max(2, metrics.height() / 8);
+    layout->setContentsMargins(across, down, across, down);
     layout->addWidget(Names, 1);
     layout->addWidget(Bar);
     layout->addWidget(Stop);
@@ -117,14 +121,18 @@ public:
 
 class ListWidget : public QStackedWidget {
 public:
-  ListWidget(QWidget* parent, const QString& title, const QString& emptyText)
-      : QStackedWidget(parent) {
-    auto* empty = new QLabel(emptyText, this);
-    empty->setAlignment(Qt::AlignCenter);
-    empty->setWordWrap(true);
-    empty->setMargin(6);
-    empty->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    addWidget(empty);
+  ListWidget(QWidget* parent, const QString& title, const QString& emptyText,
+             const QString& stopText)
+      : QStackedWidget(parent), StopText(stopText) {
+    Empty = new QLabel(emptyText, this);
+    Empty->setAlignment(Qt::AlignCenter);
+    Empty->setWordWrap(true);
+    Empty->setMargin(6);
+    Empty->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    addWidget(Empty);
+    NoteTimer.setSingleShot(true);
+    QObject::connect(&NoteTimer, &QTimer::timeout, this,
+                     [this, emptyText] { Empty->setText(emptyText); });
 
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -150,6 +158,17 @@ public:
   }
 
   QSize minimumSizeHint() const override { return {0, 0}; }
+  // Room for one row of short names at the font in use, such as "photo.jpg → photo.b64": the
+  // least that a window showing the list should offer.
+  QSize sizeHint() const override {
+    if (!Sample) {
+      Sample = std::make_unique<RowWidget>(nullptr, StopText, [] {});
+      Sample->setFont(font());
+      Sample->Names->SetNames(QStringLiteral("photo.jpg"), QStringLiteral("photo.b64"));
+    }
+    const QMargins column = Column->contentsMargins();
+    return Sample->sizeHint().grownBy(QMargins(0, column.top(), 0, column.bottom()));
+  }
 
   void SetRows(const std::vector<TProgressList::TRow>& rows, const QString& stopText,
                const std::function<void(std::uint32_t)>& onStop) {
@@ -182,11 +201,22 @@ public:
 
   std::size_t Count() const { return Shown.size(); }
 
+  void ShowNote(const QString& note, std::chrono::milliseconds shown) {
+    Empty->setText(note);
+    NoteTimer.start(shown);
+  }
+
+  QString EmptyText() const { return Empty->text(); }
+
   QTimer Timer;
 
 private:
+  QLabel* Empty = nullptr;
+  QTimer NoteTimer;
   RowsWidget* Rows = nullptr;
   QVBoxLayout* Column = nullptr;
+  const QString StopText;
+  mutable std::unique_ptr<RowWidget> Sample;
   std::map<std::uint32_t, RowWidget*> Shown;
 };
 
@@ -219,14 +249,23 @@ std::size_t TProgressList::GetCount() const {
   return list ? list->Count() : 0;
 }
 
+void TProgressList::ShowNote(const char* note, std::chrono::milliseconds shown) {
+  if (auto* list = dynamic_cast<ListWidget*>(GetWidget())) list->ShowNote(FromText(note), shown);
+}
+
+std::string TProgressList::GetEmptyText() const {
+  auto* list = dynamic_cast<ListWidget*>(GetWidget());
+  return list ? ToText(list->EmptyText()).toStdString() : EmptyText;
+}
+
 QWidget* TProgressList::CreateControlWidget(QWidget* parentWidget) {
   static const bool factoryInstalled = [] {
     QAccessible::installFactory(ListAccessibleFactory);
     return true;
   }();
   (void)factoryInstalled;
-  auto* list =
-      new ListWidget(parentWidget, FromText(GetCaption().c_str()), FromText(EmptyText.c_str()));
+  auto* list = new ListWidget(parentWidget, FromText(GetCaption().c_str()),
+                              FromText(EmptyText.c_str()), FromText(StopText.c_str()));
   QObject::connect(&list->Timer, &QTimer::timeout, list, [this] { Refresh(); });
   // The rows of tasks that run already show as soon as the window does.
   QTimer::singleShot(0, list, [this] { Refresh(); });

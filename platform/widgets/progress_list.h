@@ -1,15 +1,16 @@
 // TProgressList: a control that lists tasks in progress, one row each: what the task reads, an
 // arrow, what it writes, its percentage on a small bar, and a Stop button. With no rows it shows
-// one line of text, centred. The rows scroll when they do not all fit; the control never asks
-// its window to grow. It asks its source for the rows when Refresh is called and, while it shows
+// one line of text, centred. Its size hint is one row of short names at the font in use; the
+// rows scroll when they do not all fit, and the control never asks its window to grow. It asks its source for the rows when Refresh is called and, while it shows
 // any, ten times a second, so that the percentages keep up. A Stop button posts the stop
 // message with its row's number to the parent window, once. Screen readers find a list whose
 // items are named by their text, each with its bar and a button named by its text and the input.
-// Runs on the window thread.
+// A short note may take the place of that line for a while. Runs on the window thread.
 #pragma once
 
 #include "platform/widgets/control.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -38,6 +39,13 @@ public:
 
   // The rows shown.
   std::size_t GetCount() const;
+
+  // Shows `note` in place of the line shown when there are no rows, for `shown`; then that line
+  // comes back. A later note replaces an earlier one and its time. Does nothing while there is
+  // no window.
+  void ShowNote(const char* note, std::chrono::milliseconds shown);
+  // The line shown when there are no rows: the note while one shows.
+  std::string GetEmptyText() const;
 
   // How often the rows are asked for while there are any.
   static constexpr int kRefreshInterval = 100; // milliseconds

@@ -12,7 +12,7 @@
 #include <mutex>
 
 #ifndef KESTRAVO_TRANSLATIONS_DIR
-#error "KESTRAVO_TRANSLATIONS_DIR must name where the program's catalogs are installed"
+#error "KESTRAVO_TRANSLATIONS_DIR must name where the program's catalogs are installed, from the prefix"
 #endif
 
 namespace {
@@ -50,14 +50,24 @@ void Install(Catalogs& catalogs) {
 
 } // namespace
 
-QString InstalledTranslationsFolder() {
-  return QStringLiteral(KESTRAVO_TRANSLATIONS_DIR);
-}
+namespace {
 
 // The executable's folder from the system, since the application may not have started yet.
-QString BuildTranslationsFolder() {
+QString ExecutableFolder() {
   const QFileInfo executable(QStringLiteral("/proc/self/exe"));
-  return QFileInfo(executable.symLinkTarget()).absolutePath() + QStringLiteral("/translations");
+  return QFileInfo(executable.symLinkTarget()).absolutePath();
+}
+
+} // namespace
+
+// Installed, the executable is in <prefix>/bin and the catalogs under <prefix>/share, which holds
+// for a package and for an install under any prefix alike.
+QString InstalledTranslationsFolder() {
+  return QDir::cleanPath(ExecutableFolder() + QStringLiteral("/../" KESTRAVO_TRANSLATIONS_DIR));
+}
+
+QString BuildTranslationsFolder() {
+  return ExecutableFolder() + QStringLiteral("/translations");
 }
 
 void LoadTranslations() {

@@ -33,6 +33,7 @@ std::string Translate(const char* context, const char* source);
 // texts keep the program's own form.
 std::string LocaleDateText(int year, unsigned month, unsigned day);
 
-// The folder of the installed catalogs, and the one in a build tree, beside the executable.
+// The folder of the installed catalogs (share/kestravo/translations of the executable's
+// prefix), and the one in a build tree, beside the executable.
 QString InstalledTranslationsFolder();
 QString BuildTranslationsFolder();

@@ -15,7 +15,9 @@
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -125,6 +127,26 @@ TEST_P(FileFaultTest, AStopDuringTheFinalFlushKeepsTheOldFile) {
   EXPECT_EQ(File->FailureText(), "");
   EXPECT_FALSE(gRenamedAfterStop);
   ExpectOldFileKept();
+}
+
+// A pipe whose reader has gone, in a program that ignores SIGPIPE (the desktop program does, so
+// that one job's pipe does not end every job): the write fails, and says why.
+TEST(OutputPipe, AReaderThatWentAwayIsAFailedWrite) {
+  struct sigaction ignored {};
+  struct sigaction old {};
+  ignored.sa_handler = SIG_IGN;
+  sigemptyset(&ignored.sa_mask);
+  ASSERT_EQ(sigaction(SIGPIPE, &ignored, &old), 0);
+  TempDir dir;
+  WriteFile(dir.Path("in"), "some bytes");
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  close(pipe[0]);
+  B64File file(dir.Path("in").c_str());
+  EXPECT_EQ(file.Encode(pipe[1], "/tmp/fifo"), B64File::Outcome::OutputNotWritten);
+  EXPECT_EQ(file.FailureText(), "Cannot write /tmp/fifo: Broken pipe");
+  close(pipe[1]);
+  sigaction(SIGPIPE, &old, nullptr);
 }
 
 int FsyncFailingOnDirectories(int fd) {

@@ -7,6 +7,7 @@
 #include "support/qtest_registry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -73,6 +74,34 @@ private slots:
     QVERIFY(slotEmpty);
   }
 
+  // With an 18 point font the window starts large enough for its whole menu bar (About in
+  // sight, not behind the bar's overflow) and one job row of short names.
+  void WindowGrowsToFitALargeFont() {
+    const QFont saved = QApplication::font();
+    QFont large = saved;
+    large.setPointSizeF(18);
+    QApplication::setFont(large);
+    QSize size;
+    QRect about;
+    QRect bar;
+    QSize client;
+    QSize clientNeeds;
+    RunApplication([&](B64Frame& frame) {
+      auto* window = static_cast<QMainWindow*>(frame.GetWidget());
+      size = window->size();
+      bar = window->menuBar()->rect();
+      about = window->menuBar()->actionGeometry(ActionWithId(window, kCmAbout));
+      client = window->centralWidget()->size();
+      clientNeeds = window->centralWidget()->sizeHint();
+      frame.CloseWindow(0);
+    });
+    QApplication::setFont(saved);
+    QVERIFY(size.width() > 300);
+    QVERIFY2(bar.contains(about), "About is not on the menu bar");
+    QVERIFY(client.width() >= clientNeeds.width());
+    QVERIFY(client.height() >= clientNeeds.height());
+  }
+
   void MenuIsMenuOne() {
     QStringList lines;
     RunApplication([&](B64Frame& frame) {
@@ -89,6 +118,11 @@ private slots:
                         line("&File", "&Encode", kCmEncode, "command Ctrl+E"),
                         line("&File", "", kMenuSeparator, "separator disabled"),
                         line("&File", "E&xit", kCmExit, "command Ctrl+Q"),
+                        line("bar", "&Edit", kEditSubmenu, "submenu"),
+                        line("&Edit", "&Paste", kCmPaste, "command Ctrl+V"),
+                        line("&Edit", "&Copy as Base64...", kCmCopyAsBase64,
+                             "command Ctrl+Shift+C"),
+                        line("&Edit", "Copy as &Data URI...", kCmCopyAsDataUri, "command"),
                         line("bar", "&Configuration", kCmConfiguration, "command"),
                         line("bar", "&About", kCmAbout, "command"),
                     }));
@@ -116,7 +150,7 @@ private slots:
           }
         };
     walk(menu->Items);
-    QCOMPARE(commands, 5);
+    QCOMPARE(commands, 8);
     const TEventEntry* finished = frame.Find(WM_USER, 0);
     QVERIFY(finished);
     QCOMPARE(finished->Kind, THandlerKind::Message);
