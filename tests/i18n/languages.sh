@@ -2,7 +2,7 @@
 # The desktop program in a German or French session, under Xvfb: the main window, its File menu,
 # Configuration, About, a failure box, Qt's open dialog and its refusal of a missing name each
 # show with their titles in the session's language. With E2E_SHOTS set, a screenshot of each
-# goes there as LANGUAGE-WHAT.png.
+# goes there as LANGUAGE-WHAT.png, taken under openbox.
 # Usage: languages.sh KESTRAVO de|fr
 set -eu
 program=$1
@@ -25,6 +25,10 @@ esac
 unset LC_ALL LANGUAGE LC_MESSAGES
 
 e2e_start_xvfb
+# Screenshots show the windows' titles too, which a window manager draws.
+if [ -n "${E2E_SHOTS:-}" ]; then
+  e2e_start_openbox
+fi
 # A file that cannot be read when it is given: the program says so in a box of its own.
 e2e_start_program "$program" "$E2E_DIR/missing.b64"
 frame=$(e2e_wait_window "$main")
