@@ -1,16 +1,22 @@
 #!/bin/bash
-# Times kestravo-cli beside cp, base64, openssl base64 and Python's base64 module on files in
-# tmpfs and prints one table: the median wall time, the ratio to cp of a file the size of the
+# Times kestravo-cli beside the floors, cp, base64, openssl base64 and Python's base64 module and
+# prints one table a section: the median wall time, the ratio to cp of a file the size of the
 # output and to the write floor (only writing that many bytes), the spread of the runs, and the
-# peak resident memory. The floors, cp and kestravo-cli run in turn, round after round, so that
-# they meet the same load. Checks on the way that every conversion is exact. Last, the desktop
-# program's job list: a thousand jobs of 4 KiB one after another, offscreen.
+# peak resident memory. The rows of a section run in turn, round after round, so that they meet
+# the same load. The sections: encode and decode of 76-column CR LF text beside the other tools;
+# every layout of text, encoded (where kestravo-cli writes it) and decoded, each beside its floor;
+# the same on a disk beside a floor that writes and syncs; the same again with stress-ng keeping
+# every core busy; small files (one 4 KiB file, a thousand in a row) beside coreutils base64;
+# memory; the desktop program's job list. Last, each target with its figure. Checks on the way
+# that every conversion is exact.
 #
 # Usage: bench/compare.sh [path/to/kestravo-cli [path/to/desktop_jobs_bench]]
 #   SIZE_MIB  size of the random input in MiB (256)
 #   RUNS      runs per row, the median is shown (5)
 #   BIG_MIB   size of the sparse input for the memory rows in MiB (4096; 0 leaves them out)
 #   BENCH_DIR where the files are made (/dev/shm)
+#   DISK_DIR  a directory on a disk for the disk rows (/var/tmp; empty leaves them out)
+#   BUSY      1 runs the busy rows beside stress-ng --cpu N, N the cores (1; 0 leaves them out)
 set -euo pipefail
 
 cli=$(realpath "${1:-build/release/bin/kestravo-cli}")
@@ -92,8 +98,10 @@ check() { # check WHAT FILE EXPECTED
   fi
 }
 
-row() { # row LABEL seconds x-cp x-floor spread rss [extra]
-  printf '  %-40s %8s %6s %7s %13s %7s MiB %s\n' "$1" "$2" "$3" "$4" "$5" "$6" "${7:-}"
+row() { # row LABEL seconds x-cp x-floor spread rss [extra]; an rss of "-" is left out
+  local rss="$6 MiB"
+  [[ $6 == - ]] && rss=
+  printf '  %-48s %8s %6s %7s %13s %11s %s\n' "$1" "$2" "$3" "$4" "$5" "$rss" "${7:-}"
 }
 
 # ---- the files ----
@@ -108,7 +116,7 @@ sed 's/^\(.\{38\}\)/\1 /' crlf76.b64 >stray.b64
 
 echo "kestravo-cli beside common tools: $size MiB of random bytes, files on $(df --output=fstype . | tail -n 1) ($(dirname "$dir")), median of $runs runs"
 echo "machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores; kernel $(uname -r)"
-printf '  %-40s %8s %6s %7s %13s %11s\n' "" "seconds" "x cp" "x floor" "spread" "peak RSS"
+printf '  %-48s %8s %6s %7s %13s %11s\n' "" "seconds" "x cp" "x floor" "spread" "peak RSS"
 
 # section TITLE INPUT OUTPUT NAME COMMAND...: starts a section whose rows are compared with cp
 # of OUTPUT, a file the size of their output, and with the write floor, only writing that many
@@ -155,7 +163,6 @@ tool() {
 section "encode of $size MiB to 76-column text ($(mib crlf76.b64) MiB)" random.bin crlf76.b64 \
   "kestravo-cli encode (CR LF)" "$cli" encode random.bin out.tmp
 cpEncode=$base
-floorEncode=$floor
 kestravoEncode=$seconds
 tool "base64 -w 76 (LF)" lf76.b64 sh -c 'exec base64 -w 76 random.bin >out.tmp'
 base64Encode=$seconds
@@ -166,7 +173,6 @@ tool "python3 base64.encode (LF)" lf76.b64 python3 -c \
 section "decode of 76-column CR LF text to $size MiB" crlf76.b64 random.bin \
   "kestravo-cli decode" "$cli" decode crlf76.b64 out.tmp
 cpDecode=$base
-floorDecode=$floor
 kestravoDecode=$seconds
 tool "base64 -d -i" random.bin sh -c 'exec base64 -d -i crlf76.b64 >out.tmp'
 base64Decode=$seconds
@@ -174,21 +180,201 @@ tool "openssl base64 -d" random.bin openssl base64 -d -in crlf76.b64 -out out.tm
 tool "python3 base64.decode" random.bin python3 -c \
   'import base64, sys; base64.decode(open(sys.argv[1], "rb"), open(sys.argv[2], "wb"))' crlf76.b64 out.tmp
 
-# ---- decode of other text ----
-printf '%-98s %s\n' "kestravo-cli decode of other text to $size MiB" "x clean"
-for variant in "lf76.b64:LF line ends, 76 columns" "cr76.b64:CR line ends, 76 columns" \
-  "lf64.b64:LF line ends, 64 columns" "lf50.b64:LF line ends, 50 columns (groups across)" \
-  "oneline.b64:one line, no line ends" "stray.b64:CR LF, 76 columns, a blank in each line"; do
-  file=${variant%%:*}
-  measure out.tmp "$cli" decode "$file" out.tmp
-  check "kestravo-cli decode $file" out.tmp random.bin
-  row "${variant#*:}" "$seconds" "$(ratio "$seconds" "$cpDecode")" "$(ratio "$seconds" "$floorDecode")" \
-    "$spread" "$rss" "$(ratio "$seconds" "$kestravoDecode")"
+# ---- every layout ----
+# The layouts of text: the file, the encode options that write it ("-" where kestravo-cli writes
+# no such text), and the name.
+layouts=(
+  "crlf76.b64::CR LF, 76 columns"
+  "lf76.b64:--lf:LF, 76 columns"
+  "lf64.b64:--lf -w 64:LF, 64 columns"
+  "oneline.b64:-w 0:one line"
+  "cr76.b64:-:CR only, 76 columns"
+  "lf50.b64:--lf -w 50:LF, 50 columns (groups across line ends)"
+  "stray.b64:-:CR LF, 76 columns, a blank in each line"
+)
+head -c 4096 random.bin >tiny.bin
+# writes OPTIONS: whether kestravo-cli knows the encode options (a later version may add them).
+writes() {
+  # shellcheck disable=SC2086 # the options split into words
+  [[ $1 != - ]] && "$cli" encode $1 tiny.bin - >/dev/null 2>&1
+}
+declare -A ratio_of # each kestravo-cli row's ratio to its floor, for the targets
+echo "every layout: kestravo-cli encode (where it writes the layout) and decode, each beside its floor"
+names=()
+for ((n = 0; n < ${#layouts[@]}; n++)); do
+  IFS=: read -r file options label <<<"${layouts[n]}"
+  if ! writes "$options"; then
+    [[ $options == - ]] || echo "  (kestravo-cli encode takes no $options: that row is left out)"
+    continue
+  fi
+  # shellcheck disable=SC2086
+  "$cli" encode $options random.bin "enc$n.b64"
+  "$cli" decode "enc$n.b64" out.tmp
+  check "kestravo-cli encode $options, decoded again" out.tmp random.bin
+  declare -n floorRun=run_floor$n encodeRun=run_enc$n
+  # shellcheck disable=SC2034 # run by together
+  floorRun=(dd if=/dev/zero of=out.tmp bs=1M count="$(stat -c %s "enc$n.b64")" iflag=count_bytes status=none)
+  # shellcheck disable=SC2034,SC2206 # the options split into words
+  encodeRun=("$cli" encode $options random.bin out.tmp)
+  unset -n floorRun encodeRun
+  names+=("floor$n" "enc$n")
 done
+together out.tmp "${names[@]}"
+for name in "${names[@]}"; do
+  n=${name//[a-z]/}
+  IFS=: read -r file options label <<<"${layouts[n]}"
+  if [[ $name == floor* ]]; then
+    row "write only, $(mib "enc$n.b64") MiB" "${seconds_of[$name]}" "" 1.00 "${spread_of[$name]}" "${rss_of[$name]}"
+  else
+    ratio_of["encode $label"]=$(ratio "${seconds_of[$name]}" "${seconds_of[floor$n]}")
+    row "encode ${options:-(no option)}: $label" "${seconds_of[$name]}" "" "${ratio_of["encode $label"]}" \
+      "${spread_of[$name]}" "${rss_of[$name]}"
+  fi
+  rm -f "enc$n.b64"
+done
+
+# shellcheck disable=SC2034 # run by together
+run_floor=(dd if=/dev/zero of=out.tmp bs=1M count="$(stat -c %s random.bin)" iflag=count_bytes status=none)
+names=(floor)
+for ((n = 0; n < ${#layouts[@]}; n++)); do
+  IFS=: read -r file options label <<<"${layouts[n]}"
+  declare -n decodeRun=run_dec$n
+  # shellcheck disable=SC2034 # run by together
+  decodeRun=("$cli" decode "$file" out.tmp)
+  unset -n decodeRun
+  names+=("dec$n")
+done
+together out.tmp "${names[@]}"
+row "write only, $(mib random.bin) MiB" "${seconds_of[floor]}" "" 1.00 "${spread_of[floor]}" "${rss_of[floor]}"
+for ((n = 0; n < ${#layouts[@]}; n++)); do
+  IFS=: read -r file options label <<<"${layouts[n]}"
+  "$cli" decode "$file" out.tmp
+  check "kestravo-cli decode $file" out.tmp random.bin
+  ratio_of["decode $label"]=$(ratio "${seconds_of[dec$n]}" "${seconds_of[floor]}")
+  row "decode: $label" "${seconds_of[dec$n]}" "" "${ratio_of["decode $label"]}" "${spread_of[dec$n]}" \
+    "${rss_of[dec$n]}"
+done
+
+# ---- a disk ----
+# On a disk the output is flushed before it is put in place, so the floor writes and syncs.
+disk=${DISK_DIR-/var/tmp}
+if [[ -n $disk ]]; then
+  here=$(mktemp -d "$disk/kestravo-bench.XXXXXX")
+  trap 'rm -rf "$dir" "$here"' EXIT
+  cp random.bin crlf76.b64 "$here"
+  (
+    cd "$here"
+    # shellcheck disable=SC2034 # run by together
+    run_syncenc=(dd if=/dev/zero of=out.tmp bs=1M count="$(stat -c %s crlf76.b64)" iflag=count_bytes conv=fsync status=none)
+    # shellcheck disable=SC2034
+    run_enc=("$cli" encode random.bin out.tmp)
+    # shellcheck disable=SC2034
+    run_syncdec=(dd if=/dev/zero of=out.tmp bs=1M count="$(stat -c %s random.bin)" iflag=count_bytes conv=fsync status=none)
+    # shellcheck disable=SC2034
+    run_dec=("$cli" decode crlf76.b64 out.tmp)
+    together out.tmp syncenc enc syncdec dec
+    echo "on a disk ($(df --output=fstype . | tail -n 1), $disk): the floor writes the output's size and syncs it"
+    row "write and sync, $(mib crlf76.b64) MiB" "${seconds_of[syncenc]}" "" 1.00 "${spread_of[syncenc]}" "${rss_of[syncenc]}"
+    row "encode, 76 columns CR LF" "${seconds_of[enc]}" "" "$(ratio "${seconds_of[enc]}" "${seconds_of[syncenc]}")" \
+      "${spread_of[enc]}" "${rss_of[enc]}"
+    row "write and sync, $(mib random.bin) MiB" "${seconds_of[syncdec]}" "" 1.00 "${spread_of[syncdec]}" "${rss_of[syncdec]}"
+    row "decode of 76-column CR LF text" "${seconds_of[dec]}" "" "$(ratio "${seconds_of[dec]}" "${seconds_of[syncdec]}")" \
+      "${spread_of[dec]}" "${rss_of[dec]}"
+    printf '%s %s\n' "$(ratio "${seconds_of[enc]}" "${seconds_of[syncenc]}")" \
+      "$(ratio "${seconds_of[dec]}" "${seconds_of[syncdec]}")" >disk.txt
+  )
+  read -r diskEncode diskDecode <"$here/disk.txt"
+  ratio_of["disk encode"]=$diskEncode
+  ratio_of["disk decode"]=$diskDecode
+  rm -rf "$here"
+fi
+
+# ---- a busy machine ----
+if [[ ${BUSY:-1} != 0 ]] && command -v stress-ng >/dev/null; then
+  stress-ng --cpu "$(nproc)" --timeout 600s >/dev/null 2>&1 &
+  stress=$!
+  trap 'kill "$stress" 2>/dev/null; rm -rf "$dir"' EXIT
+  sleep 1
+  # shellcheck disable=SC2034 # run by together
+  run_busyfloorenc=(dd if=/dev/zero of=out.tmp bs=1M count="$(stat -c %s crlf76.b64)" iflag=count_bytes status=none)
+  # shellcheck disable=SC2034
+  run_busyenc=("$cli" encode random.bin out.tmp)
+  # shellcheck disable=SC2034
+  run_busyfloordec=(dd if=/dev/zero of=out.tmp bs=1M count="$(stat -c %s random.bin)" iflag=count_bytes status=none)
+  # shellcheck disable=SC2034
+  run_busydec=("$cli" decode crlf76.b64 out.tmp)
+  together out.tmp busyfloorenc busyenc busyfloordec busydec
+  kill "$stress"
+  wait "$stress" 2>/dev/null || true
+  trap 'rm -rf "$dir"' EXIT
+  echo "a busy machine: stress-ng --cpu $(nproc) beside every run"
+  row "write only, $(mib crlf76.b64) MiB" "${seconds_of[busyfloorenc]}" "" 1.00 "${spread_of[busyfloorenc]}" "${rss_of[busyfloorenc]}"
+  ratio_of["busy encode"]=$(ratio "${seconds_of[busyenc]}" "${seconds_of[busyfloorenc]}")
+  row "encode, 76 columns CR LF" "${seconds_of[busyenc]}" "" "${ratio_of["busy encode"]}" "${spread_of[busyenc]}" "${rss_of[busyenc]}"
+  row "write only, $(mib random.bin) MiB" "${seconds_of[busyfloordec]}" "" 1.00 "${spread_of[busyfloordec]}" "${rss_of[busyfloordec]}"
+  ratio_of["busy decode"]=$(ratio "${seconds_of[busydec]}" "${seconds_of[busyfloordec]}")
+  row "decode of 76-column CR LF text" "${seconds_of[busydec]}" "" "${ratio_of["busy decode"]}" "${spread_of[busydec]}" "${rss_of[busydec]}"
+fi
+
+# ---- small files ----
+# One process is timed by hyperfine without a shell, its output to a file; a thousand in a row by
+# a loop of bash, the same for both tools.
+echo "small files: 4 KiB of random bytes, beside coreutils base64 (x base64)"
+base64 -w 76 tiny.bin | sed 's/$/\r/' >tiny.b64
+mkdir many
+for ((i = 0; i < 1000; i++)); do
+  head -c 4096 /dev/urandom >"many/$i.bin"
+  "$cli" encode "many/$i.bin" "many/$i.b64"
+done
+if command -v hyperfine >/dev/null; then
+  hyperfine -N -w 20 -r $((runs * 60)) --output=./out.tmp --export-json one.json \
+    "base64 -w 76 tiny.bin" "$cli encode tiny.bin out.tmp" \
+    "base64 -d -i tiny.b64" "$cli decode tiny.b64 out.tmp" >/dev/null 2>hyperfine.txt ||
+    { cat hyperfine.txt >&2; exit 1; }
+  # name median fastest slowest, a line a command
+  python3 -c '
+import json, statistics, sys
+for r in json.load(open(sys.argv[1]))["results"]:
+    t = sorted(r["times"])
+    print(statistics.median(t), t[0], t[-1])' one.json >one.txt
+  {
+    read -r b64enc b64encLow b64encHigh
+    read -r kesenc kesencLow kesencHigh
+    read -r b64dec b64decLow b64decHigh
+    read -r kesdec kesdecLow kesdecHigh
+  } <one.txt
+  ms() { awk -v s="$1" 'BEGIN {printf "%.3f", s * 1000}'; }
+  printf '  %-48s %8s %6s %7s %13s\n' "one process (milliseconds)" "ms" "" "x base64" "spread"
+  row "base64 -w 76" "$(ms "$b64enc")" "" 1.00 "$(ms "$b64encLow")-$(ms "$b64encHigh")" "-"
+  ratio_of["one 4 KiB encode"]=$(ratio "$kesenc" "$b64enc")
+  row "kestravo-cli encode" "$(ms "$kesenc")" "" "${ratio_of["one 4 KiB encode"]}" "$(ms "$kesencLow")-$(ms "$kesencHigh")" "-"
+  row "base64 -d -i" "$(ms "$b64dec")" "" 1.00 "$(ms "$b64decLow")-$(ms "$b64decHigh")" "-"
+  ratio_of["one 4 KiB decode"]=$(ratio "$kesdec" "$b64dec")
+  row "kestravo-cli decode" "$(ms "$kesdec")" "" "${ratio_of["one 4 KiB decode"]}" "$(ms "$kesdecLow")-$(ms "$kesdecHigh")" "-"
+else
+  echo "  (hyperfine is missing: no row for one process)"
+fi
+# shellcheck disable=SC2016,SC2034 # expanded by the loop's own bash; run by together
+{
+  run_b64many=(bash -c 'for ((i = 0; i < 1000; i++)); do base64 -w 76 many/$i.bin >many/$i.out; done')
+  run_kesmany=(bash -c 'for ((i = 0; i < 1000; i++)); do "$0" encode many/$i.bin many/$i.out; done' "$cli")
+  run_b64manyd=(bash -c 'for ((i = 0; i < 1000; i++)); do base64 -d -i many/$i.b64 >many/$i.out; done')
+  run_kesmanyd=(bash -c 'for ((i = 0; i < 1000; i++)); do "$0" decode many/$i.b64 many/$i.out; done' "$cli")
+}
+together out.tmp b64many kesmany b64manyd kesmanyd
+printf '  %-48s %8s %6s %7s %13s\n' "a thousand in a row (seconds)" "" "" "x base64" ""
+row "base64 -w 76" "${seconds_of[b64many]}" "" 1.00 "${spread_of[b64many]}" "${rss_of[b64many]}"
+ratio_of["1000 x 4 KiB encode"]=$(ratio "${seconds_of[kesmany]}" "${seconds_of[b64many]}")
+row "kestravo-cli encode" "${seconds_of[kesmany]}" "" "${ratio_of["1000 x 4 KiB encode"]}" "${spread_of[kesmany]}" "${rss_of[kesmany]}"
+row "base64 -d -i" "${seconds_of[b64manyd]}" "" 1.00 "${spread_of[b64manyd]}" "${rss_of[b64manyd]}"
+ratio_of["1000 x 4 KiB decode"]=$(ratio "${seconds_of[kesmanyd]}" "${seconds_of[b64manyd]}")
+row "kestravo-cli decode" "${seconds_of[kesmanyd]}" "" "${ratio_of["1000 x 4 KiB decode"]}" "${spread_of[kesmanyd]}" "${rss_of[kesmanyd]}"
+check "kestravo-cli decode of a small file" many/7.out many/7.bin
+rm -rf many
 
 # ---- memory ----
 if ((big > 0)); then
-  printf '%-42s %12s %12s\n' "kestravo-cli peak RSS (output to /dev/null)" "1 MiB input" "$big MiB input"
+  printf '%-50s %12s %12s\n' "kestravo-cli peak RSS (output to /dev/null)" "1 MiB input" "$big MiB input"
   head -c 1048576 random.bin >small.bin
   head -c 1048576 crlf76.b64 >small.b64
   truncate -s "${big}M" big.bin                        # sparse: zeros that cost no memory
@@ -199,8 +385,8 @@ if ((big > 0)); then
     /usr/bin/time -f %M -o rss.txt "$@" >/dev/null
     awk -v k="$(tail -n 1 rss.txt)" 'BEGIN {printf "%.1f", k / 1024}'
   }
-  printf '  %-40s %8s MiB %8s MiB\n' "encode (the large input sparse)" "$(peak "$cli" encode small.bin -)" "$(peak "$cli" encode big.bin -)"
-  printf '  %-40s %8s MiB %8s MiB\n' "decode (text of random bytes, of zeros)" "$(peak "$cli" decode small.b64 -)" "$(peak "$cli" decode big.b64 -)"
+  printf '  %-48s %8s MiB %8s MiB\n' "encode (the large input sparse)" "$(peak "$cli" encode small.bin -)" "$(peak "$cli" encode big.bin -)"
+  printf '  %-48s %8s MiB %8s MiB\n' "decode (text of random bytes, of zeros)" "$(peak "$cli" decode small.b64 -)" "$(peak "$cli" decode big.b64 -)"
   rm -f big.bin big.b64
 fi
 
@@ -210,8 +396,35 @@ if [[ -n $desktop ]]; then
   XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$dir} QT_QPA_PLATFORM=offscreen "$desktop" "$dir" | sed 's/^/  /'
 fi
 
-echo "targets: encode $(ratio "$kestravoEncode" "$cpEncode") x cp (at most 1.0), $(ratio "$kestravoEncode" "$floorEncode") x the write floor (at most 1.1), $(ratio "$base64Encode" "$kestravoEncode") x faster than base64 -w 76 (at least 3.5);"
-echo "         decode $(ratio "$kestravoDecode" "$cpDecode") x cp (at most 1.0), $(ratio "$kestravoDecode" "$floorDecode") x the write floor (at most 1.1), $(ratio "$base64Decode" "$kestravoDecode") x faster than base64 -d -i (at least 7)"
+# ---- the targets ----
+# target NAME LIMIT: the row's ratio beside its limit.
+target() {
+  local value=${ratio_of[$1]:-}
+  [[ -n $value ]] || return 0
+  printf '  %-50s %6s  at most %-5s %s\n' "$1" "$value" "$2" \
+    "$(awk -v v="$value" -v l="$2" 'BEGIN {print v <= l ? "met" : "missed"}')"
+}
+echo "targets: x the floor (x base64 for small files)"
+for ((n = 0; n < ${#layouts[@]}; n++)); do
+  IFS=: read -r file options label <<<"${layouts[n]}"
+  target "encode $label" 1.02
+done
+for ((n = 0; n < ${#layouts[@]}; n++)); do
+  IFS=: read -r file options label <<<"${layouts[n]}"
+  case $file in
+    lf50.b64 | stray.b64) target "decode $label" 1.15 ;;
+    *) target "decode $label" 1.05 ;;
+  esac
+done
+target "disk encode" 1.1
+target "disk decode" 1.1
+target "busy encode" 1.4
+target "busy decode" 1.4
+target "one 4 KiB encode" 1.2
+target "one 4 KiB decode" 1.2
+target "1000 x 4 KiB encode" 1.2
+target "1000 x 4 KiB decode" 1.2
+echo "beside the other tools: encode $(ratio "$kestravoEncode" "$cpEncode") x cp, $(ratio "$base64Encode" "$kestravoEncode") x faster than base64 -w 76; decode $(ratio "$kestravoDecode" "$cpDecode") x cp, $(ratio "$base64Decode" "$kestravoDecode") x faster than base64 -d -i"
 if ((failures > 0)); then
   echo "compare.sh: $failures conversions were not exact" >&2
   exit 1

@@ -1,7 +1,10 @@
 // Throughput of every codec kernel that this processor runs, counted on the binary side: encode
-// of whole 57-byte blocks into 76-column CR LF lines, and decode of such clean text, on 1 MiB
-// (the size of one I/O chunk, held in the caches) and on 256 MiB (streamed from memory).
+// of whole blocks into lines of each layout (76-column CR LF, 76 and 64 columns LF, 50 columns
+// CR LF, one line), and decode of such clean text, on 1 MiB (the size of one I/O chunk, held in
+// the caches) and on 256 MiB (streamed from memory). Decode is the kernel alone: where it stops,
+// the rows show how far it got.
 #include "codec/kernels/kernel.h"
+#include "codec/text_layout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,28 +17,49 @@
 namespace {
 
 using namespace kestravo::kernels;
+using kestravo::TextLayout;
+using kestravo::TextWriter;
 
-// Random bytes in whole blocks and their text by the scalar kernel, made once per size and shared
-// by all kernels; the scratch buffer takes each kernel's output.
+struct Layout {
+  const char* name;
+  TextLayout layout;
+};
+
+const Layout kLayouts[] = {
+    {"crlf76", {Alphabet::Standard, 76, LineEnd::CrLf}},
+    {"lf76", {Alphabet::Standard, 76, LineEnd::Lf}},
+    {"lf64", {Alphabet::Standard, 64, LineEnd::Lf}},
+    {"crlf50", {Alphabet::Standard, 50, LineEnd::CrLf}},
+    {"lf50", {Alphabet::Standard, 50, LineEnd::Lf}},
+    {"oneline", {Alphabet::Standard, 0, LineEnd::Lf}},
+    {"url_lf76", {Alphabet::Url, 76, LineEnd::Lf}},
+};
+
+// Random bytes in whole groups and their text of one layout by the scalar kernel, made once per
+// size and layout and shared by all kernels; the scratch buffer takes each kernel's output.
 struct Sample {
   std::vector<std::uint8_t> binary;
   std::vector<std::uint8_t> text;
   std::vector<std::uint8_t> scratch;
 };
 
-Sample& SampleOf(std::size_t bytes) {
-  static Sample small, large;
-  Sample& sample = bytes <= (std::size_t{1} << 20) ? small : large;
-  if (sample.binary.empty()) {
-    const std::size_t lines = bytes / kBlockBytes;
-    sample.binary.resize(lines * kBlockBytes);
-    std::mt19937_64 random(bytes);
-    for (auto& byte : sample.binary)
-      byte = static_cast<std::uint8_t>(random());
-    sample.text.resize(lines * kLineBytes);
-    ScalarEncodeLines(sample.binary.data(), lines, sample.text.data());
-    sample.scratch.resize(sample.text.size());
-  }
+Sample& SampleOf(std::size_t bytes, const Layout& layout) {
+  static std::vector<std::pair<std::string, Sample>> samples;
+  const std::string key = std::string(layout.name) + "/" + std::to_string(bytes);
+  for (auto& [name, sample] : samples)
+    if (name == key) return sample;
+  samples.reserve(2 * std::size(kLayouts));
+  Sample& sample = samples.emplace_back(key, Sample{}).second;
+  sample.binary.resize(bytes / kBlockBytes * kBlockBytes);
+  std::mt19937_64 random(bytes);
+  for (auto& byte : sample.binary)
+    byte = static_cast<std::uint8_t>(random());
+  TextWriter writer(kScalarKernel, layout.layout);
+  sample.text.resize(writer.MostText(sample.binary.size()));
+  std::size_t size = writer.Encode(sample.binary.data(), sample.binary.size(), sample.text.data());
+  size += writer.Finish(nullptr, 0, sample.text.data() + size);
+  sample.text.resize(size);
+  sample.scratch.resize(sample.text.size());
   return sample;
 }
 
@@ -46,12 +70,15 @@ void CountBinaryBytes(benchmark::State& state, std::size_t bytes) {
   state.counters["GB"] = benchmark::Counter(total / 1e9, benchmark::Counter::kIsRate);
 }
 
-void Encode(benchmark::State& state, const Kernel& kernel, std::size_t bytes) {
-  Sample& sample = SampleOf(bytes);
-  const std::size_t lines = sample.binary.size() / kBlockBytes;
+void Encode(benchmark::State& state, const Kernel& kernel, std::size_t bytes,
+            const Layout& layout) {
+  Sample& sample = SampleOf(bytes, layout);
   for (auto _ : state) {
-    kernel.EncodeLines(sample.binary.data(), lines, sample.scratch.data());
-    benchmark::DoNotOptimize(sample.scratch.data());
+    TextWriter writer(kernel, layout.layout);
+    std::size_t size = writer.Encode(sample.binary.data(), sample.binary.size(),
+                                     sample.scratch.data());
+    size += writer.Finish(nullptr, 0, sample.scratch.data() + size);
+    benchmark::DoNotOptimize(size);
     benchmark::ClobberMemory();
   }
   if (std::memcmp(sample.scratch.data(), sample.text.data(), sample.text.size()) != 0) {
@@ -60,19 +87,22 @@ void Encode(benchmark::State& state, const Kernel& kernel, std::size_t bytes) {
   CountBinaryBytes(state, sample.binary.size());
 }
 
-void Decode(benchmark::State& state, const Kernel& kernel, std::size_t bytes) {
-  Sample& sample = SampleOf(bytes);
+void Decode(benchmark::State& state, const Kernel& kernel, std::size_t bytes,
+            const Layout& layout) {
+  Sample& sample = SampleOf(bytes, layout);
   DecodeStep step{};
   for (auto _ : state) {
-    step = kernel.DecodeClean(sample.text.data(), sample.text.size(), sample.scratch.data());
+    step = kernel.DecodeClean(sample.text.data(), sample.text.size(), sample.scratch.data(),
+                              layout.layout.Symbols);
     benchmark::DoNotOptimize(step);
     benchmark::ClobberMemory();
   }
-  if (step.consumed != sample.text.size() || step.written != sample.binary.size() ||
-      std::memcmp(sample.scratch.data(), sample.binary.data(), sample.binary.size()) != 0) {
+  if (std::memcmp(sample.scratch.data(), sample.binary.data(), step.written) != 0) {
     state.SkipWithError("the bytes differ from the input");
   }
-  CountBinaryBytes(state, sample.binary.size());
+  state.counters["taken"] =
+      static_cast<double>(step.consumed) / static_cast<double>(sample.text.size());
+  CountBinaryBytes(state, step.written);
 }
 
 } // namespace
@@ -81,12 +111,17 @@ int main(int argc, char** argv) {
   for (const Kernel* kernel : SupportedKernels()) {
     for (const auto& [label, bytes] :
          {std::pair{"1MiB", std::size_t{1} << 20}, std::pair{"256MiB", std::size_t{256} << 20}}) {
-      benchmark::RegisterBenchmark(
-          (std::string("encode_crlf76/") + kernel->Name + "/" + label).c_str(),
-          [kernel, bytes = bytes](benchmark::State& state) { Encode(state, *kernel, bytes); });
-      benchmark::RegisterBenchmark(
-          (std::string("decode_crlf76/") + kernel->Name + "/" + label).c_str(),
-          [kernel, bytes = bytes](benchmark::State& state) { Decode(state, *kernel, bytes); });
+      for (const Layout& layout : kLayouts) {
+        const std::string suffix = std::string(layout.name) + "/" + kernel->Name + "/" + label;
+        benchmark::RegisterBenchmark(("encode_" + suffix).c_str(),
+                                     [kernel, bytes = bytes, &layout](benchmark::State& state) {
+                                       Encode(state, *kernel, bytes, layout);
+                                     });
+        benchmark::RegisterBenchmark(("decode_" + suffix).c_str(),
+                                     [kernel, bytes = bytes, &layout](benchmark::State& state) {
+                                       Decode(state, *kernel, bytes, layout);
+                                     });
+      }
     }
   }
   benchmark::Initialize(&argc, argv);

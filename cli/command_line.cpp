@@ -1,12 +1,16 @@
 #include "cli/command_line.h"
 
+#include "cli/input_head.h"
+#include "cli/media_type.h"
 #include "cli/progress_line.h"
 #include "cli/quote.h"
 #include "cli/signals.h"
 #include "codec/b64file.h"
 #include "platform/posix/syscalls.h"
+#include "platform/posix/user_text.h"
 
 #include <cctype>
+#include <charconv>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -22,42 +26,57 @@
 
 namespace {
 
+using kestravo::FillIn;
+using kestravo::NoopText;
+using kestravo::UserText;
+
 constexpr char kProgram[] = "kestravo-cli";
 
-constexpr char kHelp[] =
-    "Usage: kestravo-cli [encode] [OPTION]... [INPUT [OUTPUT]]\n"
-    "  or:  kestravo-cli decode [OPTION]... [INPUT [OUTPUT]]\n"
-    "Convert INPUT between binary form and Base64 text, writing the result to OUTPUT.\n"
-    "\n"
-    "  encode  write the MIME Base64 text of INPUT: lines of 76 characters, each\n"
-    "          ended by CR LF; the command when none is named\n"
-    "  decode  turn Base64 text back into bytes; CR LF, LF or CR line ends, lines\n"
-    "          of any length, blanks and \"=\" padding are taken as they come;\n"
-    "          other bytes that are not Base64 are skipped with a warning\n"
-    "\n"
-    "With no INPUT, or when INPUT is -, read standard input. With no OUTPUT, or\n"
-    "when OUTPUT is -, write standard output; decoded bytes go to a terminal only\n"
-    "when OUTPUT is given as -. OUTPUT is replaced only once the conversion has\n"
-    "succeeded: a failed or interrupted one leaves it as it was.\n"
-    "\n"
-    "A first word encode or decode is the command. A file of that name is named\n"
-    "as ./encode, or after --, which ends the options and the command:\n"
-    "  kestravo-cli -- encode       kestravo-cli encode ./encode\n"
-    "\n"
-    "  -e, --encode          the command encode\n"
-    "  -d, --decode          the command decode\n"
-    "  -i, --ignore-garbage  skip bytes that are not Base64 without a warning\n"
-    "  -q, --quiet           show no progress line and no warnings\n"
-    "      --strict          fail when the text to decode holds bytes that are\n"
-    "                        not Base64\n"
-    "  -h, --help            display this help and exit\n"
-    "  -V, --version         output version information and exit\n"
-    "\n"
-    "On a terminal a progress line shows on standard error.\n"
-    "Exit status: 0 on success, 1 when the conversion failed, 2 on bad usage.\n";
+constexpr const char* kHelp =
+    NoopText("kestravo-cli",
+             "Usage: kestravo-cli [encode] [OPTION]... [INPUT [OUTPUT]]\n"
+             "  or:  kestravo-cli decode [OPTION]... [INPUT [OUTPUT]]\n"
+             "Convert INPUT between binary form and Base64 text, writing the result to OUTPUT.\n"
+             "\n"
+             "  encode  write the MIME Base64 text of INPUT: lines of 76 characters, each\n"
+             "          ended by CR LF; the command when none is named\n"
+             "  decode  turn Base64 text or a data: URI back into bytes; CR LF, LF or CR\n"
+             "          line ends, lines of any length, blanks and \"=\" padding are taken\n"
+             "          as they come; other bytes that are not Base64 are skipped with a\n"
+             "          warning\n"
+             "\n"
+             "With no INPUT, or when INPUT is -, read standard input. With no OUTPUT, or\n"
+             "when OUTPUT is -, write standard output; decoded bytes go to a terminal only\n"
+             "when OUTPUT is given as -. OUTPUT is replaced only once the conversion has\n"
+             "succeeded: a failed or interrupted one leaves it as it was.\n"
+             "\n"
+             "A first word encode or decode is the command. A file of that name is named\n"
+             "as ./encode, or after --, which ends the options and the command:\n"
+             "  kestravo-cli -- encode       kestravo-cli encode ./encode\n"
+             "\n"
+             "  -e, --encode          the command encode\n"
+             "  -d, --decode          the command decode\n"
+             "  -w, --wrap=COLS       encode in lines of COLS characters (76); 0 writes one\n"
+             "                        line with no line end\n"
+             "      --lf              end the encoded lines with LF alone, as Unix tools do\n"
+             "      --url             the URL and file name alphabet, with - and _ for + and\n"
+             "                        /, to encode and to decode\n"
+             "      --data-uri[=TYPE] encode as one line data:TYPE;base64,...; TYPE is by\n"
+             "                        default the media type of INPUT's content\n"
+             "  -i, --ignore-garbage  skip bytes that are not Base64 without a warning\n"
+             "  -q, --quiet           show no progress line and no warnings\n"
+             "      --strict          fail when the text to decode holds bytes that are\n"
+             "                        not Base64\n"
+             "  -h, --help            display this help and exit\n"
+             "  -V, --version         output version information and exit\n"
+             "\n"
+             "On a terminal a progress line shows on standard error.\n"
+             "Exit status: 0 on success, 1 when the conversion failed, 2 on bad usage.\n");
 
-constexpr char kStandardInput[] = "standard input";
-constexpr char kStandardOutput[] = "standard output";
+// The names of the standard streams: in English in the trace lines, in the user's language in
+// messages.
+constexpr const char* kStandardInput = NoopText("kestravo-cli", "standard input");
+constexpr const char* kStandardOutput = NoopText("kestravo-cli", "standard output");
 
 using Direction = B64File::Direction;
 
@@ -72,10 +91,14 @@ struct Request {
   bool quiet = false;
   bool strict = false;
   bool ignoreGarbage = false;
+  bool url = false;                   // the URL alphabet, both ways
+  std::optional<size_t> wrap;         // the line length asked for; 0 for one line
+  bool lf = false;                    // lines end with LF alone
+  std::optional<std::string> dataUri; // the media type of a data: URI, empty to guess it
 };
 
 // The long options without a short one take codes past every character.
-enum LongOption { kStrictOption = 256 };
+enum LongOption { kStrictOption = 256, kUrlOption, kLfOption, kDataUriOption };
 
 constexpr option kOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -85,25 +108,59 @@ constexpr option kOptions[] = {
     {"decode", no_argument, nullptr, 'd'},
     {"ignore-garbage", no_argument, nullptr, 'i'},
     {"strict", no_argument, nullptr, kStrictOption},
+    {"url", no_argument, nullptr, kUrlOption},
+    {"wrap", required_argument, nullptr, 'w'},
+    {"lf", no_argument, nullptr, kLfOption},
+    {"data-uri", optional_argument, nullptr, kDataUriOption},
     {nullptr, 0, nullptr, 0},
 };
 
 int BadUsage(const std::string& problem) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, problem.c_str(),
-               kProgram);
+  std::fprintf(
+      stderr, "%s: %s\n%s", kProgram, problem.c_str(),
+      FillIn(UserText("kestravo-cli", "Try '%1 --help' for more information.\n"), {kProgram})
+          .c_str());
   return kBadUsage;
 }
 
+// How many long options begin with what was typed, when it names none of them whole.
+size_t LongOptionsBeginningWith(std::string_view typed) {
+  size_t count = 0;
+  for (const option& known : kOptions) {
+    if (known.name == nullptr) break;
+    const std::string_view name = known.name;
+    if (name == typed) return 1;
+    if (name.substr(0, typed.size()) == typed) ++count;
+  }
+  return count;
+}
+
 // The usage error of the option that getopt_long has just refused, argv[optind - 1] for a long
-// option or a last short one.
-std::string RefusedOption(char** argv) {
+// option or a last short one; `missing` when the option's argument was missing.
+std::string RefusedOption(char** argv, bool missing) {
   const std::string_view word = argv[optind - 1];
   if (word.substr(0, 2) == "--") {
-    const std::string_view name = word.substr(0, word.find('='));
-    if (optopt != 0) return "option " + QuoteWord(name) + " doesn't allow an argument";
-    return "unrecognized option " + QuoteWord(word);
+    const std::string name = QuoteWord(word.substr(0, word.find('=')));
+    if (missing) return FillIn(UserText("kestravo-cli", "option %1 requires an argument"), {name});
+    if (LongOptionsBeginningWith(word.substr(2, word.find('=') - 2)) > 1)
+      return FillIn(UserText("kestravo-cli", "option %1 is ambiguous"), {name});
+    if (optopt != 0)
+      return FillIn(UserText("kestravo-cli", "option %1 doesn't allow an argument"), {name});
+    return FillIn(UserText("kestravo-cli", "unrecognized option %1"), {QuoteWord(word)});
   }
-  return "invalid option -- " + QuoteWord(std::string(1, static_cast<char>(optopt)));
+  const std::string letter = QuoteWord(std::string(1, static_cast<char>(optopt)));
+  if (missing)
+    return FillIn(UserText("kestravo-cli", "option requires an argument -- %1"), {letter});
+  return FillIn(UserText("kestravo-cli", "invalid option -- %1"), {letter});
+}
+
+// The number of columns of --wrap: digits alone.
+std::optional<size_t> Columns(std::string_view text) {
+  size_t columns = 0;
+  const char* end = text.data() + text.size();
+  const auto [last, error] = std::from_chars(text.data(), end, columns);
+  if (text.empty() || error != std::errc() || last != end) return std::nullopt;
+  return columns;
 }
 
 // The command that a word names, when it names one.
@@ -128,13 +185,14 @@ std::optional<int> ParseArguments(int argc, char** argv, Request& request) {
   // A leading "-" hands over the operands in their places, so options may come anywhere whatever
   // POSIXLY_CORRECT says, and "--" ends them.
   int code;
-  while ((code = getopt_long(argc, argv, "-hVqedi", kOptions, nullptr)) != -1) {
+  // After the "-", a ":" tells a missing argument apart from an unknown option.
+  while ((code = getopt_long(argc, argv, "-:hVqediw:", kOptions, nullptr)) != -1) {
     switch (code) {
     case 1:
       operands.emplace_back(optarg);
       break;
     case 'h':
-      std::fputs(kHelp, stdout);
+      std::fputs(UserText("kestravo-cli", kHelp).c_str(), stdout);
       return kSuccess;
     case 'V':
       std::printf("%s %s\n%s\n", kProgram, KESTRAVO_VERSION, KESTRAVO_LICENCE);
@@ -154,8 +212,28 @@ std::optional<int> ParseArguments(int argc, char** argv, Request& request) {
     case kStrictOption:
       request.strict = true;
       break;
+    case kUrlOption:
+      request.url = true;
+      break;
+    case 'w':
+      request.wrap = Columns(optarg);
+      if (!request.wrap)
+        return BadUsage(
+            FillIn(UserText("kestravo-cli", "invalid number of columns: %1"), {QuoteWord(optarg)}));
+      break;
+    case kLfOption:
+      request.lf = true;
+      break;
+    case kDataUriOption:
+      request.dataUri = optarg != nullptr ? optarg : "";
+      if (optarg != nullptr && !IsMediaType(optarg))
+        return BadUsage(FillIn(UserText("kestravo-cli", "invalid media type %1 for --data-uri"),
+                               {QuoteWord(optarg)}));
+      break;
+    case ':':
+      return BadUsage(RefusedOption(argv, true));
     default:
-      return BadUsage(RefusedOption(argv));
+      return BadUsage(RefusedOption(argv, false));
     }
   }
   // Only a word before "--" may be the command, so that "-- encode" names a file.
@@ -170,24 +248,30 @@ std::optional<int> ParseArguments(int argc, char** argv, Request& request) {
       first = 1;
     }
   }
-  if (bothChosen) return BadUsage("cannot both encode and decode");
+  if (bothChosen) return BadUsage(UserText("kestravo-cli", "cannot both encode and decode"));
   if (request.strict && request.ignoreGarbage)
-    return BadUsage("--strict and --ignore-garbage cannot be used together");
+    return BadUsage(
+        UserText("kestravo-cli", "--strict and --ignore-garbage cannot be used together"));
   request.direction = chosen.value_or(Direction::Encode);
+  if (request.dataUri) {
+    if (request.direction == Direction::Decode)
+      return BadUsage(UserText("kestravo-cli",
+                               "--data-uri is for encoding; decode reads data: URIs as they come"));
+    if (request.url)
+      return BadUsage(
+          UserText("kestravo-cli", "a data: URI takes the standard alphabet, not --url"));
+    if (request.wrap.value_or(0) != 0)
+      return BadUsage(UserText("kestravo-cli", "a data: URI is one line: no --wrap"));
+  }
   if (operands.size() > first + 2)
-    return BadUsage("extra operand " + QuoteWord(operands[first + 2]));
+    return BadUsage(
+        FillIn(UserText("kestravo-cli", "extra operand %1"), {QuoteWord(operands[first + 2])}));
   if (operands.size() > first) request.input = operands[first];
   if (operands.size() > first + 1) {
     request.output = operands[first + 1];
     request.outputNamed = true;
   }
   return std::nullopt;
-}
-
-// "Cannot open x: reason" reads, after the program's name, as "cannot open x: reason".
-std::string AfterProgramName(std::string text) {
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return text;
 }
 
 // Whether the named file is one of the terminals that the program is on (/dev/stdout, /dev/tty,
@@ -205,6 +289,15 @@ bool IsOurTerminal(const std::string& path) {
   return false;
 }
 
+// A failed read of the input, for the reads that the codec does not do itself.
+int CannotRead(const std::string& inputName, int error) {
+  std::fprintf(
+      stderr, "%s: %s\n", kProgram,
+      FillIn(UserText("kestravo-cli", "cannot read %1: %2"), {inputName, std::strerror(error)})
+          .c_str());
+  return kFailed;
+}
+
 int Convert(const Request& request) {
   const bool inputIsStream = request.input == "-";
   const bool outputIsStream = request.output == "-";
@@ -214,13 +307,41 @@ int Convert(const Request& request) {
   // them there all the same.
   if (request.direction == Direction::Decode && outputOnTerminal &&
       !(outputIsStream && request.outputNamed))
-    return BadUsage("decoded bytes are not written to a terminal; give - as OUTPUT to write "
-                    "them there");
-  const std::string inputName = inputIsStream ? kStandardInput : QuoteName(request.input);
-  const std::string outputName = outputIsStream ? kStandardOutput : QuoteName(request.output);
+    return BadUsage(UserText("kestravo-cli", "decoded bytes are not written to a terminal; give - "
+                                             "as OUTPUT to write them there"));
+  const std::string inputName =
+      inputIsStream ? UserText("kestravo-cli", kStandardInput) : QuoteName(request.input);
+  const std::string outputName =
+      outputIsStream ? UserText("kestravo-cli", kStandardOutput) : QuoteName(request.output);
 
-  auto file = inputIsStream ? std::make_unique<B64File>(STDIN_FILENO, kStandardInput)
-                            : std::make_unique<B64File>(request.input.c_str());
+  auto source = inputIsStream ? std::make_unique<B64File>(STDIN_FILENO, kStandardInput)
+                              : std::make_unique<B64File>(request.input.c_str());
+  B64File::Options options;
+  options.Symbols =
+      request.url ? kestravo::kernels::Alphabet::Url : kestravo::kernels::Alphabet::Standard;
+  options.LineLength = request.dataUri ? 0 : request.wrap.value_or(options.LineLength);
+  options.LineEnds = request.lf ? kestravo::kernels::LineEnd::Lf : kestravo::kernels::LineEnd::CrLf;
+
+  // The media type of a data: URI is guessed from the first bytes of the input; from a pipe,
+  // they and the rest are handed on to a second codec object that the conversion runs on. The
+  // helper that hands them on may stop that object, so it ends first.
+  std::unique_ptr<B64File> handedOn;
+  std::optional<InputHead> head;
+  if (request.dataUri) {
+    std::string type = *request.dataUri;
+    if (type.empty() && source->IsOpen()) {
+      head.emplace(source->Handle(), kMediaTypeHead);
+      if (head->Error() != 0) return CannotRead(inputName, head->Error());
+      type = MediaTypeOf(head->Bytes());
+      if (head->Descriptor() != source->Handle()) {
+        handedOn = std::make_unique<B64File>(head->Descriptor(), kStandardInput);
+        head->HandOn([&handedOn] { handedOn->Stop(); });
+      }
+    }
+    options.Prefix = "data:" + (type.empty() ? MediaTypeOf({}) : type) + ";base64,";
+  }
+  B64File* const file = handedOn ? handedOn.get() : source.get();
+  file->SetOptions(options);
   if (request.strict) file->SetStrictness(B64File::Strictness::Strict);
   // The line would mix with what is typed in or written out on the same terminal.
   const bool showProgress = !request.quiet && isatty(STDERR_FILENO) &&
@@ -233,24 +354,31 @@ int Convert(const Request& request) {
                             : file->Convert(request.direction, request.output.c_str());
     if (progress)
       progress->Finish(result == B64File::Outcome::Done ? ProgressLine::Outcome::Succeeded
-                                                : ProgressLine::Outcome::Failed);
+                                                        : ProgressLine::Outcome::Failed);
   }
+  // A read of the input that failed while it was handed on has stopped the conversion.
+  if (head && head->Error() != 0) return CannotRead(inputName, head->Error());
   if (result == B64File::Outcome::Done) {
     const std::string skipped = file->SkipText();
     if (!skipped.empty() && !request.quiet && !request.ignoreGarbage)
-      std::fprintf(stderr, "%s: warning: %s: %s\n", kProgram, inputName.c_str(), skipped.c_str());
+      std::fprintf(
+          stderr, "%s: %s\n", kProgram,
+          FillIn(UserText("kestravo-cli", "warning: %1: %2"), {inputName, skipped}).c_str());
     return kSuccess;
   }
-  std::fprintf(stderr, "%s: %s\n", kProgram,
-               AfterProgramName(file->FailureText(inputName, outputName)).c_str());
+  std::fprintf(
+      stderr, "%s: %s\n", kProgram,
+      file->FailureText(inputName, outputName, B64File::TextStart::AfterProgramName).c_str());
   return kFailed;
 }
 
 } // namespace
 
 int RunCommandLine(int argc, char** argv) {
-  // Names in messages are shown as the locale's characters; nothing else follows the locale.
+  // Names in messages are shown as the locale's characters, and the messages speak its language;
+  // nothing else follows the locale.
   std::setlocale(LC_CTYPE, "");
+  kestravo::OpenToolCatalog();
   Request request;
   if (const std::optional<int> status = ParseArguments(argc, argv, request)) return *status;
   InstallSignalHandlers();

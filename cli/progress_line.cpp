@@ -1,6 +1,7 @@
 #include "cli/progress_line.h"
 
 #include "cli/signals.h"
+#include "platform/posix/user_text.h"
 
 #include <algorithm>
 #include <atomic>
@@ -84,12 +85,13 @@ std::string Layout(const Snapshot& now, size_t columns) {
   const std::string rate = Padded(now.rate >= 0 ? Bytes(now.rate) + "/s" : "--- B/s", 11);
   std::string time;
   if (now.ended) {
-    time = "in " + Duration(now.elapsed);
+    time = kestravo::FillIn(kestravo::UserText("kestravo-cli", "in %1"), {Duration(now.elapsed)});
   } else if (!measured) {
     time = Duration(now.elapsed);
   } else {
     const double left = double(now.total) - double(std::min(now.done, uint64_t(now.total)));
-    time = Padded(Duration(now.rate > 0 ? left / now.rate : -1), 5) + " left";
+    time = kestravo::FillIn(kestravo::UserText("kestravo-cli", "%1 left"),
+                            {Padded(Duration(now.rate > 0 ? left / now.rate : -1), 5)});
   }
   time = Padded(time, 10);
 

@@ -1,23 +1,19 @@
 #include "cli/signals.h"
 
 #include "cli/progress_line.h"
+#include "platform/posix/fatal_signals.h"
 #include "platform/posix/temporary_names.h"
 
 #include <csignal>
 
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+sigset_t gEnding;
 
 void EndBySignal(int signal) {
   RemoveTemporaryFiles();
   ProgressLine::EraseForExit();
-  // The default action, now that the handler is done, ends the program with the signal's status.
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-  raise(signal);
+  EndByDefaultAction(signal);
 }
 
 void Resized(int) {
@@ -27,31 +23,24 @@ void Resized(int) {
 } // namespace
 
 sigset_t EndingSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal : kEndingSignals)
-    sigaddset(&set, signal);
-  return set;
+  return gEnding;
 }
 
 void InstallSignalHandlers() {
-  struct sigaction action {};
-  action.sa_mask = EndingSignals();
-  action.sa_handler = EndBySignal;
-  for (int signal : kEndingSignals) {
-    struct sigaction old {};
-    if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-    sigaction(signal, &action, nullptr);
-  }
+  // A write past the file-size limit then fails with EFBIG, reported as any failed write.
+  struct sigaction ignored {};
+  sigemptyset(&ignored.sa_mask);
+  ignored.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignored, nullptr);
+
+  gEnding = HandleFatalSignals(EndBySignal, {SIGXFSZ});
+  // A crash comes to the thread that crashed, blocked or not: it is no signal to keep from one.
+  for (const int signal : FatalSignals())
+    if (IsCrashSignal(signal)) sigdelset(&gEnding, signal);
 
   struct sigaction resized {};
   sigemptyset(&resized.sa_mask);
   resized.sa_handler = Resized;
   resized.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &resized, nullptr);
-
-  struct sigaction ignored {};
-  sigemptyset(&ignored.sa_mask);
-  ignored.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignored, nullptr);
 }

@@ -60,4 +60,11 @@ function(kestravo_add_program name)
   target_link_libraries(${name} PRIVATE ${P_LINKS})
   set_target_properties(${name} PROPERTIES AUTOMOC ${P_QT})
   kestravo_set_warnings(${name})
+  # A program without Qt carries its own copy of the C++ runtime: the loader then maps and
+  # relocates only the C library, which halves the start of a program that converts one small
+  # file. A program with Qt shares the system's C++ runtime with Qt, and sanitizer builds keep the
+  # runtime their checks hook into.
+  if(NOT P_QT AND NOT KESTRAVO_SANITIZE AND NOT KESTRAVO_BUILD_FUZZ)
+    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc LINKER:-O1,--as-needed)
+  endif()
 endfunction()

@@ -1,7 +1,9 @@
 #include "codec/b64file.h"
 
+#include "platform/posix/page_buffer.h"
 #include "platform/posix/syscalls.h"
 #include "platform/posix/thread.h"
+#include "platform/posix/user_text.h"
 #include "trace/debug_trace.h"
 
 #include <algorithm>
@@ -24,22 +26,46 @@ void TraceNamed(const char* before, const std::string& name, std::optional<int> 
 // "1234 bytes are not Base64 and were skipped, the first at byte 17"; `skipped` false leaves out
 // "and were skipped", for a decode that failed on them.
 std::string DescribeSkips(const B64File::SkipReport& skips, bool skipped) {
+  using kestravo::FillIn;
+  using kestravo::UserText;
+  const std::string offset = std::to_string(skips.FirstOffset);
   std::string text;
   if (skips.Count == 1) {
-    text = "1 byte is not Base64";
-    if (skipped) text += " and was skipped";
-    text += ", at byte " + std::to_string(skips.FirstOffset);
+    text = skipped ? FillIn(UserText("B64File", "1 byte is not Base64 and was skipped, at byte %1"),
+                            {offset})
+                   : FillIn(UserText("B64File", "1 byte is not Base64, at byte %1"), {offset});
   } else if (skips.Count > 1) {
-    text = std::to_string(skips.Count) + " bytes are not Base64";
-    if (skipped) text += " and were skipped";
-    text += ", the first at byte " + std::to_string(skips.FirstOffset);
+    const std::string count = std::to_string(skips.Count);
+    text = skipped
+               ? FillIn(UserText("B64File",
+                                 "%1 bytes are not Base64 and were skipped, the first at byte %2"),
+                        {count, offset})
+               : FillIn(UserText("B64File", "%1 bytes are not Base64, the first at byte %2"),
+                        {count, offset});
   }
   if (skips.LoneSymbol) {
     if (!text.empty()) text += "; ";
-    text += "a group held a single symbol, whose 6 bits were lost";
+    text += UserText("B64File", "a group held a single symbol, whose 6 bits were lost");
   }
   return text;
 }
+
+// A failure's text as a sentence of its own, and as it reads after a program's name, where
+// English starts in lower case and other languages may not.
+struct FailureWording {
+  const char* Sentence;
+  const char* AfterName;
+};
+
+using kestravo::NoopText;
+constexpr FailureWording kCannotOpen{NoopText("B64File", "Cannot open %1: %2"),
+                                     NoopText("B64File", "cannot open %1: %2")};
+constexpr FailureWording kCannotWrite{NoopText("B64File", "Cannot write %1: %2"),
+                                      NoopText("B64File", "cannot write %1: %2")};
+constexpr FailureWording kCannotRead{NoopText("B64File", "Cannot read %1: %2"),
+                                     NoopText("B64File", "cannot read %1: %2")};
+constexpr FailureWording kCannotDecode{NoopText("B64File", "Cannot decode %1: %2"),
+                                       NoopText("B64File", "cannot decode %1: %2")};
 
 } // namespace
 
@@ -75,6 +101,8 @@ int B64File::ReturnCode(Outcome outcome) {
     return -5;
   case Outcome::NotBase64:
     return -6;
+  case Outcome::DataNotBase64:
+    return -7;
   }
   return -3;
 }
@@ -94,35 +122,48 @@ int B64File::Percent() const {
   return static_cast<int>(share);
 }
 
-std::string B64File::FailureText(const std::string& inputName,
-                                 const std::string& outputName) const {
-  const char* action = nullptr;
+std::string B64File::FailureText(const std::string& inputName, const std::string& outputName,
+                                 TextStart start) const {
+  const FailureWording* wording = nullptr;
   const std::string* name = &outputName;
   switch (Ended) {
   case Outcome::OutputNotOpened:
-    action = "Cannot open ";
+    wording = &kCannotOpen;
     break;
   case Outcome::InputNotOpen:
-    action = "Cannot open ";
+    wording = &kCannotOpen;
     name = &inputName;
     break;
   case Outcome::OutputNotWritten:
-    action = "Cannot write ";
+    wording = &kCannotWrite;
     break;
   case Outcome::InputNotRead:
-    action = "Cannot read ";
+    wording = &kCannotRead;
     name = &inputName;
     break;
   case Outcome::NotBase64:
-    return "Cannot decode " + inputName + ": " + DescribeSkips(Skips, false);
+    wording = &kCannotDecode;
+    name = &inputName;
+    break;
+  case Outcome::DataNotBase64:
+    wording = &kCannotDecode;
+    name = &inputName;
+    break;
   case Outcome::Done:
   case Outcome::Stopped:
     return {};
   }
-  char reason[256];
-  return action + *name + ": " +
-         (Errno == TOutputFile::kSameFileAsInput ? "input and output are the same file"
-                                                 : strerror_r(Errno, reason, sizeof reason));
+  char buffer[256];
+  const std::string reason =
+      Ended == Outcome::NotBase64 ? DescribeSkips(Skips, false)
+      : Ended == Outcome::DataNotBase64
+          ? kestravo::UserText("B64File",
+                               "it begins with a data URI whose header does not end in \";base64,\"")
+      : Errno == TOutputFile::kSameFileAsInput
+          ? kestravo::UserText("B64File", "input and output are the same file")
+          : strerror_r(Errno, buffer, sizeof buffer);
+  const char* text = start == TextStart::Sentence ? wording->Sentence : wording->AfterName;
+  return kestravo::FillIn(kestravo::UserText("B64File", text), {*name, reason});
 }
 
 std::string B64File::SkipText() const {
@@ -135,6 +176,11 @@ B64File::Outcome B64File::Convert(Direction direction, const char* outputPath) {
 
 B64File::Outcome B64File::Convert(Direction direction, int outputFd, const char* outputName) {
   return Run(direction, outputName, outputFd);
+}
+
+size_t B64File::BlockFor(size_t most) const {
+  const uint64_t limit = ReadLimit();
+  return limit >= most ? most : PageBuffer::WholePages(static_cast<size_t>(limit));
 }
 
 int64_t B64File::ReadBlock(uint8_t* buffer, size_t count, bool& stopped) {

@@ -2,11 +2,14 @@
 // consumed. A worker thread runs Encode or Decode once while another thread may watch Percent and
 // the direction's done flag. Knows nothing of windows and starts no thread.
 //
-// Encode writes MIME Base64 text: lines of 76 characters, each (the last, shorter one too) ended by
-// CR LF. Decode reads any Base64 text: a line ends at CR LF, CR or LF; symbols are taken in groups
-// of four across lines; an "=" ends the group in progress as the text's end would, so texts joined
-// one after another decode whole; every other byte is skipped. What it skips apart from line ends,
-// blanks, tabs and "=" is counted (Skipped, SkipText), and a strict decode fails on it instead.
+// Encode writes MIME Base64 text unless told otherwise (SetOptions): lines of 76 characters, each
+// (the last, shorter one too) ended by CR LF. Decode reads any Base64 text: a line ends at CR LF,
+// CR or LF; symbols are taken in groups of four across lines; padding (one "=" after three
+// symbols, two after two) ends the group in progress as the text's end would, so texts joined one
+// after another decode whole; every other byte is skipped. What it skips apart from line ends,
+// blanks, tabs and padding is counted (Skipped, SkipText), a stray "=" included, and a strict
+// decode fails on it instead. A text that begins with the header of a data
+// URI, "data:image/png;base64,", decodes the data after it (MediaType tells the type).
 //
 // Output goes to a new file that replaces the target only when it is complete, so input and output
 // may be the same file and a failed or stopped conversion leaves the target as it was. Written
@@ -14,12 +17,14 @@
 #pragma once
 
 #include "codec/kernels/kernel.h"
+#include "codec/text_layout.h"
 #include "platform/posix/input_file.h"
 #include "platform/posix/output_file.h"
 
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 class B64File : public TFile {
 public:
@@ -32,10 +37,11 @@ public:
     InputNotRead,     // a read of the input failed
     Stopped,          // Stop() ended the conversion; FailureText() is empty
     NotBase64,        // a strict decode met bytes that are not Base64
+    DataNotBase64,    // the text begins with a data URI whose data is not Base64
   };
 
   // The number a worker thread returns for an outcome: 0 when done, -1 when the output cannot be
-  // opened, -2 when the input is not open, -3 to -6 for the others in the order above.
+  // opened, -2 when the input is not open, -3 to -7 for the others in the order above.
   static int ReturnCode(Outcome outcome);
 
   enum class Direction { Encode, Decode };
@@ -45,7 +51,7 @@ public:
   // photo.b64: 1234 bytes are not Base64, the first at byte 17".
   enum class Strictness { Lenient, Strict };
 
-  // What a decode skipped apart from line ends, blanks, tabs and "=": how many bytes, the offset
+  // What a decode skipped apart from line ends, blanks, tabs and padding: how many bytes, the offset
   // of the first one in the input (counted from 0, where reading started), and whether a group
   // ended holding a single symbol, whose 6 bits give no byte.
   struct SkipReport {
@@ -92,6 +98,22 @@ public:
   // Set before the conversion starts; Lenient unless set.
   void SetStrictness(Strictness strictness) { Strict = strictness; }
 
+  // How the text is written and read. Symbols (the alphabet) holds for both directions: the URL
+  // alphabet reads "-" and "_" as symbols and "+" and "/" as bytes that are not Base64. The line
+  // length and the line end are for encoding; decoding takes any. Prefix is written before the
+  // encoded text, as "data:image/png;base64," makes it a data URI.
+  struct Options : kestravo::TextLayout {
+    std::string Prefix;
+  };
+  // Set before the conversion starts; the MIME layout and the standard alphabet unless set.
+  void SetOptions(Options options) { Settings = std::move(options); }
+  const Options& GetOptions() const { return Settings; }
+
+  // After a decode of a data URI: its media type in lower case, such as "image/png", empty when
+  // its header names none; and whether the text was one. Read only after seeing the done flag.
+  const std::string& MediaType() const { return DataMediaType; }
+  bool WasDataUri() const { return DataUri; }
+
   // The percentage of the input consumed: 100 × position / length, from the length as it is now;
   // for an input without a length (a pipe) or one whose length is 0 (empty, or a file of /proc
   // that reports no size), 0 until the conversion has ended and 100 then. Safe from any thread
@@ -105,7 +127,11 @@ public:
   // success and for a stopped conversion, which is no failure to report.
   std::string FailureText() const { return FailureText(InputName, OutputName); }
   // The same with the files named as the caller shows them, such as quoted.
-  std::string FailureText(const std::string& inputName, const std::string& outputName) const;
+  // After a program's name ("kestravo-cli: cannot write …") a text may start otherwise than as a
+  // sentence of its own.
+  enum class TextStart { Sentence, AfterProgramName };
+  std::string FailureText(const std::string& inputName, const std::string& outputName,
+                          TextStart start = TextStart::Sentence) const;
 
   // What the decode skipped; read only after seeing its done flag set. All zero after an encode.
   SkipReport Skipped() const { return Skips; }
@@ -154,6 +180,9 @@ private:
   Outcome Run(Direction direction, const char* outputName, int outputFd);
   // Where reading ends as measured: InputSize, or no end for a length of 0.
   uint64_t ReadLimit() const { return MeasuredSize == 0 ? ~uint64_t{0} : MeasuredSize; }
+  // The block to read in: `most`, or the whole pages that an input measured as smaller fills, so
+  // that a small file takes small buffers.
+  size_t BlockFor(size_t most) const;
   // Reads the next block, first waiting for the input to become readable while no stop comes;
   // -1 with stopped set when a stop came first.
   int64_t ReadBlock(uint8_t* buffer, size_t count, bool& stopped);
@@ -161,6 +190,10 @@ private:
   LoopResult DecodeLoop(TOutputFile& output);
   size_t DecodeBlock(const uint8_t* in, size_t size, uint8_t* out, size_t& written,
                      DecodeState& state) const;
+  size_t DecodeText(const uint8_t* in, size_t from, size_t size, uint8_t* out, size_t& written,
+                    DecodeState& state) const;
+  void DecodeHeld(size_t count, uint8_t* out, size_t& written, DecodeState& state) const;
+  void FinishStart(uint8_t* out, size_t& written, DecodeState& state) const;
   size_t ReadLine(const uint8_t* in, size_t from, size_t size, uint8_t* out, size_t& written,
                   DecodeState& state) const;
 
@@ -174,5 +207,8 @@ private:
   uint64_t MeasuredSize = ~uint64_t{0};
   std::atomic<bool> StopWanted{false};
   Strictness Strict = Strictness::Lenient;
+  Options Settings;
+  std::string DataMediaType;
+  bool DataUri = false;
   SkipReport Skips;
 };

@@ -1,29 +1,41 @@
-// Encode: the input in blocks of whole 57-byte lines, each turned by the kernel into 76 symbols
-// and CR LF; the last, shorter line is padded to a whole group and ended by CR LF as well.
+// Encode: the input in blocks of whole lines (of whole groups where the lines do not hold whole
+// groups), turned by the kernel into symbols and laid out in lines by the text writer; the last,
+// shorter line is padded to a whole group and ended like the others. The prefix, when there is
+// one, goes first.
 #include "codec/b64file.h"
+#include "codec/text_layout.h"
 #include "codec/write_behind.h"
 #include "platform/posix/page_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kernels = kestravo::kernels;
 
 B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
-  constexpr size_t kOutputBlock = kEncodeBlock / kernels::kBlockBytes * kernels::kLineBytes;
+  kestravo::TextWriter text(*ChosenKernel, Settings);
   // Every read fills the block from its start, a page boundary. The bytes of a line begun, fewer
-  // than 57, wait at the end of the page before it, so the kernel finds them right in front of
-  // the bytes read next.
+  // than a unit and so than a page, wait at the end of the page before it, so the kernel finds
+  // them right in front of the bytes read next.
+  const size_t blockSize = BlockFor(kEncodeBlock);
   const size_t page = PageBuffer::PageSize();
-  const PageBuffer buffer(page + kEncodeBlock);
-  WriteBehind writer(output, kOutputBlock);
+  const size_t unit = text.Unit(page);
+  const PageBuffer buffer(page + blockSize);
+  WriteBehind writer(output, std::max(text.MostText(blockSize + unit), Settings.Prefix.size()));
   if (!buffer) return {Outcome::OutputNotWritten, ENOMEM};
   uint8_t* const block = buffer.Data() + page;
+  if (!Settings.Prefix.empty()) {
+    uint8_t* const out = writer.Buffer();
+    if (out == nullptr) return {Outcome::OutputNotWritten, writer.Error()};
+    std::memcpy(out, Settings.Prefix.data(), Settings.Prefix.size());
+    if (!writer.Submit(Settings.Prefix.size())) return {Outcome::OutputNotWritten, writer.Error()};
+  }
 
   const uint64_t limit = ReadLimit();
   uint64_t taken = 0; // bytes read from the input
   size_t held = 0;    // bytes read but not yet encoded, in front of the block: less than a line
   for (;;) {
-    size_t room = kEncodeBlock;
+    size_t room = blockSize;
     if (limit - taken < room) room = static_cast<size_t>(limit - taken);
     if (room == 0) break;
     bool stopped;
@@ -35,13 +47,11 @@ B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
     const uint8_t* const first = block - held;
     held += static_cast<size_t>(got);
 
-    const size_t lines = held / kernels::kBlockBytes;
-    const size_t used = lines * kernels::kBlockBytes;
-    if (lines > 0) {
+    const size_t used = held / unit * unit;
+    if (used > 0) {
       uint8_t* const out = writer.Buffer();
       if (out == nullptr) return {Outcome::OutputNotWritten, writer.Error()};
-      ChosenKernel->EncodeLines(first, lines, out);
-      if (!writer.Submit(lines * kernels::kLineBytes))
+      if (!writer.Submit(text.Encode(first, used, out)))
         return {Outcome::OutputNotWritten, writer.Error()};
       Advance(used);
     }
@@ -51,7 +61,10 @@ B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
 
   uint8_t* const out = writer.Buffer();
   if (out == nullptr) return {Outcome::OutputNotWritten, writer.Error()};
-  const size_t tail = ChosenKernel->EncodeTail(block - held, held, out);
+  const uint8_t* const rest = block - held;
+  const size_t whole = held / 3 * 3;
+  size_t tail = text.Encode(rest, whole, out);
+  tail += text.Finish(rest + whole, held - whole, out + tail);
   if (!writer.Submit(tail, WriteBehind::Handover::Last) || !writer.Finish())
     return {Outcome::OutputNotWritten, writer.Error()};
   Advance(held);

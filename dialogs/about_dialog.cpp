@@ -1,16 +1,21 @@
 #include "dialogs/about_dialog.h"
 
-#include "platform/widgets/static.h"
-#include "resources/ids.h"
 #include "dialogs/build_date.h"
+#include "platform/widgets/static.h"
+#include "platform/widgets/translation.h"
+#include "resources/ids.h"
 
 ABOUTDLG::ABOUTDLG(TWindow* parent)
     : TDialog(parent, kAboutDialog), DateText(new TStatic(this, kAboutDate)) {}
 
 ABOUTDLG::~ABOUTDLG() = default;
 
-// The template holds a placeholder in the date line, which the user never sees.
+// The template holds a placeholder in the date line, which the user never sees. A session in
+// another language than English reads the date in its own form.
 void ABOUTDLG::SetupWindow() {
   TDialog::SetupWindow();
-  DateText->SetText(BuildDate());
+  const std::chrono::year_month_day day = BuildDay();
+  const std::string local =
+      LocaleDateText(int(day.year()), unsigned(day.month()), unsigned(day.day()));
+  DateText->SetText(local.empty() ? BuildDate() : local.c_str());
 }

@@ -11,6 +11,12 @@ namespace {
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
+std::chrono::year_month_day DayOf(std::int64_t epochSeconds) {
+  using namespace std::chrono;
+  // floor, not a cast: a time before 1970 belongs to the day that began before it.
+  return year_month_day(floor<days>(sys_seconds(seconds(epochSeconds))));
+}
+
 } // namespace
 
 std::string FormatBuildDate(std::chrono::year_month_day date) {
@@ -22,10 +28,11 @@ std::string FormatBuildDate(std::chrono::year_month_day date) {
 }
 
 std::string FormatBuildDate(std::int64_t epochSeconds) {
-  using namespace std::chrono;
-  // floor, not a cast: a time before 1970 belongs to the day that began before it.
-  const sys_days day = floor<days>(sys_seconds(seconds(epochSeconds)));
-  return FormatBuildDate(year_month_day(day));
+  return FormatBuildDate(DayOf(epochSeconds));
+}
+
+std::chrono::year_month_day BuildDay() {
+  return DayOf(std::int64_t{KESTRAVO_BUILD_EPOCH});
 }
 
 const char* BuildDate() {

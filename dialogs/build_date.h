@@ -13,6 +13,9 @@ std::string FormatBuildDate(std::chrono::year_month_day date);
 // The text of the UTC date that holds this many seconds after 1970-01-01 00:00 UTC.
 std::string FormatBuildDate(std::int64_t epochSeconds);
 
+// The day of this build in UTC, as BuildDate names it.
+std::chrono::year_month_day BuildDay();
+
 // The date of this build in UTC, taken from SOURCE_DATE_EPOCH when the build was configured
 // with it (so that a build can be reproduced), else from the moment it was configured.
 const char* BuildDate();

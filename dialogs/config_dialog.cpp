@@ -1,5 +1,6 @@
 #include "dialogs/config_dialog.h"
 
+#include "platform/posix/user_text.h"
 #include "platform/widgets/edit.h"
 #include "platform/widgets/file_dialog.h"
 #include "platform/widgets/message_box.h"
@@ -15,6 +16,9 @@
 #include <vector>
 
 namespace {
+
+using kestravo::FillIn;
+using kestravo::UserText;
 
 // Each field takes no more than its part of the record holds, so that OK stores all that the
 // user typed and never cuts a text short without the user seeing it.
@@ -33,15 +37,18 @@ std::string TextOf(const TEdit& edit) {
   return text.data();
 }
 
-constexpr char kCaption[] = "Configuration";
 // The longest directory the record holds.
 constexpr std::size_t kDirectoryMax = sizeof(B64Settings::Base64Dir) - 1;
 
-std::string TooLongText(const std::string& directory) {
-  return "The folder " + directory + " has a name too long to be stored (at most " +
-         std::to_string(kDirectoryMax) + " bytes).";
+std::string Caption() {
+  return UserText("CONFIGDLG", "Configuration");
 }
-constexpr char kHelpCaption[] = "Configuration Help";
+
+std::string TooLongText(const std::string& directory) {
+  return FillIn(
+      UserText("CONFIGDLG", "The folder %1 has a name too long to be stored (at most %2 bytes)."),
+      {directory, std::to_string(kDirectoryMax)});
+}
 
 } // namespace
 
@@ -90,10 +97,11 @@ bool CONFIGDLG::CheckDirectory(TEdit& field, std::string& directory) {
   struct stat info;
   const bool exists = stat(directory.c_str(), &info) == 0;
   if (exists && S_ISDIR(info.st_mode) && directory.size() <= kDirectoryMax) return true;
-  const std::string text = !exists                  ? "The folder " + directory + " does not exist."
-                           : !S_ISDIR(info.st_mode) ? directory + " is not a folder."
-                                                    : TooLongText(directory);
-  WinMessageBox(GetHandle(), text.c_str(), kCaption, TMessageIcon::Error);
+  const std::string text =
+      !exists ? FillIn(UserText("CONFIGDLG", "The folder %1 does not exist."), {directory})
+      : !S_ISDIR(info.st_mode) ? FillIn(UserText("CONFIGDLG", "%1 is not a folder."), {directory})
+                               : TooLongText(directory);
+  WinMessageBox(GetHandle(), text.c_str(), Caption().c_str(), TMessageIcon::Error);
   field.SetFocus();
   return false;
 }
@@ -114,11 +122,12 @@ void CONFIGDLG::CmOk() {
   if (profile.Write(record) != SettingsProfile::TWrite::Written) {
     const std::string text =
         profile.FilePath().empty()
-            ? std::string(
-                  "Cannot save the settings: neither XDG_CONFIG_HOME nor HOME names a folder")
-            : "Cannot save the settings to " + profile.FilePath() + ": " +
-                  std::strerror(profile.Error());
-    WinMessageBox(GetHandle(), text.c_str(), kCaption, TMessageIcon::Error);
+            ? UserText("CONFIGDLG",
+                       "Cannot save the settings: neither XDG_CONFIG_HOME nor HOME names a folder")
+            : FillIn(UserText("CONFIGDLG", "Cannot save the settings to %1: %2"),
+                     {profile.FilePath(), std::strerror(profile.Error())});
+    WinMessageBox(GetHandle(), text.c_str(), UserText("CONFIGDLG", "Configuration").c_str(),
+                  TMessageIcon::Error);
     return;
   }
   TDialog::CmOk();
@@ -128,23 +137,26 @@ void CONFIGDLG::CmHelp() {
   SettingsProfile profile(kProfileName);
   B64Settings unused;
   profile.Read(unused);
-  const std::string where = profile.FilePath().empty()
-                                ? std::string("nowhere: neither XDG_CONFIG_HOME nor HOME names a "
-                                              "folder")
-                                : profile.FilePath();
-  const std::string text =
-      "Default Base 64 Extension: the Base64 files that File, Decode lists, and by whose names a "
-      "file that is dropped or given is decoded. Write b64, .b64 or *.b64; several patterns "
-      "stand apart by ; or blanks (*.b64;*.txt).\n\n"
-      "Default Base64 Directory: where File, Decode starts, and where the Base64 file of an "
-      "encode is offered.\n\n"
-      "Default Binary Directory: where File, Encode starts, and where the output of a decode is "
-      "offered.\n\n"
-      "An empty directory field lets the dialogs start beside the file being converted. A "
-      "leading ~ stands for the home folder; Browse\u2026 chooses a folder.\n\n"
-      "The settings are stored in " +
-      where + ".";
-  WinMessageBox(GetHandle(), text.c_str(), kHelpCaption, TMessageIcon::Information);
+  const std::string where =
+      profile.FilePath().empty()
+          ? UserText("CONFIGDLG", "nowhere: neither XDG_CONFIG_HOME nor HOME names a folder")
+          : profile.FilePath();
+  const std::string text = FillIn(
+      UserText("CONFIGDLG",
+               "Default Base 64 Extension: the Base64 files that File, Decode lists, and by whose "
+               "names a file that is dropped or given is decoded. Write b64, .b64 or *.b64; "
+               "several patterns stand apart by ; or blanks (*.b64;*.txt).\n\n"
+               "Default Base64 Directory: where File, Decode starts, and where the Base64 file "
+               "of an encode is offered.\n\n"
+               "Default Binary Directory: where File, Encode starts, and where the output of a "
+               "decode is offered.\n\n"
+               "An empty directory field lets the dialogs start beside the file being "
+               "converted. A leading ~ stands for the home folder; Browse\u2026 chooses a "
+               "folder.\n\n"
+               "The settings are stored in %1."),
+      {where});
+  WinMessageBox(GetHandle(), text.c_str(), UserText("CONFIGDLG", "Configuration Help").c_str(),
+                TMessageIcon::Information);
 }
 
 void CONFIGDLG::CmBrowseBase64Dir() {
@@ -165,7 +177,8 @@ void CONFIGDLG::Browse(TEdit& field) {
     if (folder.size() <= kDirectoryMax) {
       field.SetText(folder.c_str());
     } else {
-      WinMessageBox(GetHandle(), TooLongText(folder).c_str(), kCaption, TMessageIcon::Error);
+      WinMessageBox(GetHandle(), TooLongText(folder).c_str(), Caption().c_str(),
+                    TMessageIcon::Error);
     }
   }
   field.SetFocus();

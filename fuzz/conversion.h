@@ -75,13 +75,14 @@ inline std::string Contents(int fd) {
 }
 
 inline Outcome Convert(Way way, std::string_view input, const kernels::Kernel& kernel, Reads reads,
-                       uint64_t seed) {
+                       uint64_t seed, const B64File::Options& options = {}) {
   const int in = MemoryFile(input);
   const int out = MemoryFile({});
   Outcome outcome{};
   {
     B64File file(in, "input");
     file.UseKernel(kernel);
+    file.SetOptions(options);
     const sys::Calls saved = sys::Table();
     if (reads == Reads::Pieces) {
       PieceSizes().seed(seed);

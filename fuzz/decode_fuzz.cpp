@@ -1,6 +1,7 @@
 // Decoding any text gives the reference model's bytes, position and skip report, whether the text
-// is read whole or in pieces of any size, through every kernel this processor has. The input's last
-// eight bytes seed the sizes of the pieces; the rest is the text.
+// is read whole or in pieces of any size, through every kernel this processor has, in the alphabet
+// that the seed picks. A text that begins with a data URI not of Base64 is refused, with nothing
+// written. The input's last eight bytes seed the sizes of the pieces; the rest is the text.
 #include "fuzz/conversion.h"
 #include "support/reference_codec.h"
 
@@ -9,16 +10,28 @@ using namespace kestravo;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto [seed, text] = fuzz::Split(data, size);
 
-  const test::ReferenceDecoded reference = test::ReferenceDecode(text);
+  B64File::Options options;
+  const bool url = (seed >> 63) != 0;
+  if (url) options.Symbols = kernels::Alphabet::Url;
+  const test::ReferenceDecoded reference = test::ReferenceDecode(
+      text, UINT64_MAX, url ? test::kReferenceUrlAlphabet : test::kReferenceAlphabet);
   const fuzz::Outcome expected{B64File::Outcome::Done,
                                reference.bytes,
                                reference.position,
                                {reference.skipped, reference.firstSkipped, reference.loneSymbol}};
   for (const kernels::Kernel* kernel : kernels::SupportedKernels()) {
-    if (fuzz::Convert(fuzz::Way::Decode, text, *kernel, fuzz::Reads::Whole, seed) != expected)
-      fuzz::Fail("decoding the whole text differs from the reference");
-    if (fuzz::Convert(fuzz::Way::Decode, text, *kernel, fuzz::Reads::Pieces, seed) != expected)
-      fuzz::Fail("decoding the text in pieces differs from the reference");
+    for (const fuzz::Reads reads : {fuzz::Reads::Whole, fuzz::Reads::Pieces}) {
+      const fuzz::Outcome decoded = fuzz::Convert(fuzz::Way::Decode, text, *kernel, reads, seed,
+                                                  options);
+      if (reference.refused) {
+        if (decoded.code != B64File::Outcome::DataNotBase64 || !decoded.output.empty())
+          fuzz::Fail("a data URI that is not Base64 was not refused");
+      } else if (decoded != expected) {
+        fuzz::Fail(reads == fuzz::Reads::Whole
+                       ? "decoding the whole text differs from the reference"
+                       : "decoding the text in pieces differs from the reference");
+      }
+    }
   }
   return 0;
 }

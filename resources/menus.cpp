@@ -1,6 +1,7 @@
-// The program's menus.
+// The program's menus. Their texts are marked for the catalogs in the main window's context.
 #include "resources/templates.h"
 
+#include "platform/widgets/translation.h"
 #include "resources/ids.h"
 
 namespace {
@@ -8,21 +9,21 @@ namespace {
 using enum MenuAttribute;
 
 constexpr MenuItem kFileMenu[] = {
-    {"~Decode", kCmDecode, MenuStyle::Text, None, {}, "Ctrl+D"},
-    {"~Encode", kCmEncode, MenuStyle::Text, None, {}, "Ctrl+E"},
+    {QT_TRANSLATE_NOOP("B64Frame", "~Decode"), kCmDecode, MenuStyle::Text, None, {}, "Ctrl+D"},
+    {QT_TRANSLATE_NOOP("B64Frame", "~Encode"), kCmEncode, MenuStyle::Text, None, {}, "Ctrl+E"},
     {nullptr, kMenuSeparator, MenuStyle::Separator, Disabled},
-    {"E~xit", kCmExit, MenuStyle::Text, None, {}, "Ctrl+Q"},
+    {QT_TRANSLATE_NOOP("B64Frame", "E~xit"), kCmExit, MenuStyle::Text, None, {}, "Ctrl+Q"},
 };
 
 // The main window's menu bar. Configuration and About are commands on the bar itself.
 constexpr MenuItem kMainMenuBar[] = {
-    {"~File", kFileSubmenu, MenuStyle::Submenu, None, kFileMenu},
-    {"~Configuration", kCmConfiguration, MenuStyle::Text},
-    {"~About", kCmAbout, MenuStyle::Text},
+    {QT_TRANSLATE_NOOP("B64Frame", "~File"), kFileSubmenu, MenuStyle::Submenu, None, kFileMenu},
+    {QT_TRANSLATE_NOOP("B64Frame", "~Configuration"), kCmConfiguration, MenuStyle::Text},
+    {QT_TRANSLATE_NOOP("B64Frame", "~About"), kCmAbout, MenuStyle::Text},
 };
 
 constexpr MenuTemplate kMenus[] = {
-    {kMainMenu, kMainMenuBar},
+    {kMainMenu, kMainMenuBar, "B64Frame"},
 };
 
 } // namespace

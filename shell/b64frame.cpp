@@ -1,5 +1,6 @@
 #include "shell/b64frame.h"
 
+#include "platform/posix/user_text.h"
 #include "resources/ids.h"
 
 std::span<const TEventEntry> B64Frame::EventTable() {
@@ -18,14 +19,19 @@ std::span<const TEventEntry> B64Frame::EventTable() {
 
 B64Frame::B64Frame(TWindow* parent, const char* title)
     : TEventTable(parent, title),
-      RunningList(new TProgressList(this, kJobList, "Running conversions",
-                                    "Drop a file here to encode or decode it", "Stop", kStopJob,
-                                    [this] { return JobRows(); })) {
+      RunningList(new TProgressList(
+          this, kJobList, kestravo::UserText("B64Frame", "Running conversions").c_str(),
+          kestravo::UserText("B64Frame", "Drop a file here to encode or decode it").c_str(),
+          kestravo::UserText("B64Frame", "Stop").c_str(), kStopJob, [this] { return JobRows(); })) {
   SetClientWindow(RunningList);
   DragAcceptFiles(true);
 }
 
 B64Frame::~B64Frame() = default;
+
+std::string ProgramCaption() {
+  return kestravo::UserText("B64Frame", kProgramCaption);
+}
 
 // The jobs' messages go to the window, so the list is made with it. A window made again gets a
 // list of its own; the jobs of the old one are left to end with the process.

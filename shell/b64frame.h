@@ -9,6 +9,7 @@
 #include "jobs/job_list.h"
 #include "platform/widgets/frame_window.h"
 #include "platform/widgets/progress_list.h"
+#include "platform/widgets/translation.h"
 #include "shell/save_names.h"
 
 #include <chrono>
@@ -24,8 +25,10 @@
 class B64File;
 class PERCENT;
 
-// The program's caption: the main window's title, the caption of its failure boxes.
-inline constexpr char kProgramCaption[] = "Kestravo Decoder";
+// The program's caption: the main window's title, the caption of its failure boxes; shown as
+// ProgramCaption() gives it, in the session's language.
+inline constexpr char kProgramCaption[] = QT_TRANSLATE_NOOP("B64Frame", "Kestravo Decoder");
+std::string ProgramCaption();
 
 class B64Frame : public TEventTable<B64Frame, TFrameWindow> {
 public:

@@ -3,7 +3,9 @@
 // the command with no effect.
 #include "shell/b64frame.h"
 
+#include "platform/posix/user_text.h"
 #include "platform/widgets/file_dialog.h"
+#include "platform/widgets/translation.h"
 #include "shell/save_names.h"
 
 #include <optional>
@@ -12,7 +14,8 @@
 
 namespace {
 
-constexpr const char* kBinaryDescription = "Binary Output Files (*.*)";
+constexpr const char* kBinaryDescription =
+    QT_TRANSLATE_NOOP("B64Frame", "Binary Output Files (*.*)");
 // Tried after a name of no existing file that has no extension of its own.
 constexpr const char* kOpenExtension = "B64";
 
@@ -49,6 +52,7 @@ void B64Frame::CmDecode() {
 void B64Frame::CmEncode() {
   const DialogSettings settings = ReadDialogSettings();
   if (auto files =
-          AskForFiles(*this, Conversion::Encode, kBinaryDescription, {"*.*"}, settings.BinaryDir))
+          AskForFiles(*this, Conversion::Encode, kestravo::UserText("B64Frame", kBinaryDescription),
+                      {"*.*"}, settings.BinaryDir))
     StartConversion(Conversion::Encode, files->Input, files->Output);
 }

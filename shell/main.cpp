@@ -1,24 +1,33 @@
 // The program's entry: build the application, run it, return its status.
 #include "jobs/job_slots.h"
+#include "platform/posix/user_text.h"
 #include "platform/widgets/application.h"
+#include "platform/widgets/translation.h"
 #include "shell/b64app.h"
 #include "shell/b64frame.h"
 #include "shell/program_arguments.h"
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 int OwlMain(int argc, char* argv[]) {
+  // The help and the messages printed before any window speak the session's language too.
+  std::setlocale(LC_ALL, "");
+  LoadTranslations();
+  kestravo::SetTextCatalog(&Translate);
   const ProgramArguments arguments = ReadProgramArguments(argc, argv);
   if (arguments.ExitStatus) return *arguments.ExitStatus;
   if (!DisplayAvailable()) {
-    std::fputs("kestravo: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not "
-               "set)\n",
+    std::fputs(kestravo::UserText("B64APP",
+                                  "kestravo: no display to show the window on (DISPLAY and "
+                                  "WAYLAND_DISPLAY are not set)\n")
+                   .c_str(),
                stderr);
     return 1;
   }
-  B64APP app(kProgramCaption, arguments.Files);
+  B64APP app(ProgramCaption().c_str(), arguments.Files);
   return app.Run();
 }
 

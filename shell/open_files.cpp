@@ -4,6 +4,7 @@
 // runs inside the drop that brought it and no two save dialogs show at once.
 #include "shell/b64frame.h"
 
+#include "platform/posix/user_text.h"
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/post_message.h"
 #include "shell/file_direction.h"
@@ -53,8 +54,9 @@ void B64Frame::ConvertFile(const std::string& path) {
   Conversion direction = Conversion::Encode;
   int error = 0;
   if (!ChooseDirectionOf(path, pattern, direction, error)) {
-    const std::string text = "Cannot open " + path + ": " + std::strerror(error);
-    WinMessageBox(GetHandle(), text.c_str(), kProgramCaption, TMessageIcon::Error);
+    const std::string text = kestravo::FillIn(kestravo::UserText("B64Frame", "Cannot open %1: %2"),
+                                              {path, std::strerror(error)});
+    WinMessageBox(GetHandle(), text.c_str(), ProgramCaption().c_str(), TMessageIcon::Error);
     return;
   }
   const std::optional<std::string> output = AskForOutput(*this, direction, path);

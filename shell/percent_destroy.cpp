@@ -2,6 +2,7 @@
 #include "codec/b64file.h"
 #include "jobs/job_list.h"
 #include "jobs/percent_dialog.h"
+#include "platform/posix/user_text.h"
 #include "platform/widgets/message_box.h"
 #include "shell/b64frame.h"
 #include "trace/debug_trace.h"
@@ -17,7 +18,9 @@ namespace {
 std::string SkippedWarning(const JobList::Objects& job) {
   if (!job.CodecFile || !job.PercentDlg || job.CodecFile->Result() != B64File::Outcome::Done) return {};
   const std::string skipped = job.CodecFile->SkipText();
-  return skipped.empty() ? skipped : job.PercentDlg->Caption + ": " + skipped;
+  return skipped.empty() ? skipped
+                         : kestravo::FillIn(kestravo::UserText("B64Frame", "%1: %2"),
+                                            {job.PercentDlg->Caption, skipped});
 }
 
 } // namespace
@@ -38,9 +41,9 @@ std::uint32_t B64Frame::PercentDestroy(std::uint32_t jobNumber, std::uint32_t) {
     else
       TellOfLongJob(jobNumber, failure);
     if (!failure.empty())
-      WinMessageBox(GetHandle(), failure.c_str(), kProgramCaption, TMessageIcon::Error);
+      WinMessageBox(GetHandle(), failure.c_str(), ProgramCaption().c_str(), TMessageIcon::Error);
     if (!skipped.empty())
-      WinMessageBox(GetHandle(), skipped.c_str(), kProgramCaption, TMessageIcon::Warning);
+      WinMessageBox(GetHandle(), skipped.c_str(), ProgramCaption().c_str(), TMessageIcon::Warning);
   });
   return 0;
 }

@@ -1,5 +1,8 @@
 #include "shell/program_arguments.h"
 
+#include "platform/posix/user_text.h"
+#include "platform/widgets/translation.h"
+
 #include <getopt.h>
 
 #include <cstdio>
@@ -8,7 +11,8 @@
 
 namespace {
 
-constexpr char kUsage[] =
+constexpr char kUsage[] = QT_TRANSLATE_NOOP(
+    "ProgramArguments",
     "Usage: kestravo [OPTION]... [FILE]...\n"
     "Convert files between binary form and Base64 text in the window \"Kestravo Decoder\".\n"
     "\n"
@@ -22,7 +26,7 @@ constexpr char kUsage[] =
     "Exit status: 0 when the window was closed, 1 when no display could be opened, 2 on bad\n"
     "usage.\n"
     "\n"
-    "To convert without a window, see kestravo-cli(1).\n";
+    "To convert without a window, see kestravo-cli(1).\n");
 
 constexpr option kOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -41,7 +45,7 @@ ProgramArguments ReadProgramArguments(int argc, char* argv[]) {
     if (option == -1) break;
     switch (option) {
     case 'h':
-      std::fputs(kUsage, stdout);
+      std::fputs(kestravo::UserText("ProgramArguments", kUsage).c_str(), stdout);
       arguments.ExitStatus = 0;
       return arguments;
     case 'V':
@@ -50,7 +54,10 @@ ProgramArguments ReadProgramArguments(int argc, char* argv[]) {
       return arguments;
     default:
       // getopt_long has said what is wrong, in one line.
-      std::fputs("Try 'kestravo --help' for more information.\n", stderr);
+      std::fputs(
+          kestravo::UserText("ProgramArguments", "Try 'kestravo --help' for more information.\n")
+              .c_str(),
+          stderr);
       arguments.ExitStatus = 2;
       return arguments;
     }

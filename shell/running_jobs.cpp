@@ -2,6 +2,7 @@
 // listed in the client area with their percentages, stopped from there, and told of in a
 // desktop notification when a long one ends while the user works elsewhere.
 #include "jobs/percent_dialog.h"
+#include "platform/posix/user_text.h"
 #include "platform/widgets/desktop_notification.h"
 #include "shell/b64frame.h"
 #include "shell/path_parts.h"
@@ -9,6 +10,9 @@
 #include <string>
 
 namespace {
+
+using kestravo::FillIn;
+using kestravo::UserText;
 
 std::string FileName(const std::string& path) {
   const PathParts parts = SplitPath(path);
@@ -61,9 +65,13 @@ void B64Frame::TellOfLongJob(std::uint32_t jobNumber, const std::string& failure
   if (std::chrono::steady_clock::now() - started.At <= kLongJob || IsActiveWindow()) return;
   const std::string name = FileName(started.InputPath);
   if (!failure.empty()) {
-    SendDesktopNotification(("Kestravo: " + name + " failed: " + failure).c_str(), "");
+    const std::string text =
+        FillIn(UserText("B64Frame", "Kestravo: %1 failed: %2"), {name, failure});
+    SendDesktopNotification(text.c_str(), "");
     return;
   }
-  const char* done = started.Direction == Conversion::Decode ? " decoded" : " encoded";
-  SendDesktopNotification(("Kestravo: " + name + done).c_str(), started.OutputPath.c_str());
+  const std::string done = started.Direction == Conversion::Decode
+                               ? FillIn(UserText("B64Frame", "Kestravo: %1 decoded"), {name})
+                               : FillIn(UserText("B64Frame", "Kestravo: %1 encoded"), {name});
+  SendDesktopNotification(done.c_str(), started.OutputPath.c_str());
 }

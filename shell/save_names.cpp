@@ -3,9 +3,11 @@
 #include "codec/b64file.h"
 #include "platform/posix/input_file.h"
 #include "platform/posix/syscalls.h"
+#include "platform/posix/user_text.h"
 #include "platform/widgets/content_type.h"
 #include "platform/widgets/event_table.h"
 #include "platform/widgets/file_dialog.h"
+#include "platform/widgets/translation.h"
 #include "settings/settings_profile.h"
 #include "shell/path_parts.h"
 
@@ -21,8 +23,9 @@
 
 namespace {
 
-constexpr const char* kBinaryDescription = "Binary Output Files (*.*)";
-constexpr const char* kBase64Description = "Base 64 Files (*.*)";
+constexpr const char* kBinaryDescription =
+    QT_TRANSLATE_NOOP("B64Frame", "Binary Output Files (*.*)");
+constexpr const char* kBase64Description = QT_TRANSLATE_NOOP("B64Frame", "Base 64 Files (*.*)");
 constexpr const char* kBase64Extension = "b64";
 // Text enough for every content kind that the MIME database tells by the bytes near the start
 // (an ISO 9660 image shows at byte 32769 of its content).
@@ -126,6 +129,7 @@ std::string FolderOf(const std::string& path) {
 
 DialogSettings ReadDialogSettings() {
   DialogSettings settings;
+  settings.Base64Description = kestravo::UserText("B64Frame", kBase64Description);
   B64Settings record;
   if (SettingsProfile(kProfileName).Read(record) == SettingsProfile::TRead::Read) {
     settings.Base64Pattern = FieldText(record.Extension);
@@ -133,7 +137,8 @@ DialogSettings ReadDialogSettings() {
     std::string shown;
     for (const std::string& pattern : settings.Base64Names)
       shown += (shown.empty() ? "" : ";") + pattern;
-    settings.Base64Description = "Base 64 Files (" + shown + ")";
+    settings.Base64Description =
+        kestravo::FillIn(kestravo::UserText("B64Frame", "Base 64 Files (%1)"), {shown});
     settings.Base64Dir = FieldText(record.Base64Dir);
     settings.BinaryDir = FieldText(record.BinaryDir);
   }
@@ -160,8 +165,9 @@ std::optional<std::string> AskForOutput(TWindow& owner, Conversion conversion,
   const bool decode = conversion == Conversion::Decode;
   const std::string folder =
       StartFolder(decode ? settings.BinaryDir : settings.Base64Dir, FolderOf(inputPath));
-  TOpenSaveDialog::TData save(0, decode ? kBinaryDescription : kBase64Description,
-                              {SplitPath(inputPath).BaseName + ".*"}, folder, offer.Extension);
+  TOpenSaveDialog::TData save(
+      0, kestravo::UserText("B64Frame", decode ? kBinaryDescription : kBase64Description),
+      {SplitPath(inputPath).BaseName + ".*"}, folder, offer.Extension);
   save.FileName = offer.Name;
   if (TFileSaveDialog(&owner, save).Execute() != IDOK) return std::nullopt;
   return save.FileName;

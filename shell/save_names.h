@@ -20,7 +20,7 @@ struct DialogSettings {
   std::string Base64Pattern; // "*.b64", as stored; empty when none is stored
   // The open dialog's file type for Base64 files: its description and the patterns that
   // Base64Patterns reads from the stored text (none: every file).
-  std::string Base64Description = "Base 64 Files (*.*)";
+  std::string Base64Description; // "Base 64 Files (*.*)" without them, in the user's language
   std::vector<std::string> Base64Names;
   std::string Base64Dir;
   std::string BinaryDir;

@@ -16,6 +16,8 @@
 namespace kestravo::kernels {
 namespace {
 
+template <Alphabet A> constexpr const AlphabetTable& kAlphabetTable = TableOf(A);
+
 // ---- encode ----
 
 // Bytes p[0..11] into the low lane and p[12..23] into the high lane.
@@ -35,65 +37,99 @@ KESTRAVO_AVX2 __m256i Sextets(__m256i spread) {
   return _mm256_or_si256(firstShifted, secondShifted);
 }
 
-// Sextets to symbols: each value range (A-Z, a-z, 0-9, +, /) is one offset from a small table.
-KESTRAVO_AVX2 __m256i Symbols(__m256i sextets) {
+// Sextets to symbols: each value range (A-Z, a-z, 0-9, and the two last symbols) is one offset
+// from a small table.
+template <Alphabet A> KESTRAVO_AVX2 __m256i Symbols(__m256i sextets) {
+  constexpr char kLast[2] = {kAlphabetTable<A>.Symbols[62], kAlphabetTable<A>.Symbols[63]};
   __m256i range = _mm256_subs_epu8(sextets, _mm256_set1_epi8(51));
   const __m256i upper = _mm256_cmpgt_epi8(_mm256_set1_epi8(26), sextets);
   range = _mm256_or_si256(range, _mm256_and_si256(upper, _mm256_set1_epi8(13)));
-  const __m256i offsets =
-      _mm256_setr_epi8('a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
-                       '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0,
-                       'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
-                       '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
+  const __m256i offsets = _mm256_setr_epi8(
+      'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+      '0' - 52, '0' - 52, kLast[0] - 62, kLast[1] - 63, 'A', 0, 0, 'a' - 26, '0' - 52, '0' - 52,
+      '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+      kLast[0] - 62, kLast[1] - 63, 'A', 0, 0);
   return _mm256_add_epi8(sextets, _mm256_shuffle_epi8(offsets, range));
 }
 
 // 24 bytes, laid out by LoadGroupPairs, to 32 symbols.
-KESTRAVO_AVX2 __m256i EncodeGroups(__m256i pairs) {
+template <Alphabet A> KESTRAVO_AVX2 __m256i EncodeGroups(__m256i pairs) {
   const __m256i spread = _mm256_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10, 1, 0,
                                           2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);
-  return Symbols(Sextets(_mm256_shuffle_epi8(pairs, spread)));
+  return Symbols<A>(Sextets(_mm256_shuffle_epi8(pairs, spread)));
 }
 
-// The last 9 bytes of a block (in[48..56]) to 12 symbols, then CR LF, in the low 14 bytes.
-KESTRAVO_AVX2 __m128i EncodeLineTail(const std::uint8_t* in) {
+// The last 9 bytes of a block (in[48..56]) to 12 symbols, then the line end, in the low 13 or 14
+// bytes.
+template <Alphabet A, LineEnd E> KESTRAVO_AVX2 __m128i EncodeLineTail(const std::uint8_t* in) {
   // load 16 ending at the block's last byte: in[41..56]
   const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 41));
   const __m128i spread = _mm_setr_epi8(8, 7, 9, 8, 11, 10, 12, 11, 14, 13, 15, 14, -1, -1, -1, -1);
   const __m256i sextets = Sextets(_mm256_zextsi128_si256(_mm_shuffle_epi8(tail, spread)));
-  const __m128i symbols = _mm256_castsi256_si128(Symbols(sextets));
-  return _mm_blend_epi16(symbols,
-                         _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '\r', '\n', 0, 0), 0x40);
+  const __m128i symbols = _mm256_castsi256_si128(Symbols<A>(sextets));
+  if constexpr (E == LineEnd::CrLf) {
+    return _mm_blend_epi16(
+        symbols, _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '\r', '\n', 0, 0), 0x40);
+  } else {
+    return _mm_insert_epi8(symbols, '\n', 12);
+  }
 }
 
-// One block to one line: the first 64 symbols, then the tail with its line end.
-enum class LineEnd { kOverlapNext, kExact };
+// One block to one line of 76: the first 64 symbols, then the tail with its line end.
+enum class LineStore { kOverlapNext, kExact };
 
-KESTRAVO_AVX2 void EncodeLine(const std::uint8_t* in, std::uint8_t* out, LineEnd end) {
+template <Alphabet A, LineEnd E>
+KESTRAVO_AVX2 void EncodeLine(const std::uint8_t* in, std::uint8_t* out, LineStore store) {
   // loads: in[0..27], in[24..51], in[41..56]; all inside the 57-byte block
-  const __m256i first = EncodeGroups(LoadGroupPairs(in));
-  const __m256i second = EncodeGroups(LoadGroupPairs(in + 24));
-  const __m128i tail = EncodeLineTail(in);
+  const __m256i first = EncodeGroups<A>(LoadGroupPairs(in));
+  const __m256i second = EncodeGroups<A>(LoadGroupPairs(in + 24));
+  const __m128i tail = EncodeLineTail<A, E>(in);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), first);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), second);
-  if (end == LineEnd::kOverlapNext) {
-    // store 16: the two bytes past the line are rewritten by the next line
+  if (store == LineStore::kOverlapNext) {
+    // store 16: the bytes past the line are rewritten by the next line
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 64), tail);
   } else {
-    // store 8 + 4 + 2: exactly to the end of the line
+    // store 8 + 4 + the line end: exactly to the end of the line
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 64), tail);
     const std::uint32_t middle = static_cast<std::uint32_t>(_mm_extract_epi32(tail, 2));
-    const std::uint16_t last = static_cast<std::uint16_t>(_mm_extract_epi16(tail, 6));
     std::memcpy(out + 72, &middle, sizeof middle);
-    std::memcpy(out + 76, &last, sizeof last);
+    if constexpr (E == LineEnd::CrLf) {
+      const std::uint16_t last = static_cast<std::uint16_t>(_mm_extract_epi16(tail, 6));
+      std::memcpy(out + 76, &last, sizeof last);
+    } else {
+      out[76] = '\n';
+    }
   }
+}
+
+// Whole groups to symbols, 24 bytes a step while 28 may be loaded (in + readable is the end of
+// what may be read), the rest a group at a time; writes exactly 4 * groups symbols.
+template <Alphabet A>
+KESTRAVO_AVX2 std::uint8_t* EncodeRun(const std::uint8_t* in, std::size_t groups,
+                                      std::uint8_t* out, std::size_t readable) {
+  // loads: in[0..27] while 28 bytes may be read; stores: 32 symbols for 8 groups
+  for (; groups >= 8 && readable >= 28; groups -= 8, readable -= 24, in += 24, out += 32)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), EncodeGroups<A>(LoadGroupPairs(in)));
+  ScalarEncodeGroups(in, groups, out, A);
+  return out + 4 * groups;
 }
 
 // ---- decode ----
 
 // Values of 32 symbols; `invalid` gets a non-zero byte wherever the text holds no symbol. The
 // two nibble tables give each byte a set of classes that can only meet for a non-symbol.
-KESTRAVO_AVX2 __m256i Values(__m256i text, __m256i& invalid) {
+template <Alphabet A> KESTRAVO_AVX2 __m256i Values(__m256i text, __m256i& invalid) {
+  if constexpr (A == Alphabet::Url) {
+    // "-" and "_" take the places of "+" and "/", which become bytes that are no symbol
+    const __m256i minus = _mm256_cmpeq_epi8(text, _mm256_set1_epi8('-'));
+    const __m256i underscore = _mm256_cmpeq_epi8(text, _mm256_set1_epi8('_'));
+    const __m256i standardOnly = _mm256_or_si256(_mm256_cmpeq_epi8(text, _mm256_set1_epi8('+')),
+                                                 _mm256_cmpeq_epi8(text, _mm256_set1_epi8('/')));
+    text = _mm256_or_si256(text, _mm256_and_si256(standardOnly, _mm256_set1_epi8(-128)));
+    text = _mm256_blendv_epi8(text, _mm256_set1_epi8('+'), minus);
+    text = _mm256_blendv_epi8(text, _mm256_set1_epi8('/'), underscore);
+  }
   const __m256i lowClasses =
       _mm256_setr_epi8(0x0b, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x07, 0x15, 0x17,
                        0x17, 0x17, 0x15, 0x0b, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03,
@@ -244,17 +280,49 @@ bool Avx2Supported() {
   return __builtin_cpu_supports("avx2");
 }
 
-[[gnu::target("avx2")]] void EncodeLines(const std::uint8_t* in, std::size_t lines,
-                                         std::uint8_t* out) {
+template <Alphabet A, LineEnd E>
+[[gnu::target("avx2")]] void EncodeLinesOf(const std::uint8_t* in, std::size_t lines,
+                                           std::size_t groupsPerLine, std::uint8_t* out) {
   if (lines == 0) return;
-  for (std::size_t i = 1; i < lines; ++i, in += kBlockBytes, out += kLineBytes) {
-    EncodeLine(in, out, LineEnd::kOverlapNext);
+  if (groupsPerLine == kSymbolsPerLine / 4) {
+    for (std::size_t i = 1; i < lines; ++i, in += kBlockBytes, out += 76 + LineEndSize(E))
+      EncodeLine<A, E>(in, out, LineStore::kOverlapNext);
+    EncodeLine<A, E>(in, out, LineStore::kExact);
+    return;
   }
-  EncodeLine(in, out, LineEnd::kExact);
+  const std::size_t lineBytes = 3 * groupsPerLine;
+  for (std::size_t left = lines; left > 0; --left, in += lineBytes) {
+    out = EncodeRun<A>(in, groupsPerLine, out, left * lineBytes);
+    if constexpr (E == LineEnd::CrLf) *out++ = '\r';
+    *out++ = '\n';
+  }
 }
 
-[[gnu::target("avx2")]] DecodeStep DecodeClean(const std::uint8_t* in, std::size_t size,
-                                               std::uint8_t* out) {
+[[gnu::target("avx2")]] void EncodeLines(const std::uint8_t* in, std::size_t lines,
+                                         std::size_t groupsPerLine, std::uint8_t* out,
+                                         Alphabet alphabet, LineEnd end) {
+  if (alphabet == Alphabet::Url) {
+    end == LineEnd::CrLf ? EncodeLinesOf<Alphabet::Url, LineEnd::CrLf>(in, lines, groupsPerLine, out)
+                         : EncodeLinesOf<Alphabet::Url, LineEnd::Lf>(in, lines, groupsPerLine, out);
+  } else {
+    end == LineEnd::CrLf
+        ? EncodeLinesOf<Alphabet::Standard, LineEnd::CrLf>(in, lines, groupsPerLine, out)
+        : EncodeLinesOf<Alphabet::Standard, LineEnd::Lf>(in, lines, groupsPerLine, out);
+  }
+}
+
+[[gnu::target("avx2")]] void EncodeGroupsRun(const std::uint8_t* in, std::size_t groups,
+                                             std::uint8_t* out, Alphabet alphabet) {
+  if (alphabet == Alphabet::Url) {
+    EncodeRun<Alphabet::Url>(in, groups, out, 3 * groups);
+  } else {
+    EncodeRun<Alphabet::Standard>(in, groups, out, 3 * groups);
+  }
+}
+
+template <Alphabet A>
+[[gnu::target("avx2")]] DecodeStep DecodeCleanOf(const std::uint8_t* in, std::size_t size,
+                                                 std::uint8_t* out) {
   // The stores stay inside the room of size / 4 * 3 bytes: 57 bytes of a line are stored only
   // while 77 bytes of text remain, 24 of a run while 32 remain, and at most three bytes have been
   // written for every four consumed.
@@ -268,9 +336,9 @@ bool Avx2Supported() {
       const std::size_t lineEnd = LineEndAt(p + kSymbolsPerLine, end);
       if (lineEnd == 0) break;
       __m256i invalid0, invalid1, invalid2;
-      const __m256i values0 = Values(Load32(p), invalid0);
-      const __m256i values1 = Values(Load32(p + 32), invalid1);
-      const __m256i values2 = Values(Load32(p + 44), invalid2);
+      const __m256i values0 = Values<A>(Load32(p), invalid0);
+      const __m256i values1 = Values<A>(Load32(p + 32), invalid1);
+      const __m256i values2 = Values<A>(Load32(p + 44), invalid2);
       const __m256i invalid = _mm256_or_si256(invalid0, _mm256_or_si256(invalid1, invalid2));
       const bool clean = _mm256_testz_si256(invalid, invalid);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), PackValues(values0));
@@ -293,7 +361,7 @@ bool Avx2Supported() {
     while (end - p >= 32) {
       __m256i invalid;
       const __m256i text = Load32(p);
-      const __m256i values = Values(text, invalid);
+      const __m256i values = Values<A>(text, invalid);
       if (_mm256_testz_si256(invalid, invalid)) [[likely]] {
         Store24(o, PackValues(values));
         p += 32;
@@ -320,7 +388,7 @@ bool Avx2Supported() {
       }
       if (end - p >= 33) {
         __m256i shiftedInvalid;
-        const __m256i shifted = Values(Load32(p + 1), shiftedInvalid);
+        const __m256i shifted = Values<A>(Load32(p + 1), shiftedInvalid);
         const __m256i after = _mm256_cmpgt_epi8(
             _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
                              20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31),
@@ -346,7 +414,7 @@ bool Avx2Supported() {
     }
     // single groups up to the line end or the end of the text
     while (end - p >= 4) {
-      const std::int8_t* const values = kStandardAlphabet.Values;
+      const std::int8_t* const values = kAlphabetTable<A>.Values;
       const int a = values[p[0]], b = values[p[1]], c = values[p[2]], d = values[p[3]];
       if ((a | b | c | d) < 0) break;
       const std::uint32_t group =
@@ -366,14 +434,19 @@ bool Avx2Supported() {
           reported.first};
 }
 
+DecodeStep DecodeClean(const std::uint8_t* in, std::size_t size, std::uint8_t* out,
+                       Alphabet alphabet) {
+  return alphabet == Alphabet::Url ? DecodeCleanOf<Alphabet::Url>(in, size, out)
+                                   : DecodeCleanOf<Alphabet::Standard>(in, size, out);
+}
+
 } // namespace
 
-// The last short line gains nothing from wide registers: it is the scalar kernel's.
 extern const Kernel kAvx2Kernel = {
     .Name = "avx2",
     .Supported = Avx2Supported,
+    .EncodeGroups = EncodeGroupsRun,
     .EncodeLines = EncodeLines,
-    .EncodeTail = ScalarEncodeTail,
     .DecodeClean = DecodeClean,
 };
 

@@ -1,8 +1,16 @@
 # Bash completion of kestravo-cli: the commands, the options, then files for INPUT and OUTPUT.
 
 _kestravo_cli() {
-    local cur prev words cword
-    _init_completion || return
+    local cur prev words cword split
+    _init_completion -s || return
+
+    # The number of columns of -w and --wrap.
+    if [[ $prev == --wrap || ($prev != --* && $prev == -*w) ]]; then
+        COMPREPLY=($(compgen -W '0 64 76' -- "$cur"))
+        return
+    fi
+    # A media type is the user's to name.
+    [[ $prev == --data-uri && $split == true ]] && return 0
 
     # What stands before the word being completed: the command (a first word before "--", or an
     # option that names it), the files, and whether "--" has ended the options.
@@ -17,15 +25,21 @@ _kestravo_cli() {
             else
                 ((files++))
             fi
+        elif [[ $word == --wrap || ($word != --* && $word == -*w) ]]; then
+            ((i++)) # the columns follow
         elif [[ $word == --encode || $word == --decode || ($word != --* && $word == -*[de]*) ]]; then
             command=option
         fi
     done
 
     if [[ -z $options_ended && $cur == -* && $cur != - ]]; then
-        COMPREPLY=($(compgen -W '-e --encode -d --decode -i --ignore-garbage -q --quiet --strict
-            -h --help -V --version --' -- "$cur"))
-        return
+        COMPREPLY=($(compgen -W '-e --encode -d --decode -w --wrap= --lf --url --data-uri
+            --data-uri= -i --ignore-garbage -q --quiet --strict -h --help -V --version --' -- "$cur"))
+        # An option whose argument follows its "=" takes no space after it.
+        if ((${#COMPREPLY[@]} == 1)) && [[ $COMPREPLY == *= ]]; then
+            compopt -o nospace
+        fi
+        return 0
     fi
     if ((files < 2)); then
         _filedir
@@ -33,5 +47,6 @@ _kestravo_cli() {
             COMPREPLY+=($(compgen -W 'encode decode' -- "$cur"))
         fi
     fi
+    return 0
 } &&
     complete -F _kestravo_cli kestravo-cli

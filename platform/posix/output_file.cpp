@@ -1,5 +1,6 @@
 #include "platform/posix/output_file.h"
 
+#include "platform/posix/extended_attributes.h"
 #include "platform/posix/path_walk.h"
 #include "platform/posix/syscalls.h"
 #include "platform/posix/temporary_names.h"
@@ -162,12 +163,13 @@ bool TOutputFile::Open(const char* path, int inputFd) {
       return Refuse();
     }
     // A name in /proc (/dev/stdout and /dev/fd/1 lead there) stands for a file that a process
-    // has open, perhaps one without a name, such as a pipe: it is written into, as a shell's
-    // redirection would, since no new file can be put in its place.
+    // has open. One of this process's own descriptors that is open for writing is written
+    // through itself, as "-" is, so that the place and the append mode the shell gave it hold
+    // (a file opened for appending to that is also the input would grow as it is read). Any
+    // other regular file, one the process holds only for reading ("<") among them, is replaced
+    // under the name it has, as any output is: writing into it would change it before the
+    // conversion has succeeded.
     if (S_ISREG(target.st_mode) && proc) {
-      // One of this process's own descriptors is written through itself, as "-" is, so that the
-      // place and the append mode the shell gave it hold. A file opened for appending to that is
-      // also the input would grow as it is read.
       const int own = OwnDescriptor(DirectoryFd, TargetName, target);
       const int flags = own >= 0 ? sys::StatusFlags(own) : -1;
       const bool writable = flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
@@ -181,8 +183,7 @@ bool TOutputFile::Open(const char* path, int inputFd) {
         Attach(own);
         return true;
       }
-      if (!input) return WriteThrough(O_TRUNC);
-      if (!FindInputsName(inputFd, target)) return Refuse();
+      if (!FindFileName(target, input ? kSameFileAsInput : EBADF)) return Refuse();
     }
     // A socket cannot be opened by its name: one of this process's own, such as standard output
     // on a socket that the caller gave it, is written through itself, as "-" is.
@@ -228,14 +229,13 @@ bool TOutputFile::WriteThrough(int flags) {
   return true;
 }
 
-// The output leads through /proc to the input file itself: moves DirectoryFd and TargetName to the
-// name that file has, and target to what it is there. False with errno when it has no such name
-// any more (removed or moved since it was opened, or out of this process's sight).
-bool TOutputFile::FindInputsName(int inputFd, struct stat& target) {
-  char self[64];
-  std::snprintf(self, sizeof self, "/proc/self/fd/%d", inputFd);
+// The output leads through /proc to a regular file that a process has open: moves DirectoryFd
+// and TargetName to the name that file has, and target to what it is there. False with errno set
+// to missing when it has no such name any more (removed or moved since it was opened, or out of
+// this process's sight).
+bool TOutputFile::FindFileName(struct stat& target, int missing) {
   char name[PATH_MAX];
-  const ssize_t size = sys::ReadLinkAt(AT_FDCWD, self, name, sizeof name);
+  const ssize_t size = sys::ReadLinkAt(DirectoryFd, TargetName.c_str(), name, sizeof name);
   std::string directory;
   if (size > 0 && static_cast<size_t>(size) < sizeof name && name[0] == '/' &&
       walk::SplitDirectoryAndName(std::string_view(name, static_cast<size_t>(size)), directory,
@@ -247,14 +247,21 @@ bool TOutputFile::FindInputsName(int inputFd, struct stat& target) {
       DirectoryFd = found;
       struct stat named;
       if (sys::FstatAt(DirectoryFd, TargetName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-          SameFile(inputFd, named)) {
+          S_ISREG(named.st_mode) && named.st_dev == target.st_dev &&
+          named.st_ino == target.st_ino) {
         target = named;
         return true;
       }
     }
   }
-  errno = kSameFileAsInput;
+  errno = missing;
   return false;
+}
+
+// The name of the file to replace as a path the attribute calls take, which have no form that
+// starts from a directory's descriptor.
+std::string TOutputFile::ReplacedPath() const {
+  return "/proc/self/fd/" + std::to_string(DirectoryFd) + "/" + TargetName;
 }
 
 // Gives the new file the old one's owner and group. A user who may not give the file away keeps
@@ -269,6 +276,7 @@ bool TOutputFile::KeepOwner() {
                          sys::Fchown(Descriptor, TargetOwner, static_cast<gid_t>(-1)) == 0;
   const bool groupKept = made.st_gid == TargetGroup ||
                          sys::Fchown(Descriptor, static_cast<uid_t>(-1), TargetGroup) == 0;
+  OwnerKept = ownerKept;
   if (!ownerKept) TargetMode &= ~unsigned{S_ISUID | S_ISGID};
   if (!groupKept) TargetMode &= ~unsigned{S_ISGID};
   return true;
@@ -360,6 +368,11 @@ TOutputFile::CloseResult TOutputFile::Close(const std::atomic<bool>* stop) {
     return CloseResult::Closed;
   }
   if (ModeAtClose && sys::Fchmod(Descriptor, TargetMode) != 0) return Fail();
+  // The replaced file's access control list and attributes, which may say who else may read it,
+  // come with the file's bits and before it is flushed.
+  if (KeepMode && !CarryAttributes(ReplacedPath(), Descriptor,
+                                   OwnerKept ? Capabilities::Keep : Capabilities::Drop))
+    return Fail();
   if (sys::Fsync(Descriptor) != 0) return Fail();
   if (Unnamed && !LinkTemporary()) return Fail();
   const int fd = Descriptor;

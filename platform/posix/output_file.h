@@ -31,9 +31,12 @@ public:
   // instead: putting a new file in place of /dev/null would destroy it. A path that is a symbolic
   // link stands for the file the link points to: that file is replaced and the link kept, unless
   // another user may have planted the link (EACCES); the same holds for every link on the way to
-  // the file's directory. inputFd, when not -1, is the file being converted: a name in /proc that
-  // leads to that same file stands for the file's own name, which is replaced as any other, since
-  // writing straight into it would destroy the input.
+  // the file's directory. A name in /proc that leads to one of this process's descriptors open
+  // for writing (/dev/stdout after ">" or ">>") writes through it; one that leads to any other
+  // regular file (a descriptor open only for reading, another process's, or inputFd, the file
+  // being converted) stands for that file's own name, which is replaced as any other, since
+  // writing straight into it would change it before the conversion has succeeded. Without a name
+  // left that is EBADF, or kSameFileAsInput for the input.
   bool Open(const char* path, int inputFd = -1);
 
   // Writes straight through to a descriptor that is already open, such as standard output. Close
@@ -74,7 +77,8 @@ public:
 
 private:
   bool WriteThrough(int flags);
-  bool FindInputsName(int inputFd, struct stat& target);
+  bool FindFileName(struct stat& target, int missing);
+  std::string ReplacedPath() const;
   bool KeepOwner();
   bool OpenTemporary();
   bool CreateNamedTemporary();
@@ -88,8 +92,9 @@ private:
   int DirectoryFd = -1;
   bool Replacing = false; // false when writing straight through to a descriptor
   bool OwnsDescriptor = false;
-  bool Unnamed = false; // an O_TMPFILE file, not yet linked into the directory
-  bool KeepMode = false;
+  bool Unnamed = false;     // an O_TMPFILE file, not yet linked into the directory
+  bool KeepMode = false;    // an existing file is replaced
+  bool OwnerKept = false;   // the replaced file's owner owns the new one
   bool ModeAtClose = false; // TargetMode is given at Close
   unsigned TargetMode = 0;
   uid_t TargetOwner = 0;

@@ -1,10 +1,13 @@
 #include "platform/posix/page_buffer.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <unistd.h>
 #include <utility>
 
 PageBuffer::PageBuffer(size_t bytes) {
+  // A size that whole pages cannot hold would wrap round to a small one.
+  if (bytes > SIZE_MAX - PageSize()) return;
   const size_t size = WholePages(bytes == 0 ? 1 : bytes);
   Memory = static_cast<uint8_t*>(std::aligned_alloc(PageSize(), size));
   if (Memory != nullptr) Bytes = size;

@@ -9,6 +9,7 @@
 #include <linux/magic.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kestravo::walk {
 
@@ -23,6 +24,9 @@ bool CountLink(int& links) {
 
 // How the walk below opens each directory on the way: only to name what lies in it.
 constexpr int kWalk = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+// The directories above a directory looked at before giving up: a path has at most PATH_MAX / 2.
+constexpr size_t kMostDepth = PATH_MAX / 2;
 
 // Closes fd and leaves errno as it was.
 void CloseKeepingErrno(int fd) {
@@ -110,20 +114,45 @@ bool SplitDirectoryAndName(std::string_view path, std::string& directory, std::s
   return !name.empty() && name != "." && name != "..";
 }
 
+bool OthersMayChange(int directoryFd) {
+  // The chain of directories from this one up to "/", each held open so that what is looked at
+  // is what was reached.
+  struct stat top;
+  if (sys::FstatAt(AT_FDCWD, "/", &top, 0) != 0) return true;
+  std::vector<struct stat> chain;
+  int at = sys::OpenAt(directoryFd, ".", kWalk);
+  while (at >= 0 && chain.size() < kMostDepth) {
+    struct stat info;
+    if (sys::Fstat(at, &info) != 0) break;
+    const bool same =
+        !chain.empty() && chain.back().st_dev == info.st_dev && chain.back().st_ino == info.st_ino;
+    if (same) break; // ".." of the root of this process's view of the file system
+    chain.push_back(info);
+    if (info.st_dev == top.st_dev && info.st_ino == top.st_ino) break;
+    const int parent = sys::OpenAt(at, "..", kWalk);
+    CloseKeepingErrno(at);
+    at = parent;
+  }
+  if (at >= 0) CloseKeepingErrno(at);
+  if (chain.empty()) return true;
+  // From "/" down: a directory is another's to change when a group or others may write it, or
+  // when another user owns it and it stands in one that is another's to change.
+  bool others = false;
+  for (auto directory = chain.rbegin(); directory != chain.rend(); ++directory) {
+    const bool writable = (directory->st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    const bool owned = directory->st_uid == geteuid() || directory->st_uid == 0;
+    others = writable || (!owned && others);
+  }
+  return others;
+}
+
 bool MayFollowLink(int directoryFd, uid_t linkOwner) {
-  struct stat directory;
-  if (sys::Fstat(directoryFd, &directory) != 0) return false;
-  const bool shared = (directory.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-  return !shared || linkOwner == geteuid() || linkOwner == directory.st_uid;
+  return linkOwner == geteuid() || linkOwner == 0 || !OthersMayChange(directoryFd);
 }
 
 bool MayWriteExisting(int directoryFd, const struct stat& file) {
   if (!S_ISREG(file.st_mode) && !S_ISFIFO(file.st_mode)) return true;
-  struct stat directory;
-  if (sys::Fstat(directoryFd, &directory) != 0) return false;
-  const bool shared =
-      (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & (S_IWOTH | S_IWGRP)) != 0;
-  return !shared || file.st_uid == geteuid() || file.st_uid == directory.st_uid;
+  return file.st_uid == geteuid() || file.st_uid == 0 || !OthersMayChange(directoryFd);
 }
 
 bool OnProcFileSystem(int directoryFd) {

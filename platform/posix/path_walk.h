@@ -17,16 +17,23 @@ inline constexpr int kMostLinks = 40;
 // part; false when the last part names no file ("dir/", ".", "..").
 bool SplitDirectoryAndName(std::string_view path, std::string& directory, std::string& name);
 
-// Whether the system would let this user follow a link owned by linkOwner in the directory: in a
-// sticky directory that everyone may write, another user may have planted the link, so only the
-// user's own links and those of the directory's owner are followed there. The system applies the
-// same rule only when it is configured to; this holds either way.
+// Whether a user other than this one and root could have changed what the directory holds: a
+// group or others may write it (a sticky bit does not help: another user may still add a name),
+// or another user owns it and it stands in a directory that is itself another's to change (a
+// directory made first by someone else in /tmp). A directory is judged by where it stands, up to
+// "/", whichever way the walk reached it. Another user's own home, in a directory only root may
+// change, is not: what that user put there is theirs to have put.
+bool OthersMayChange(int directoryFd);
+
+// Whether this user follows a link owned by linkOwner in the directory: in a directory that
+// another user could have changed, that user may have planted the link, so only the user's own
+// links and root's are followed there. The system's own rule, when it is configured to apply one,
+// covers only sticky directories that everyone may write; this holds either way.
 bool MayFollowLink(int directoryFd, uid_t linkOwner);
 
-// Whether the system would let this user write over an existing file or FIFO owned by owner in
-// the directory: in a sticky directory that others may write, another user may have planted it to
-// receive what is written, so only the user's own files and those of the directory's owner are
-// written there. As with links, this holds whether or not the system is configured to apply it.
+// Whether this user writes over (or into) an existing file or FIFO in the directory: in a
+// directory that another user could have changed, that user may have planted it to receive what
+// is written, so only the user's own files and root's are written there.
 bool MayWriteExisting(int directoryFd, const struct stat& file);
 
 // Whether the directory is in /proc, whose links lead to open files, not to names.

@@ -1,5 +1,7 @@
 #include "platform/posix/syscalls.h"
 
+#include <sys/xattr.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <unistd.h>
@@ -45,6 +47,9 @@ constexpr Calls kSystemCalls = {
     .poll = ::poll,
     .fstatfs = ::fstatfs,
     .sync_file_range = SystemSyncFileRange,
+    .llistxattr = ::llistxattr,
+    .lgetxattr = ::lgetxattr,
+    .fsetxattr = ::fsetxattr,
 };
 
 Calls gCalls = kSystemCalls;
@@ -117,6 +122,18 @@ int Fchmod(int fd, mode_t mode) {
 
 int Fchown(int fd, uid_t owner, gid_t group) {
   return Retry([&] { return gCalls.fchown(fd, owner, group); });
+}
+
+ssize_t ListAttributes(const char* path, char* names, size_t size) {
+  return Retry([&] { return gCalls.llistxattr(path, names, size); });
+}
+
+ssize_t GetAttribute(const char* path, const char* name, void* value, size_t size) {
+  return Retry([&] { return gCalls.lgetxattr(path, name, value, size); });
+}
+
+int SetAttribute(int fd, const char* name, const void* value, size_t size) {
+  return Retry([&] { return gCalls.fsetxattr(fd, name, value, size, 0); });
 }
 
 ssize_t ReadLinkAt(int dirFd, const char* path, char* buffer, size_t size) {

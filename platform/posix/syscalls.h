@@ -37,6 +37,9 @@ struct Calls {
   int (*poll)(struct pollfd* fds, nfds_t count, int timeout);
   int (*fstatfs)(int fd, struct statfs* info);
   int (*sync_file_range)(int fd, off_t offset, off_t count, unsigned int flags);
+  ssize_t (*llistxattr)(const char* path, char* names, size_t size);
+  ssize_t (*lgetxattr)(const char* path, const char* name, void* value, size_t size);
+  int (*fsetxattr)(int fd, const char* name, const void* value, size_t size, int flags);
 };
 
 // The calls in force. Tests replace entries (and put the saved table back) while no other thread
@@ -62,6 +65,9 @@ int Fchmod(int fd, mode_t mode);
 int Fchown(int fd, uid_t owner, gid_t group);
 ssize_t ReadLinkAt(int dirFd, const char* path, char* buffer, size_t size);
 int Fstatfs(int fd, struct statfs* info);
+ssize_t ListAttributes(const char* path, char* names, size_t size); // of a link, not its target
+ssize_t GetAttribute(const char* path, const char* name, void* value, size_t size);
+int SetAttribute(int fd, const char* name, const void* value, size_t size);
 
 // Makes reads and writes of the descriptor wait again after an open with O_NONBLOCK.
 int SetBlocking(int fd);

@@ -2,9 +2,11 @@
 
 #include "platform/widgets/frame_window.h"
 #include "platform/widgets/text.h"
+#include "platform/widgets/translation.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -33,8 +35,16 @@ bool DisplayAvailable() {
 
 TApplication::TApplication(const char* name) : Name(name ? name : "") {
   if (!QCoreApplication::instance()) OwnApplication = std::make_unique<QApplication>(gArgc, gArgv);
+  LoadTranslations();
   // Only the main window's destruction ends a run; a progress dialog closing does not.
   QApplication::setQuitOnLastWindowClosed(false);
+  // Qt's Wayland platform asks the compositor to activate the focused window whenever the
+  // focus moves within the program. A new window, such as a progress dialog, takes the focus
+  // meanwhile, so the request arrives for a window that no longer has it, and the compositor
+  // shows that window as demanding attention. The windows here ask for the focus only when they
+  // are shown.
+  if (QGuiApplication::platformName() == QLatin1String("wayland"))
+    QObject::disconnect(qApp, &QGuiApplication::focusObjectChanged, qApp, nullptr);
   gCurrent = this;
   TWindow::SetListener(this);
 }
@@ -81,6 +91,14 @@ void TApplication::Error(const std::exception& error) {
                   QMessageBox::Ok, owner);
   box.setTextFormat(Qt::PlainText);
   box.exec();
+}
+
+void TApplication::SetDesktopEntry(const char* entryName, const char* fallbackIcon) {
+  const QString name = FromText(entryName);
+  // Qt names the X11 window class after the application, the Wayland app id after the entry.
+  QCoreApplication::setApplicationName(name);
+  QGuiApplication::setDesktopFileName(name);
+  QApplication::setWindowIcon(QIcon::fromTheme(name, QIcon(FromText(fallbackIcon))));
 }
 
 TApplication* TApplication::Current() {

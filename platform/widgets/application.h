@@ -28,6 +28,13 @@ public:
 
   int Run();
 
+  // Names the desktop entry that the program's windows belong to, by its file name without
+  // ".desktop": it becomes their Wayland app id and their X11 window class, so that docks and
+  // task bars show the entry's name and icon. The windows' icon is the icon theme's of that
+  // name, or `fallbackIcon` (a file or resource path) where the theme has none. Call it before
+  // any window is made.
+  static void SetDesktopEntry(const char* entryName, const char* fallbackIcon);
+
   // Makes `window` the main window, owned by the application; destroying its window ends Run.
   void SetMainWindow(TFrameWindow* window);
   TFrameWindow* GetMainWindow() const { return MainWindow.get(); }

@@ -43,20 +43,21 @@ Qt::WindowFlags FrameFlags(const DialogItem& frame, Qt::WindowFlags type) {
   return flags;
 }
 
-QWidget* MakeItem(const DialogItem& item, QWidget& frame,
+QWidget* MakeItem(const DialogItem& item, const char* context, QWidget& frame,
                   const std::function<void(int)>& onCommand) {
   switch (item.Class) {
   case DialogClass::Static: {
     // A "~" marks the mnemonic that takes the user to the field the text names.
     const bool mnemonic = item.Text != nullptr && std::strchr(item.Text, '~') != nullptr;
-    auto* label = new QLabel(mnemonic ? MnemonicText(item.Text) : FromText(item.Text), &frame);
+    auto* label = new QLabel(
+        mnemonic ? MnemonicText(item.Text, context) : TemplateText(item.Text, context), &frame);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(((item.Style & kTextCentred) ? Qt::AlignHCenter : Qt::AlignLeft) |
                         Qt::AlignVCenter);
     return label;
   }
   case DialogClass::Button: {
-    auto* button = new QPushButton(MnemonicText(item.Text), &frame);
+    auto* button = new QPushButton(MnemonicText(item.Text, context), &frame);
     if (item.Style & kButtonDefault) button->setDefault(true);
     const int id = item.Id;
     QObject::connect(button, &QPushButton::clicked, button, [onCommand, id] { onCommand(id); });
@@ -108,7 +109,7 @@ void BuildDialog(const DialogTemplate& dialogTemplate, QWidget& frame,
                  const std::function<void(int id)>& onCommand) {
   const DialogItem& frameItem = dialogTemplate.Frame();
   frame.setWindowFlags(FrameFlags(frameItem, frame.windowFlags() & Qt::WindowType_Mask));
-  frame.setWindowTitle(FromText(frameItem.Text));
+  frame.setWindowTitle(TemplateText(frameItem.Text, dialogTemplate.Context));
   if (frameItem.Background != kNoColour) {
     QPalette palette = frame.palette();
     palette.setColor(QPalette::Window, ToQColor(frameItem.Background));
@@ -132,7 +133,7 @@ void BuildDialog(const DialogTemplate& dialogTemplate, QWidget& frame,
   frame.setFixedSize(size);
 
   for (const DialogItem& item : dialogTemplate.Items.subspan(1)) {
-    QWidget* widget = MakeItem(item, frame, onCommand);
+    QWidget* widget = MakeItem(item, dialogTemplate.Context, frame, onCommand);
     widget->setProperty(kItemIdProperty, item.Id);
     widget->setGeometry(units.Place(item.X, item.Y, item.Cx, item.Cy, size.height()));
     if (item.Foreground != kNoColour) {

@@ -43,6 +43,9 @@ struct DialogItem {
 struct DialogTemplate {
   int Id;
   std::span<const DialogItem> Items; // the frame first, then its items in tab order
+  // The context in which the catalogs translate the frame's, the texts' and the buttons' texts;
+  // nullptr leaves them as they are. An entry field's text is data, never translated.
+  const char* Context = nullptr;
 
   const DialogItem& Frame() const { return Items.front(); }
   const DialogItem* FindItem(int id) const {

@@ -1,5 +1,6 @@
 #include "platform/widgets/file_dialog.h"
 
+#include "platform/widgets/translation.h"
 #include "platform/widgets/window.h"
 
 #include <QDir>
@@ -82,8 +83,9 @@ public:
     else if (!info.exists())
       chosen = ExistingWithDefaultExtension(path);
     if (MustExist && !QFileInfo::exists(chosen)) {
-      QMessageBox box(QMessageBox::Warning, QStringLiteral("Open"),
-                      QStringLiteral("%1\nCannot find this file.\n\nPlease verify that the "
+      QMessageBox box(QMessageBox::Warning, TranslatedText("TOpenSaveDialog", "Open"),
+                      TranslatedText("TOpenSaveDialog",
+                                     "%1\nCannot find this file.\n\nPlease verify that the "
                                      "correct filename and path are given.")
                           .arg(QDir::toNativeSeparators(path)),
                       QMessageBox::Ok, this);
@@ -129,10 +131,11 @@ private:
   // Asks whether the existing file at the path may be replaced; No, the default, keeps the
   // dialog open for another name.
   bool AgreesToReplace(const QString& path) {
-    QMessageBox box(QMessageBox::Question, windowTitle(),
-                    QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                        .arg(QDir::toNativeSeparators(path)),
-                    QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox box(
+        QMessageBox::Question, windowTitle(),
+        TranslatedText("TOpenSaveDialog", "%1 already exists.\nDo you want to replace it?")
+            .arg(QDir::toNativeSeparators(path)),
+        QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::No);
     box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Yes;
@@ -207,7 +210,7 @@ TFolderDialog::TFolderDialog(TWindow* owner, std::string& folder) : Owner(owner)
 
 int TFolderDialog::Execute() {
   QWidget* parent = Owner ? Owner->GetWidget() : nullptr;
-  QFileDialog dialog(parent, QStringLiteral("Choose Folder"));
+  QFileDialog dialog(parent, TranslatedText("TFolderDialog", "Choose Folder"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);

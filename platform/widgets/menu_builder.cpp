@@ -11,14 +11,14 @@ namespace {
 
 // Adds `items` to `menu` (a QMenuBar or a QMenu, which share addMenu and addAction).
 template <class Menu>
-void AddItems(Menu& menu, std::span<const MenuItem> items,
+void AddItems(Menu& menu, std::span<const MenuItem> items, const char* context,
               const std::function<void(int)>& onCommand) {
   for (const MenuItem& item : items) {
     QAction* action = nullptr;
     switch (item.Style) {
     case MenuStyle::Submenu: {
-      QMenu* submenu = menu.addMenu(MnemonicText(item.Text));
-      AddItems(*submenu, item.Submenu, onCommand);
+      QMenu* submenu = menu.addMenu(MnemonicText(item.Text, context));
+      AddItems(*submenu, item.Submenu, context, onCommand);
       action = submenu->menuAction();
       break;
     }
@@ -26,7 +26,7 @@ void AddItems(Menu& menu, std::span<const MenuItem> items,
       action = menu.addSeparator();
       break;
     case MenuStyle::Text: {
-      action = menu.addAction(MnemonicText(item.Text));
+      action = menu.addAction(MnemonicText(item.Text, context));
       if (item.Shortcut)
         action->setShortcut(QKeySequence(FromText(item.Shortcut), QKeySequence::PortableText));
       const int id = item.Id;
@@ -43,5 +43,5 @@ void AddItems(Menu& menu, std::span<const MenuItem> items,
 
 void BuildMenuBar(const MenuTemplate& menu, QMenuBar& bar,
                   const std::function<void(int id)>& onCommand) {
-  AddItems(bar, menu.Items, onCommand);
+  AddItems(bar, menu.Items, menu.Context, onCommand);
 }

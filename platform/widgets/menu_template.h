@@ -1,6 +1,8 @@
 // Menu templates as data: a menu bar of items, each a command, a submenu of further items, or a
-// separator. A "~" in a text marks the next character as the item's mnemonic. The program's
-// templates are handed to the layer (templates.h); menu_builder.h makes the Qt menu bar from one.
+// separator. A "~" in a text marks the next character as the item's mnemonic. The texts are
+// English and marked for the catalogs with QT_TRANSLATE_NOOP and the template's context. The
+// program's templates are handed to the layer (templates.h); menu_builder.h makes the Qt menu bar
+// from one.
 #pragma once
 
 #include <cstdint>
@@ -31,4 +33,6 @@ struct MenuItem {
 struct MenuTemplate {
   int Id;
   std::span<const MenuItem> Items; // the menu bar
+  // The context in which the catalogs translate the texts; nullptr leaves them as they are.
+  const char* Context = nullptr;
 };

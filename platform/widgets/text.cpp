@@ -1,5 +1,7 @@
 #include "platform/widgets/text.h"
 
+#include "platform/widgets/translation.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,9 +18,13 @@ QByteArray ToText(const QString& text) {
   return text.toLocal8Bit();
 }
 
-QString MnemonicText(const char* text) {
+QString TemplateText(const char* text, const char* context) {
+  return context ? TranslatedText(context, text) : FromText(text);
+}
+
+QString MnemonicText(const char* text, const char* context) {
   QString result;
-  for (QChar c : FromText(text)) {
+  for (QChar c : TemplateText(text, context)) {
     if (c == u'~')
       result += u'&';
     else if (c == u'&')

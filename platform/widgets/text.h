@@ -12,8 +12,12 @@ class QWidget;
 QString FromText(const char* text);
 QByteArray ToText(const QString& text);
 
-// "~" marks the next character as the mnemonic; a literal "&" is kept as one.
-QString MnemonicText(const char* text);
+// "~" marks the next character as the mnemonic; a literal "&" is kept as one. With a context,
+// the text is translated first.
+QString MnemonicText(const char* text, const char* context = nullptr);
+
+// The text translated in the context, or as it is without one.
+QString TemplateText(const char* text, const char* context);
 
 // Copies at most size - 1 bytes of `text` and a terminator into `buffer`, never splitting a
 // multi-byte character, and returns the number of bytes copied. Nothing is written when size < 1.

@@ -21,13 +21,19 @@ protected:
       Write(std::string("files/") + name, "");
   }
 
+  // The words as bash splits the line: "--wrap=7" is "--wrap", "=", "7", which stand together
+  // in the line.
   std::string Complete(const std::vector<std::string>& words) {
     std::string script = ". /usr/share/bash-completion/bash_completion && . '" + kBashCompletion +
                          "' && cd \"$DIR/files\" && COMP_WORDS=(";
-    for (const std::string& word : words)
-      script += "'" + word + "' ";
-    script += ") && COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && COMP_LINE=\"${COMP_WORDS[*]}\" && "
-              "COMP_POINT=${#COMP_LINE} && _kestravo_cli kestravo-cli "
+    std::string line;
+    for (size_t index = 0; index < words.size(); ++index) {
+      script += "'" + words[index] + "' ";
+      if (index > 0 && words[index] != "=" && words[index - 1] != "=") line += ' ';
+      line += words[index];
+    }
+    script += ") && COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && COMP_LINE='" + line +
+              "' && COMP_POINT=${#COMP_LINE} && _kestravo_cli kestravo-cli "
               "\"${COMP_WORDS[COMP_CWORD]}\" && printf '%s\\n' \"${COMPREPLY[@]}\" | sort";
     setenv("DIR", Dir.Path("").c_str(), 1);
     const Outcome outcome = Finish(Start({"bash", "-c", script}));
@@ -46,9 +52,24 @@ TEST_F(CompletionTest, BashCompletesCommandsOptionsAndFiles) {
       {{"kestravo-cli", "e"}, "encode\n"},
       {{"kestravo-cli", "-q", "d"}, "decode\n"},
       {{"kestravo-cli", "--"},
-       "--\n--decode\n--encode\n--help\n--ignore-garbage\n--quiet\n--strict\n--version\n"},
+       "--\n--data-uri\n--data-uri=\n--decode\n--encode\n--help\n--ignore-garbage\n--lf\n--"
+       "quiet\n--strict\n--url\n--version\n--wrap=\n"},
+      {{"kestravo-cli", "--w"}, "--wrap=\n"},
+      {{"kestravo-cli", "--da"}, "--data-uri\n--data-uri=\n"},
+      // The columns of -w are no file, and no command follows them.
+      {{"kestravo-cli", "-w", ""}, "0\n64\n76\n"},
+      {{"kestravo-cli", "--wrap", "6"}, "64\n"},
+      {{"kestravo-cli", "-qw", "7"}, "76\n"},
+      {{"kestravo-cli", "--wrap", "=", "7"}, "76\n"},
+      {{"kestravo-cli", "--data-uri", "=", ""}, "\n"},
+      {{"kestravo-cli", "--data-uri", "p"}, "photo.b64\nphoto.jpg\n"},
+      {{"kestravo-cli", "-w", "0", "photo.jpg", "p"}, "photo.b64\nphoto.jpg\n"},
+      {{"kestravo-cli", "-w", "0", "photo.jpg", "out", ""}, "\n"},
+      {{"kestravo-cli", "encode", "--wrap", "0", "--lf", "photo.jpg", "p"},
+       "photo.b64\nphoto.jpg\n"},
       {{"kestravo-cli", "encode", "--s"}, "--strict\n"},
-      {{"kestravo-cli", "--d"}, "--decode\n"},
+      {{"kestravo-cli", "--de"}, "--decode\n"},
+      {{"kestravo-cli", "--d"}, "--data-uri\n--data-uri=\n--decode\n"},
       {{"kestravo-cli", "decode", "ph"}, "photo.b64\nphoto.jpg\n"},
       {{"kestravo-cli", "decode", "photo.b64", ""}, "-x\nphoto.b64\nphoto.jpg\n"},
       {{"kestravo-cli", "decode", "-", ""}, "-x\nphoto.b64\nphoto.jpg\n"},

@@ -75,6 +75,25 @@ TEST_F(CliTest, UsageErrorIsOneLineAndExitsWithTwo) {
       {{"decode", "-e", "-d"}, "cannot both encode and decode"},
       {{"-d", "-i", "--strict"}, "--strict and --ignore-garbage cannot be used together"},
       {{"--decode=yes"}, "option '--decode' doesn't allow an argument"},
+      // The layout of the text, and data: URIs.
+      {{"-w"}, "option requires an argument -- 'w'"},
+      {{"a", "--wrap"}, "option '--wrap' requires an argument"},
+      {{"-w", "x"}, "invalid number of columns: 'x'"},
+      {{"-w", "-1"}, "invalid number of columns: '-1'"},
+      {{"--wrap= 5"}, "invalid number of columns: ' 5'"},
+      {{"--wrap="}, "invalid number of columns: ''"},
+      {{"-w", "99999999999999999999999"}, "invalid number of columns: '99999999999999999999999'"},
+      {{"--lf=yes"}, "option '--lf' doesn't allow an argument"},
+      {{"--url=1"}, "option '--url' doesn't allow an argument"},
+      {{"--data-uri=text plain"}, "invalid media type 'text plain' for --data-uri"},
+      {{"--data-uri=image"}, "invalid media type 'image' for --data-uri"},
+      {{"--data-uri="}, "invalid media type '' for --data-uri"},
+      {{"--data-uri=text/html,<b>"}, "invalid media type 'text/html,<b>' for --data-uri"},
+      {{"--data-uri=text/plain;charset"}, "invalid media type 'text/plain;charset' for --data-uri"},
+      {{"-d", "--data-uri"}, "--data-uri is for encoding; decode reads data: URIs as they come"},
+      {{"--data-uri", "--url"}, "a data: URI takes the standard alphabet, not --url"},
+      {{"--data-uri", "-w", "64"}, "a data: URI is one line: no --wrap"},
+      {{"--d"}, "option '--d' is ambiguous"},
       // A word that would drive the terminal is escaped in the message like a name.
       {{"a", "b", "\033[2Jwipe"}, "extra operand $'\\033''[2Jwipe'"},
       {{"--\nforged"}, "unrecognized option '--'$'\\n''forged'"},
@@ -275,7 +294,7 @@ TEST_F(CliTest, FileSizeLimitFailsTheWrite) {
 TEST_F(CliTest, DecodeWarnsAboutSkippedBytes) {
   const std::string damaged = Write("damaged.b64", "QUJD\r\nQU-_JD\r\n");
   const std::string lone = Write("lone.b64", "QUJDQ\r\n");
-  const std::string clean = Write("clean.b64", "QUJD\r\n QUJD\t==\r\n");
+  const std::string clean = Write("clean.b64", "QUJD\r\n QUI\t=\r\n");
   const std::string kWarning = "kestravo-cli: warning: " + damaged +
                                ": 2 bytes are not Base64 and were skipped, the first at byte 8\n";
   const struct {
@@ -299,7 +318,7 @@ TEST_F(CliTest, DecodeWarnsAboutSkippedBytes) {
        1,
        "kestravo-cli: cannot decode " + damaged + ": 2 bytes are not Base64, the first at byte 8\n",
        kOld},
-      {{"decode", "--strict", clean, "out"}, 0, "", "ABCABC"},
+      {{"decode", "--strict", clean, "out"}, 0, "", "ABCAB"},
       {{"encode", "--strict", clean, "out"}, 0, "", ReferenceEncode(ReadFile(clean))},
   };
   for (const auto& c : cases) {

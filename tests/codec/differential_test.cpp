@@ -88,6 +88,25 @@ TEST_P(DifferentialTest, DecodeRestoresJoinedEncodings) {
   }
 }
 
+// One "=" put after the second symbol of a group anywhere in a long text is a stray byte: the
+// text around it decodes whole, and the "=" is counted.
+TEST_P(DifferentialTest, AStrayEqualsSignCorruptsNothing) {
+  std::mt19937 random(9);
+  const std::string bytes = RandomBytes(random, 100000);
+  const std::string clean = ReferenceEncode(bytes);
+  for (int round = 0; round < 20; ++round) {
+    std::string text = clean;
+    size_t at = random() % (text.size() - 100);
+    while (text[at] == '\r' || text[at] == '\n' || at % 78 % 4 != 2)
+      ++at;
+    text.insert(at, 1, '=');
+    ExpectDecodeMatches(text);
+    const Converted decoded = Convert(Dir, Way::Decode, text, Kernel());
+    ASSERT_TRUE(SameBytes(decoded.output, bytes)) << "\"=\" at " << at;
+    EXPECT_EQ(decoded.skipped, (B64File::SkipReport{1, at, false}));
+  }
+}
+
 // Clean lines with a few bytes that are no symbol put into each, one or several close together
 // or far apart, so that they fall anywhere in a kernel's window, next to each other and next to
 // the line end.

@@ -86,7 +86,7 @@ TEST_P(EdgeCaseTest, DecodeFollowsItsRules) {
                  {"QUJD\nQUJD\n", "ABCABC"},              // LF line ends lose nothing
                  {"QUJD\rQUJD\r", "ABCABC"},              // nor do CR line ends
                  {"QUJD\r\rQUJD\n\r\nQUJD", "ABCABCABC"}, // empty lines of every kind
-                 {"\r\n\n\r=\r\n", ""},
+                 {"\r\n\n\r\r\n", ""},
                  {Repeat("QUJD", 50) + "\r\n",
                   Repeat("ABC", 50)}, // a line longer than 81 is decoded whole
                  {line + "\r\n" + line + "\n" + line + "\r", Repeat("ABC", 57)},
@@ -95,16 +95,17 @@ TEST_P(EdgeCaseTest, DecodeFollowsItsRules) {
              });
 }
 
-// An "=" ends the group in progress, so texts joined one after another decode whole.
+// Padding ends the group in progress, so texts joined one after another decode whole: one "="
+// after three symbols, two after two, with line ends and blanks allowed between.
 TEST_P(EdgeCaseTest, DecodeEndsAGroupAtEachPad) {
   ExpectRows(Way::Decode, {
                               {"QQ==QUJD", "AABC"},
                               {"QUI=QUJD\r\n", "ABABC"},
-                              {"QQ=QUJD", "AABC"}, // one "=" is enough
                               {"QQ==\r\nQUI=\r\nQUJD\r\n", "AABABC"},
                               {"QQ\r\n==QUJD", "AABC"}, // the group ends across a line end
-                              {"=QUJD", "ABC"},         // at a group's start it is skipped
-                              {"QUJD====QUJD=", "ABCABC"},
+                              {"QQ=\r\n=QUJD", "AABC"}, // and between its two "="
+                              {"QQ= \t=QUJD", "AABC"},
+                              {"QUI\n=\nQUJD", "ABABC"},
                               {"QUJDQQ==QUJD", "ABCAABC"},
                               {Repeat("QUJD", 10) + "QQ==" + Repeat("QUJD", 8) + "\r\n",
                                Repeat("ABC", 10) + "A" + Repeat("ABC", 8)},
@@ -117,8 +118,8 @@ struct SkipRow {
   B64File::SkipReport skipped;
 };
 
-// What is no symbol, line end, blank, tab or "=" is skipped and counted, with the offset of the
-// first; a group ended with a single symbol is reported as well.
+// What is no symbol, line end, blank, tab or padding is skipped and counted, with the offset of
+// the first; a group ended with a single symbol is reported as well.
 TEST_P(EdgeCaseTest, DecodeCountsWhatItSkips) {
   const std::string line = Repeat("QUJD", 19);
   const std::vector<SkipRow> rows = {
@@ -131,8 +132,19 @@ TEST_P(EdgeCaseTest, DecodeCountsWhatItSkips) {
       {"QU-J_D\r\n", "ABC", {2, 2, false}},  // base64url symbols are not ours
       {"Q", "", {0, 0, true}},
       {"QUJDQ\r\n", "ABC", {0, 0, true}},
-      {"Q=QUJD", "ABC", {0, 0, true}},
-      {"Q*=QUJD", "ABC", {1, 1, true}},
+      // An "=" that is no padding is a stray byte, and the group goes on past it.
+      {"QU=JD", "ABC", {1, 2, false}},
+      {"QQ=QUJD", "\x41\x04\x14\x24", {1, 2, false}}, // one "=" after two symbols is not enough
+      {"QQ=", "A", {1, 2, false}},
+      {"QQ=*=QUJD", "\x41\x04\x14\x24", {3, 2, false}},
+      {"=QUJD", "ABC", {1, 0, false}},
+      {"\r\n=\r\n", "", {1, 2, false}},
+      {"QUI==\r\n", "AB", {1, 4, false}},
+      {"QUJD====QUJD=", "ABCABC", {5, 4, false}},
+      {"Q=QUJD", "\x41\x05\x09", {1, 1, true}},
+      {"Q*=QUJD", "\x41\x05\x09", {2, 1, true}},
+      {Repeat("QUJD", 10) + "QU=JD" + Repeat("QUJD", 8) + "\r\n", Repeat("ABC", 19),
+       {1, 42, false}},
       {line.substr(0, 37) + "-" + line.substr(37) + "\r\n", Repeat("ABC", 19), {1, 37, false}},
       {line + "\r\n" + line.substr(0, 70) + "\x01\x02" + line.substr(70) + "\r\n",
        Repeat("ABC", 38),

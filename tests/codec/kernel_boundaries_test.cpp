@@ -3,6 +3,7 @@
 // shows under the address sanitizer), every byte value at every place of clean text, and a block
 // boundary at every offset of text that the kernels take in wide steps.
 #include "codec/kernels/kernel.h"
+#include "codec/text_layout.h"
 #include "support/conversion.h"
 #include "support/reference_codec.h"
 #include "support/syscall_fault.h"
@@ -99,7 +100,8 @@ DecodeStep DecodeAt(const Kernel& kernel, std::string_view text, size_t offset,
   const Placed in(text, offset);
   const size_t room = text.size() / 4 * 3;
   const Placed out(std::string(room, '\0'), offset);
-  const DecodeStep step = kernel.DecodeClean(in.Data(), text.size(), out.Data());
+  const DecodeStep step =
+      kernel.DecodeClean(in.Data(), text.size(), out.Data(), kernels::Alphabet::Standard);
   written = AsText(out.Data(), std::min(step.written, room));
   return step;
 }
@@ -114,15 +116,14 @@ TEST_P(KernelBoundaryTest, EncodeGivesReferenceTextForEveryLengthAtEveryAlignmen
   for (size_t size = 0; size <= 600; ++size) {
     const std::string bytes = RandomBytes(random, size);
     const std::string expected = ReferenceEncode(bytes);
-    const size_t lines = size / kernels::kBlockBytes;
     for (size_t offset = 0; offset < 32; ++offset) {
       const Placed in(bytes, offset);
       const Placed out(std::string(expected.size(), '\0'), offset);
-      K().EncodeLines(in.Data(), lines, out.Data());
-      const size_t tail = K().EncodeTail(in.Data() + lines * kernels::kBlockBytes,
-                                         size - lines * kernels::kBlockBytes,
-                                         out.Data() + lines * kernels::kLineBytes);
-      ASSERT_EQ(lines * kernels::kLineBytes + tail, expected.size()) << size << " bytes";
+      TextWriter writer(K(), TextLayout{});
+      const size_t whole = size / 3 * 3;
+      size_t written = writer.Encode(in.Data(), whole, out.Data());
+      written += writer.Finish(in.Data() + whole, size - whole, out.Data() + written);
+      ASSERT_EQ(written, expected.size()) << size << " bytes";
       ASSERT_EQ(AsText(out.Data(), expected.size()), expected)
           << size << " bytes at offset " << offset;
     }

@@ -21,12 +21,17 @@ std::unique_ptr<uint8_t[]> Exact(std::string_view bytes) {
   return copy;
 }
 
-DecodeStep DecodeClean(const Kernel& kernel, std::string_view text, std::string& written) {
+DecodeStep DecodeClean(const Kernel& kernel, std::string_view text, std::string& written,
+                       kernels::Alphabet alphabet = kernels::Alphabet::Standard) {
   const auto in = Exact(text);
   auto out = std::make_unique<uint8_t[]>(text.size() / 4 * 3);
-  const DecodeStep step = kernel.DecodeClean(in.get(), text.size(), out.get());
+  const DecodeStep step = kernel.DecodeClean(in.get(), text.size(), out.get(), alphabet);
   written.assign(reinterpret_cast<const char*>(out.get()), step.written);
   return step;
+}
+
+std::string_view ReferenceAlphabetOf(kernels::Alphabet alphabet) {
+  return alphabet == kernels::Alphabet::Url ? kReferenceUrlAlphabet : kReferenceAlphabet;
 }
 
 class KernelTest : public testing::TestWithParam<const Kernel*> {
@@ -34,27 +39,63 @@ protected:
   const Kernel& K() const { return *GetParam(); }
 };
 
-TEST_P(KernelTest, EncodeLinesGivesWholeCrLfLines) {
+constexpr kernels::Alphabet kAlphabets[] = {kernels::Alphabet::Standard, kernels::Alphabet::Url};
+
+TEST_P(KernelTest, EncodeLinesGivesWholeLinesOfEveryWidth) {
   std::mt19937 random(11);
-  for (size_t lines : {1, 2, 3, 7, 64, 100}) {
-    const std::string bytes = RandomBytes(random, lines * kernels::kBlockBytes);
-    const auto in = Exact(bytes);
-    auto out = std::make_unique<uint8_t[]>(lines * kernels::kLineBytes);
-    K().EncodeLines(in.get(), lines, out.get());
-    EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(out.get()), lines * 78),
-              ReferenceEncode(bytes));
+  for (const kernels::Alphabet alphabet : kAlphabets) {
+    for (const kernels::LineEnd end : {kernels::LineEnd::CrLf, kernels::LineEnd::Lf}) {
+      const std::string_view lineEnd = end == kernels::LineEnd::CrLf ? "\r\n" : "\n";
+      for (size_t groups : {1, 2, 7, 8, 9, 16, 19, 20, 25, 40}) {
+        for (size_t lines : {1, 2, 3, 7, 64}) {
+          const std::string bytes = RandomBytes(random, lines * groups * 3);
+          const auto in = Exact(bytes);
+          const size_t size = lines * (groups * 4 + lineEnd.size());
+          auto out = std::make_unique<uint8_t[]>(size);
+          K().EncodeLines(in.get(), lines, groups, out.get(), alphabet, end);
+          ASSERT_EQ(std::string_view(reinterpret_cast<const char*>(out.get()), size),
+                    ReferenceEncode(bytes, {groups * 4, lineEnd, ReferenceAlphabetOf(alphabet)}))
+              << lines << " lines of " << groups << " groups";
+        }
+      }
+    }
   }
 }
 
-TEST_P(KernelTest, EncodeTailPadsTheLastLine) {
+TEST_P(KernelTest, EncodeGroupsGivesOneRunOfSymbols) {
   std::mt19937 random(12);
-  for (size_t size = 0; size < kernels::kBlockBytes; ++size) {
-    const std::string bytes = RandomBytes(random, size);
-    const auto in = Exact(bytes);
-    auto out = std::make_unique<uint8_t[]>(kernels::kLineBytes);
-    const size_t written = K().EncodeTail(in.get(), size, out.get());
-    EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(out.get()), written),
-              ReferenceEncode(bytes));
+  for (const kernels::Alphabet alphabet : kAlphabets) {
+    for (size_t groups = 0; groups < 200; ++groups) {
+      const std::string bytes = RandomBytes(random, groups * 3);
+      const auto in = Exact(bytes);
+      auto out = std::make_unique<uint8_t[]>(groups * 4);
+      K().EncodeGroups(in.get(), groups, out.get(), alphabet);
+      ASSERT_EQ(std::string_view(reinterpret_cast<const char*>(out.get()), groups * 4),
+                ReferenceEncode(bytes, {0, "", ReferenceAlphabetOf(alphabet)}))
+          << groups << " groups";
+    }
+  }
+}
+
+TEST_P(KernelTest, DecodeCleanTakesUrlTextAndStopsAtStandardSymbols) {
+  std::mt19937 random(15);
+  const std::string bytes = RandomBytes(random, 57 * 9);
+  const std::string url = ReferenceEncode(bytes, {76, "\r\n", kReferenceUrlAlphabet});
+  std::string written;
+  const DecodeStep step = DecodeClean(K(), url, written, kernels::Alphabet::Url);
+  EXPECT_EQ(step.consumed, url.size());
+  EXPECT_EQ(written, bytes);
+  // "+" and "/" are no symbols of the URL alphabet, nor "-" and "_" of the standard one.
+  for (const auto& [text, alphabet] :
+       {std::pair{std::string(64, 'A') + "+AAA", kernels::Alphabet::Url},
+        std::pair{std::string(64, 'A') + "/AAA", kernels::Alphabet::Url},
+        std::pair{std::string(64, 'A') + "-AAA", kernels::Alphabet::Standard},
+        std::pair{std::string(64, 'A') + "_AAA", kernels::Alphabet::Standard}}) {
+    const DecodeStep spoiled = DecodeClean(K(), text, written, alphabet);
+    const ReferenceDecoded expected = ReferenceDecode(
+        std::string_view(text).substr(0, spoiled.consumed), UINT64_MAX, ReferenceAlphabetOf(alphabet));
+    EXPECT_EQ(written, expected.bytes) << text;
+    EXPECT_EQ(spoiled.skipped, expected.skipped) << text;
   }
 }
 

@@ -54,7 +54,7 @@ check platform/profile/* -- platform/profile/
 check settings/* -- settings/ platform/profile/
 check platform/widgets/* -- platform/widgets/
 check resources/* -- resources/ platform/widgets/
-check dialogs/* -- dialogs/ settings/ resources/ platform/widgets/ trace/
+check dialogs/* -- dialogs/ settings/ resources/ platform/widgets/ trace/ platform/posix/user_text.h
 check jobs/* -- jobs/ resources/ platform/widgets/ $core
 
 no_qt platform/posix/* trace/*.* trace/viewer/* codec/*.* codec/kernels/* cli/* settings/* \

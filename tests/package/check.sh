@@ -107,6 +107,17 @@ done
 if [ -x "$build/bin/kestravo" ]; then
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "$depends" | grep -q 'libqt6widgets6' || fail "the package does not depend on Qt 6: $depends"
+  # Under Wayland the program runs natively only with Qt's Wayland platform.
+  recommends=$(dpkg-deb -f "$deb" Recommends)
+  echo "$recommends" | grep -qw 'qt6-wayland' ||
+    fail "the package does not recommend qt6-wayland: $recommends"
+  # Qt's own translations make its file dialogs speak the user's language.
+  echo "$recommends" | grep -qw 'qt6-translations-l10n' ||
+    fail "the package does not recommend Qt's translations"
+  for language in de fr; do
+    grep -q " \./usr/share/kestravo/translations/kestravo_$language\.qm\$" "$work/contents" ||
+      fail "the $language catalog of kestravo is not in the package"
+  done
   pass
 fi
 
@@ -141,6 +152,18 @@ if [ -x "$build/bin/kestravo-cli" ]; then
   cmp -s "$work/decoded.bin" "$work/input.bin" || fail "the round trip changed the bytes"
   pass
 
+  # The installed program finds its catalogs where the package put them, not beside it.
+  for language in de fr; do
+    [ -f "/usr/share/locale/$language/LC_MESSAGES/kestravo.mo" ] ||
+      fail "no $language catalog of kestravo-cli"
+  done
+  german=$(LC_ALL=de_DE.UTF-8 kestravo-cli encode "$work/missing" 2>&1 || true)
+  case $german in
+  *"kann nicht geöffnet werden"*) ;;
+  *) fail "kestravo-cli does not speak German where it is installed: $german" ;;
+  esac
+  pass
+
   # The shells find the completion where the package put it.
   # The loader answers 124, "try again", once it has loaded a completion.
   bash -c '. /usr/share/bash-completion/bash_completion; _completion_loader kestravo-cli;
@@ -156,6 +179,11 @@ if [ -x "$build/bin/kestravo" ]; then
   entry=/usr/share/applications/$app_id.desktop
   desktop-file-validate "$entry" || fail "the installed desktop entry is not valid"
   grep -qx 'Name=Kestravo Decoder' "$entry" || fail "the menu entry is not named Kestravo Decoder"
+  grep -qx 'Name\[de\]=Kestravo-Decoder' "$entry" && grep -q '^Comment\[fr\]=' "$entry" ||
+    fail "the menu entry has no German or French name and comment"
+  # The installed program finds its own catalog where the package put it.
+  LC_ALL=fr_FR.UTF-8 kestravo --help | grep -q '^Utilisation : kestravo' ||
+    fail "kestravo does not speak French where it is installed"
   grep -qx 'Categories=Utility;' "$entry" || fail "the menu entry is not under Utilities"
   [ -f "/usr/share/icons/hicolor/scalable/apps/$app_id.svg" ] || fail "no scalable icon"
   file "/usr/share/icons/hicolor/48x48/apps/$app_id.png" | grep -q 'PNG image data, 48 x 48' ||

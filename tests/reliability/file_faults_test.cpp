@@ -15,7 +15,9 @@
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -92,6 +94,59 @@ TEST_P(FileFaultTest, FailedFsyncIsFinal) {
   EXPECT_EQ(gFsync.calls, 1);
   EXPECT_EQ(gFsync.callsAfterFailure, 0);
   ExpectOldFileKept();
+}
+
+// The job that a Stop comes to while its output is flushed, and the file's flushes seen.
+B64File* gStoppedDuringFlush = nullptr;
+bool gRenamedAfterStop = false;
+
+int FsyncThenStop(int fd) {
+  struct stat info {};
+  const bool file = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const int result = sys::SystemCalls().fsync(fd);
+  if (file && gStoppedDuringFlush != nullptr) gStoppedDuringFlush->Stop();
+  return result;
+}
+
+int RenameWatched(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath) {
+  gRenamedAfterStop = true;
+  return sys::SystemCalls().renameat(oldDirFd, oldPath, newDirFd, newPath);
+}
+
+// Flushing a large output may take long (seconds on a slow stick): a Stop pressed meanwhile still
+// wins, since until the rename the old file can be kept.
+TEST_P(FileFaultTest, AStopDuringTheFinalFlushKeepsTheOldFile) {
+  FaultScope faults;
+  sys::Table().fsync = FsyncThenStop;
+  sys::Table().renameat = RenameWatched;
+  File = std::make_unique<B64File>(In.c_str());
+  gStoppedDuringFlush = File.get();
+  gRenamedAfterStop = false;
+  EXPECT_EQ(RunConversion(*File, Direction(), Out), B64File::Outcome::Stopped);
+  gStoppedDuringFlush = nullptr;
+  EXPECT_EQ(File->FailureText(), "");
+  EXPECT_FALSE(gRenamedAfterStop);
+  ExpectOldFileKept();
+}
+
+// A pipe whose reader has gone, in a program that ignores SIGPIPE (the desktop program does, so
+// that one job's pipe does not end every job): the write fails, and says why.
+TEST(OutputPipe, AReaderThatWentAwayIsAFailedWrite) {
+  struct sigaction ignored {};
+  struct sigaction old {};
+  ignored.sa_handler = SIG_IGN;
+  sigemptyset(&ignored.sa_mask);
+  ASSERT_EQ(sigaction(SIGPIPE, &ignored, &old), 0);
+  TempDir dir;
+  WriteFile(dir.Path("in"), "some bytes");
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  close(pipe[0]);
+  B64File file(dir.Path("in").c_str());
+  EXPECT_EQ(file.Encode(pipe[1], "/tmp/fifo"), B64File::Outcome::OutputNotWritten);
+  EXPECT_EQ(file.FailureText(), "Cannot write /tmp/fifo: Broken pipe");
+  close(pipe[1]);
+  sigaction(SIGPIPE, &old, nullptr);
 }
 
 int FsyncFailingOnDirectories(int fd) {
@@ -174,7 +229,8 @@ TEST_P(FileFaultTest, FullFileSystemKeepsTheOldFileAndGivesBackTheSpace) {
         const uint64_t freeBefore = FreeSpace(small);
         B64File file(in.c_str());
         const B64File::Outcome code = RunConversion(file, way, target);
-        if (code != B64File::Outcome::OutputNotWritten) return "code " + std::to_string(B64File::ReturnCode(code));
+        if (code != B64File::Outcome::OutputNotWritten)
+          return "code " + std::to_string(B64File::ReturnCode(code));
         if (file.FailureText() != "Cannot write " + target + ": " + Reason(ENOSPC))
           return "text " + file.FailureText();
         if (ReadFile(target) != kOldContents) return "the old file changed";
@@ -196,7 +252,8 @@ TEST_P(FileFaultTest, ReadOnlyFileSystemCannotTakeTheOutput) {
       [&]() -> std::string {
         B64File file(in.c_str());
         const B64File::Outcome code = RunConversion(file, way, target);
-        if (code != B64File::Outcome::OutputNotOpened) return "code " + std::to_string(B64File::ReturnCode(code));
+        if (code != B64File::Outcome::OutputNotOpened)
+          return "code " + std::to_string(B64File::ReturnCode(code));
         if (file.FailureText() != "Cannot open " + target + ": " + Reason(EROFS))
           return "text " + file.FailureText();
         if (ReadFile(target) != kOldContents) return "the old file changed";
@@ -220,7 +277,8 @@ TEST_P(FileFaultTest, DirectoryTheUserMayNotWriteCannotTakeTheOutput) {
   KESTRAVO_EXPECT_CHILD(RunAsOrdinaryUser([&]() -> std::string {
     B64File file(in.c_str());
     const B64File::Outcome code = RunConversion(file, way, target);
-    if (code != B64File::Outcome::OutputNotOpened) return "code " + std::to_string(B64File::ReturnCode(code));
+    if (code != B64File::Outcome::OutputNotOpened)
+      return "code " + std::to_string(B64File::ReturnCode(code));
     if (file.FailureText() != "Cannot open " + target + ": " + Reason(EACCES))
       return "text " + file.FailureText();
     return {};

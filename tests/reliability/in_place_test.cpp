@@ -143,5 +143,42 @@ TEST(InPlace, TheInputOpenForAppendingIsRefused) {
   }
 }
 
+// A file the program holds only for reading ("<"), named as the output through /proc, is not
+// written into: it is replaced under its own name as any output is, whole and only on success.
+// "@" stands for the program.
+TEST(InPlace, AFileOpenOnlyForReadingIsReplacedNotWrittenInto) {
+  const std::string encoded = ReferenceEncode(kBytes);
+  const struct {
+    const char* command;
+    bool succeeds;
+  } rows[] = {{"@ decode --strict bad /dev/stdin <keep", false},
+              {"@ encode /proc/self/mem /dev/fd/3 3<keep", false},
+              {"@ encode d /dev/stdin <keep", true},
+              {"@ encode d /dev/fd/3 3<keep", true},
+              {"@ encode d /proc/self/fd/3 3<keep", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.command);
+    TempDir dir;
+    WriteFile(dir.Path("d"), kBytes);
+    WriteFile(dir.Path("bad"), "not Base64 at all!");
+    WriteFile(dir.Path("keep"), "precious");
+    struct stat before {};
+    ASSERT_EQ(stat(dir.Path("keep").c_str(), &before), 0);
+    const std::string_view text = row.command;
+    const size_t program = text.find('@');
+    const std::string command = "cd '" + dir.Path("") + "' && " +
+                                std::string(text.substr(0, program)) + "'" + CliProgram() + "'" +
+                                std::string(text.substr(program + 1)) + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status) == 0, row.succeeds) << command;
+    EXPECT_EQ(ReadFile(dir.Path("keep")), row.succeeds ? encoded : "precious");
+    struct stat after {};
+    ASSERT_EQ(stat(dir.Path("keep").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino != before.st_ino, row.succeeds) << "replaced, not written into";
+    EXPECT_EQ(dir.Entries(), (std::set<std::string>{"bad", "d", "keep"}));
+  }
+}
+
 } // namespace
 } // namespace kestravo::test

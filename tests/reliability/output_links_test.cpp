@@ -219,10 +219,10 @@ TEST(OutputLinks, StandardOutputByNameIsWrittenInto) {
 constexpr uid_t kOtherUser = 61001;
 constexpr uid_t kThirdUser = 61002;
 
-// Another user may plant a link in a sticky directory that everyone may write (/tmp) and wait for
-// someone to write through it. Such a link is followed only when the system's own rule for these
-// directories would follow it, whether or not the system is configured to apply that rule:
-// the link is the writer's own, or the directory owner's, or the directory is not of that kind.
+// Another user may plant a link in a directory that they could change (/tmp, one that a group or
+// everyone may write, one of theirs in such a one) and wait for someone to write through it. Such
+// a link is followed only when it is the writer's own or root's, or when no other user could have
+// changed the directory, whether or not the system is configured to apply a rule of its own.
 // The rule holds for every link on the way to the output, not only for its last part: a planted
 // link to a directory would otherwise lead the writer anywhere. Each link counts against the
 // directory that holds it. The links are made in shared; a target starting with "/" is taken from
@@ -266,18 +266,39 @@ const PlantedLink kPlantedLinks[] = {
      kOtherUser,
      true},
     {"root's link in root's directory", 01777, 0, {{"x.bin", "/home/victim", 0}}, "x.bin", 0, true},
-    {"the directory owner's link",
+    {"the directory owner's link, the owner another user",
      01777,
      kOtherUser,
      {{"x.bin", "/home/victim", kOtherUser}},
      "x.bin",
      0,
+     false},
+    {"the writer's own directory, the writer's link",
+     01777,
+     kOtherUser,
+     {{"x.bin", "/home/victim", kOtherUser}},
+     "x.bin",
+     kOtherUser,
      true},
-    {"directory not sticky", 00777, 0, {{"x.bin", "/home/victim", kOtherUser}}, "x.bin", 0, true},
-    {"sticky directory not everyone may write",
-     01775,
+    {"directory not sticky", 00777, 0, {{"x.bin", "/home/victim", kOtherUser}}, "x.bin", 0, false},
+    {"directory only root may write",
+     00755,
      0,
      {{"x.bin", "/home/victim", kOtherUser}},
+     "x.bin",
+     0,
+     true},
+    {"sticky directory a group may write",
+     01770,
+     0,
+     {{"x.bin", "/home/victim", kOtherUser}},
+     "x.bin",
+     0,
+     false},
+    {"root's link in a sticky directory a group may write",
+     01770,
+     0,
+     {{"x.bin", "/home/victim", 0}},
      "x.bin",
      0,
      true},
@@ -317,7 +338,7 @@ const PlantedLink kPlantedLinks[] = {
      {{"x", "../home", kOtherUser}},
      "x/victim",
      0,
-     true},
+     false},
     {"root's link to a chain of root's links to a directory",
      01777,
      0,
@@ -349,7 +370,7 @@ void PrintTo(const PlantedLink& row, std::ostream* out) {
 
 class PlantedLinkTest : public testing::TestWithParam<PlantedLink> {};
 
-TEST_P(PlantedLinkTest, FollowedOnlyWhereTheStickyRuleAllows) {
+TEST_P(PlantedLinkTest, FollowedOnlyWhereNoOtherUserCouldHavePlantedIt) {
   const PlantedLink& row = GetParam();
   TempDir dir;
   chmod(dir.Path("").c_str(), 0755);

@@ -58,7 +58,9 @@ class OutputOwnerTest : public testing::TestWithParam<OwnerCase> {};
 TEST_P(OutputOwnerTest, ReplacedFileKeepsWhatTheWriterMayKeep) {
   const OwnerCase& row = GetParam();
   TempDir dir;
-  chmod(dir.Path("").c_str(), 0777);
+  // The writer's own directory, where no one else could have put the file.
+  ASSERT_EQ(chown(dir.Path("").c_str(), row.writer, row.writer), 0);
+  chmod(dir.Path("").c_str(), 0755);
   const std::string target = dir.Path("program");
   WriteFile(target, "old");
   ASSERT_EQ(chown(target.c_str(), row.owner, row.group), 0);
@@ -82,10 +84,11 @@ TEST_P(OutputOwnerTest, ReplacedFileKeepsWhatTheWriterMayKeep) {
 INSTANTIATE_TEST_SUITE_P(EveryOwner, OutputOwnerTest, testing::ValuesIn(kOwnerCases),
                          [](const auto& info) { return TestNameOf(info.param.name); });
 
-// Another user may leave a file or a FIFO under a name in a sticky directory that others may
-// write (/tmp) and wait for someone to write there: the new file would be given the planter's
-// owner and bits, and so be theirs to read. Such a file is not written over unless it is the
-// writer's own or the directory owner's, whether or not the system is configured to refuse it.
+// Another user may leave a file or a FIFO under a name in a directory that they could change (/tmp,
+// one that a group or everyone may write, one of theirs in such a one) and wait for someone to
+// write there: the new file would be given the planter's owner and bits, and so be theirs to read.
+// Such a file is not written over unless it is the writer's own or root's, whether or not the
+// system is configured to refuse it.
 struct PlantedFile {
   const char* name;
   bool inTmp; // in /tmp itself, else in a directory of the test's own
@@ -105,8 +108,10 @@ const PlantedFile kPlantedFiles[] = {
     {"another user's FIFO, root writes", false, 01777, 0, true, kUserA, 0, false},
     {"another user's file in their directory, not sticky", false, 0755, kUserA, false, kUserA, 0,
      true},
-    {"another user's file in a directory not sticky", false, 0777, 0, false, kUserA, 0, true},
-    {"the directory owner's file", false, 01777, kUserA, false, kUserA, 0, true},
+    {"another user's file in a directory not sticky", false, 0777, 0, false, kUserA, 0, false},
+    {"the directory owner's file, the owner another user", false, 01777, kUserA, false, kUserA, 0,
+     false},
+    {"another user's file where only root may write", false, 0755, 0, false, kUserA, 0, true},
     {"sticky directory only its owner may write", false, 01755, 0, false, kUserA, 0, true},
     {"root's own file in tmp", true, 0, 0, false, 0, 0, true},
     {"the writer's own file", false, 01777, 0, false, kUserA, kUserA, true},
@@ -118,7 +123,7 @@ void PrintTo(const PlantedFile& row, std::ostream* out) {
 
 class PlantedFileTest : public testing::TestWithParam<PlantedFile> {};
 
-TEST_P(PlantedFileTest, WrittenOverOnlyWhereTheStickyRuleAllows) {
+TEST_P(PlantedFileTest, WrittenOverOnlyWhereNoOtherUserCouldHavePlantedIt) {
   const PlantedFile& row = GetParam();
   TempDir dir;
   chmod(dir.Path("").c_str(), 0755);

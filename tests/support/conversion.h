@@ -49,6 +49,9 @@ struct Converted {
   uint64_t position;           // the input position when the conversion had finished
   int32_t done;                // the direction's done flag
   B64File::SkipReport skipped; // what the conversion skipped
+  std::string failure;         // what the user is told when it failed
+  std::string mediaType;       // a decoded data URI's
+  bool dataUri = false;        // the decoded text was a data URI
 };
 
 inline B64File::Outcome RunConversion(B64File& file, Way way, const std::string& outputPath) {
@@ -70,15 +73,22 @@ inline void PrintTo(const B64File::SkipReport& skips, std::ostream* out) {
 }
 
 inline Converted Convert(const TempDir& dir, Way way, std::string_view input,
-                         const kernels::Kernel& kernel) {
+                         const kernels::Kernel& kernel, const B64File::Options& options = {}) {
   const std::string in = dir.Path("input");
   const std::string out = dir.Path("output");
   WriteFile(in, input);
   B64File file(in.c_str());
   file.UseKernel(kernel);
+  file.SetOptions(options);
   const B64File::Outcome code = RunConversion(file, way, out);
-  return {code, code == B64File::Outcome::Done ? ReadFile(out) : std::string(), file.Position(), DoneFlag(file, way),
-          file.Skipped()};
+  return {code,
+          code == B64File::Outcome::Done ? ReadFile(out) : std::string(),
+          file.Position(),
+          DoneFlag(file, way),
+          file.Skipped(),
+          file.FailureText(),
+          file.MediaType(),
+          file.WasDataUri()};
 }
 
 // The kernels to run every codec test through: all that this processor supports.

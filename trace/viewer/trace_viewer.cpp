@@ -1,6 +1,7 @@
 #include "trace/viewer/trace_viewer.h"
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/posix/message_queue.h"
+#include "platform/posix/user_text.h"
 #include "trace/trace_element.h"
 
 namespace {
@@ -16,7 +18,15 @@ namespace {
 // As many lines as the system lets us keep waiting; an unprivileged user gets its limit.
 constexpr long kPreferredMessages = 256;
 
+using kestravo::FillIn;
+using kestravo::UserText;
+
 volatile std::sig_atomic_t gStopSignal = 0;
+
+// A line on standard error after the program's name.
+void Complain(const std::string& text) {
+  std::fprintf(stderr, "kestravo-trace: %s\n", text.c_str());
+}
 
 void NoteStop(int signal) {
   gStopSignal = signal;
@@ -136,56 +146,69 @@ bool OpenQueue(const char* name, MessageQueue& queue) {
   if (queue.Create(name, static_cast<long>(kTraceElementMax), kPreferredMessages)) {
     if (queue.BecomeReader()) return true;
     // Another viewer took the queue over between its making and now: it is that viewer's.
-    std::fprintf(stderr, "kestravo-trace: another kestravo-trace is already reading %s\n", name);
+    Complain(
+        FillIn(UserText("kestravo-trace", "another kestravo-trace is already reading %1"), {name}));
     return false;
   }
   if (queue.Error() == EEXIST) {
     const MessageQueue::OpenResult result = queue.OpenForReading(name);
     if (result == MessageQueue::OpenResult::Opened && !queue.BecomeReader()) {
-      std::fprintf(stderr, "kestravo-trace: another kestravo-trace is already reading %s\n", name);
+      Complain(FillIn(UserText("kestravo-trace", "another kestravo-trace is already reading %1"),
+                      {name}));
       return false;
     }
     if (result == MessageQueue::OpenResult::Opened &&
         queue.MessageSize() >= static_cast<long>(kTraceElementMax)) {
-      std::fprintf(stderr, "kestravo-trace: reading the existing queue %s\n", name);
+      Complain(FillIn(UserText("kestravo-trace", "reading the existing queue %1"), {name}));
       return true;
     }
-    const char* reason =
-        result == MessageQueue::OpenResult::NotOurs   ? "it belongs to another user"
-        : result == MessageQueue::OpenResult::Exposed ? "other users may read or write it"
-        : result == MessageQueue::OpenResult::Opened  ? "its messages are too small for trace lines"
-                                                      : std::strerror(queue.Error());
-    std::fprintf(stderr, "kestravo-trace: cannot use the existing queue %s: %s\n", name, reason);
+    const std::string reason =
+        result == MessageQueue::OpenResult::NotOurs
+            ? UserText("kestravo-trace", "it belongs to another user")
+        : result == MessageQueue::OpenResult::Exposed
+            ? UserText("kestravo-trace", "other users may read or write it")
+        : result == MessageQueue::OpenResult::Opened
+            ? UserText("kestravo-trace", "its messages are too small for trace lines")
+            : std::string(std::strerror(queue.Error()));
+    Complain(
+        FillIn(UserText("kestravo-trace", "cannot use the existing queue %1: %2"), {name, reason}));
     return false;
   }
-  std::fprintf(stderr, "kestravo-trace: cannot create %s: %s\n", name,
-               std::strerror(queue.Error()));
+  Complain(FillIn(UserText("kestravo-trace", "cannot create %1: %2"),
+                  {name, std::strerror(queue.Error())}));
   return false;
 }
 
 } // namespace
 
 int RunTraceViewer(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "");
+  kestravo::OpenToolCatalog();
   if (argc > 1) {
     const bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
-    std::fprintf(help ? stdout : stderr,
-                 "usage: kestravo-trace\n"
-                 "Shows the trace lines of Kestravo's programs as they arrive, one per line as\n"
-                 "HH:MM:SS text ([BEL] marks a line that rang the bell). Ends on Ctrl-C.\n"
-                 "The queue is %s, or the one KESTRAVO_TRACE_QUEUE names.\n",
-                 kDefaultTraceQueue);
+    std::fputs(
+        FillIn(UserText("kestravo-trace",
+                        "usage: kestravo-trace\n"
+                        "Shows the trace lines of Kestravo's programs as they arrive, one per "
+                        "line as\n"
+                        "HH:MM:SS text ([BEL] marks a line that rang the bell). Ends on Ctrl-C.\n"
+                        "The queue is %1, or the one KESTRAVO_TRACE_QUEUE names.\n"),
+               {kDefaultTraceQueue})
+            .c_str(),
+        help ? stdout : stderr);
     return help ? 0 : 2;
   }
 
   sigset_t waitMask;
   if (!CatchStopSignals(waitMask)) {
-    std::fprintf(stderr, "kestravo-trace: cannot catch signals: %s\n", std::strerror(errno));
+    Complain(
+        FillIn(UserText("kestravo-trace", "cannot catch signals: %1"), {std::strerror(errno)}));
     return 1;
   }
   const char* name = TraceQueueName();
   MessageQueue queue;
   if (!OpenQueue(name, queue)) return 1;
-  std::fprintf(stderr, "kestravo-trace: reading %s (Ctrl-C ends)\n", name);
+  Complain(FillIn(UserText("kestravo-trace", "reading %1 (Ctrl-C ends)"), {name}));
 
   std::vector<char> message(static_cast<std::size_t>(queue.MessageSize()));
   int status = 0;
@@ -195,8 +218,8 @@ int RunTraceViewer(int argc, char** argv) {
         queue.Receive(message.data(), message.size(), size, &waitMask);
     if (result == MessageQueue::ReceiveResult::Interrupted) continue;
     if (result == MessageQueue::ReceiveResult::Failed) {
-      std::fprintf(stderr, "kestravo-trace: cannot read %s: %s\n", name,
-                   std::strerror(queue.Error()));
+      Complain(FillIn(UserText("kestravo-trace", "cannot read %1: %2"),
+                      {name, std::strerror(queue.Error())}));
       status = 1;
       break;
     }

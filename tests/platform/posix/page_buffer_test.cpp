@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace kestravo::test {
 namespace {
@@ -40,11 +41,20 @@ TEST(PageBufferTest, AMoveHandsTheMemoryOver) {
   EXPECT_EQ(third.Data(), memory);
 }
 
+// A size too large to round up to whole pages, and one that no memory holds (which sanitizer
+// builds refuse to ask for: their allocator stops the program instead).
 TEST(PageBufferTest, MemoryThatCannotBeHadLeavesItEmpty) {
-  const PageBuffer buffer(SIZE_MAX / 2);
-  EXPECT_FALSE(buffer);
-  EXPECT_EQ(buffer.Data(), nullptr);
-  EXPECT_EQ(buffer.Size(), 0u);
+  std::vector<size_t> sizes = {SIZE_MAX, SIZE_MAX - 10};
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  sizes.push_back(SIZE_MAX / 2);
+#endif
+  for (size_t size : sizes) {
+    SCOPED_TRACE(size);
+    const PageBuffer buffer(size);
+    EXPECT_FALSE(buffer);
+    EXPECT_EQ(buffer.Data(), nullptr);
+    EXPECT_EQ(buffer.Size(), 0u);
+  }
 }
 
 } // namespace

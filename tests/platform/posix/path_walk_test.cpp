@@ -109,5 +109,58 @@ TEST(PathWalk, FollowsTheLinksOfTheLastPart) {
   close(directory);
 }
 
+// A directory is another's to change when a group or others may write it, or when another user
+// owns it and it stands in one that is another's to change; root's and the user's own are not.
+TEST(PathWalk, TellsTheDirectoriesOthersMayChange) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving directories away needs root";
+  constexpr uid_t kOther = 61041;
+  TempDir dir;
+  chmod(dir.Path("").c_str(), 0755);
+  const struct {
+    const char* path;
+    uid_t owner;
+    mode_t mode;
+    bool others;
+  } rows[] = {{"root", 0, 0755, false},
+              {"root/others", kOther, 0755, false},
+              {"root/others/deeper", kOther, 0700, false},
+              {"root/group", 0, 0775, true},
+              {"root/everyone", 0, 0777, true},
+              {"root/sticky", 0, 01777, true},
+              {"root/sticky/others", kOther, 0755, true},
+              {"root/sticky/others/deeper", kOther, 0755, true},
+              {"root/sticky/others/roots", 0, 0755, false},
+              {"root/sticky/own", 0, 0700, false}};
+  for (const auto& row : rows) {
+    const std::string path = dir.Path(row.path);
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path;
+    ASSERT_EQ(chown(path.c_str(), row.owner, row.owner), 0);
+    ASSERT_EQ(chmod(path.c_str(), row.mode), 0);
+  }
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path);
+    const int fd = open(dir.Path(row.path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(walk::OthersMayChange(fd), row.others);
+    close(fd);
+  }
+  // Links and files of the user and of root are taken anywhere; another user's only where no one
+  // else could have put them.
+  const int shared = open(dir.Path("root/sticky").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const int own = open(dir.Path("root/others").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  EXPECT_TRUE(walk::MayFollowLink(shared, 0));
+  EXPECT_FALSE(walk::MayFollowLink(shared, kOther));
+  EXPECT_TRUE(walk::MayFollowLink(own, kOther));
+  struct stat planted {};
+  planted.st_mode = S_IFREG | 0666;
+  planted.st_uid = kOther;
+  EXPECT_FALSE(walk::MayWriteExisting(shared, planted));
+  EXPECT_TRUE(walk::MayWriteExisting(own, planted));
+  planted.st_mode = S_IFCHR | 0666;
+  EXPECT_TRUE(walk::MayWriteExisting(shared, planted)) << "a device is no planted file";
+  close(shared);
+  close(own);
+}
+
 } // namespace
 } // namespace kestravo::test

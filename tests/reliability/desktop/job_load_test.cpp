@@ -15,11 +15,15 @@
 #include <QProcess>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 
 #include <cstdio>
 #include <deque>
@@ -194,14 +198,16 @@ private slots:
     QTest::newRow("new files under hidden names") << true;
   }
 
-  // Ended from outside (a logout, a service stop, Ctrl-C) while a job writes under a hidden name
-  // into a directory without unnamed files: the hidden file goes, and the program ends with the
-  // signal's usual status (143 for SIGTERM, 129 for SIGHUP in a shell).
+  // Ended from outside (a logout, a service stop, Ctrl-C, Ctrl-\, a limit, a crash) while a job
+  // writes under a hidden name into a directory without unnamed files: the hidden file goes, and
+  // the program ends with the signal's usual status (143 for SIGTERM, 129 for SIGHUP in a shell).
+  // Every signal whose default action ends the program does this.
   void EndingSignalRemovesTheHiddenFile_data() {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM") << SIGTERM;
-    QTest::newRow("SIGHUP") << SIGHUP;
-    QTest::newRow("SIGINT") << SIGINT;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                             SIGPROF, SIGXCPU, SIGSYS, SIGSEGV, SIGBUS, SIGABRT, SIGTRAP})
+      QTest::newRow(sigabbrev_np(signal)) << signal;
+    QTest::newRow("RTMIN") << SIGRTMIN;
   }
 
   void EndingSignalRemovesTheHiddenFile() {
@@ -220,6 +226,9 @@ private slots:
     QVERIFY(child >= 0);
     if (child == 0) {
       kestravo::test::PreloadNoTmpfileShim();
+      // The crash signals would leave a core file.
+      const struct rlimit noCore { 0, 0 };
+      setrlimit(RLIMIT_CORE, &noCore);
       dup2(channel[1], STDOUT_FILENO);
       close(channel[0]);
       close(channel[1]);
@@ -265,6 +274,47 @@ private slots:
     QCOMPARE(WTERMSIG(reap.Status), signal);
     QCOMPARE(HiddenTemporaries(dir), 0);
     QVERIFY(!fs::exists(output));
+  }
+
+  // The reader of a job's output FIFO goes away: that job's write fails with "Broken pipe" like
+  // any failed write, and the program, with its other jobs, goes on.
+  void AnOutputPipeWithoutItsReaderFailsOnlyThatJob() {
+    const std::string program = KESTRAVO_BINARY_DIR "/bin/exit_while_jobs";
+    if (access(program.c_str(), X_OK) != 0) QSKIP("exit_while_jobs is not built");
+    std::string pattern = QDir::tempPath().toStdString() + "/kestravo-pipe-XXXXXX";
+    QVERIFY(mkdtemp(pattern.data()) != nullptr);
+    const fs::path dir = pattern;
+    const RemoveDirectory remove{dir};
+    const std::string fifo = (dir / "out.b64").string();
+    QVERIFY(mkfifo(fifo.c_str(), 0600) == 0);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, STDOUT_FILENO);
+      signal(SIGPIPE, SIG_DFL);
+      execl(program.c_str(), program.c_str(), "signal", "encode", "/dev/zero", fifo.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    const int reader = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    char buffer[65536];
+    QVERIFY(read(reader, buffer, sizeof buffer) > 0);
+    close(reader);
+    int status = 0;
+    pid_t ended = 0;
+    for (int wait = 0; wait < 20 && ended == 0; ++wait) {
+      QTest::qWait(50);
+      ended = waitpid(child, &status, WNOHANG);
+    }
+    if (ended == 0) {
+      kill(child, SIGTERM);
+      ended = waitpid(child, &status, 0);
+    }
+    QCOMPARE(ended, child);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM,
+             ("ended with status " + std::to_string(status)).c_str());
   }
 
   // The program ends while three long jobs run: it exits at once with status 0, without a

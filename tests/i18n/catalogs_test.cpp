@@ -1,0 +1,250 @@
+// The catalogs as the user meets them: with German and French every translated text of every
+// dialog fits its place at the default font, and with the pseudo catalog (each text "[text]")
+// every text of the main window, its menus, each dialog and each message box comes out marked,
+// so that none escapes translation.
+#include "codec/b64file.h"
+#include "dialogs/about_dialog.h"
+#include "dialogs/config_dialog.h"
+#include "platform/posix/user_text.h"
+#include "platform/widgets/dialog.h"
+#include "platform/widgets/translation.h"
+#include "resources/ids.h"
+#include "resources/templates.h"
+#include "shell/b64frame.h"
+#include "support/modal.h"
+#include "support/qtest_registry.h"
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString CatalogFile(const char* language) {
+  return QStringLiteral(KESTRAVO_BINARY_DIR "/bin/translations/kestravo_%1.qm")
+      .arg(QLatin1String(language));
+}
+
+// Puts a catalog in place for as long as it lives, for the windowing layer and the code above.
+class Catalog {
+public:
+  explicit Catalog(const char* language) {
+    Loaded = UseProgramCatalog(CatalogFile(language));
+    kestravo::SetTextCatalog(&Translate);
+  }
+  ~Catalog() {
+    UseProgramCatalog(QString());
+    kestravo::SetTextCatalog(nullptr);
+  }
+  Catalog(const Catalog&) = delete;
+  Catalog& operator=(const Catalog&) = delete;
+  bool Loaded = false;
+};
+
+// A window's texts that the user reads: its title, its labels and buttons, its menus' items.
+// Texts that are data (a path, a date, the stored settings) are the caller's to leave out, and
+// the standard buttons of Qt's boxes speak through Qt's own catalog.
+QStringList TextsOf(QWidget* window, const QList<QWidget*>& data = {}) {
+  QStringList texts;
+  if (!window->windowTitle().isEmpty() && !data.contains(window)) texts << window->windowTitle();
+  for (QLabel* label : window->findChildren<QLabel*>()) {
+    if (!data.contains(label) && !label->text().isEmpty()) texts << label->text();
+  }
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+    auto* box = qobject_cast<QDialogButtonBox*>(button->parentWidget());
+    if (box && box->standardButton(button) != QDialogButtonBox::NoButton) continue;
+    if (!data.contains(button) && !button->text().isEmpty()) texts << button->text();
+  }
+  QList<QWidget*> menus;
+  for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+    menus << bar;
+  for (QMenu* menu : window->findChildren<QMenu*>())
+    menus << menu;
+  for (QWidget* menu : menus) {
+    for (QAction* action : menu->actions())
+      if (!action->isSeparator()) texts << action->text();
+  }
+  return texts;
+}
+
+QStringList Unmarked(const QStringList& texts) {
+  QStringList unmarked;
+  for (const QString& text : texts)
+    if (!text.startsWith(QChar(0x27E6)) || !text.endsWith(QChar(0x27E7))) unmarked << text;
+  return unmarked;
+}
+
+QString WithoutMnemonic(QString text) {
+  return text.remove(u'&');
+}
+
+} // namespace
+
+class TranslatedLayoutTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void EveryTranslatedTextFitsItsPlace_data() {
+    QTest::addColumn<QByteArray>("language");
+    QTest::newRow("German") << QByteArray("de");
+    QTest::newRow("French") << QByteArray("fr");
+  }
+
+  void EveryTranslatedTextFitsItsPlace() {
+    QFETCH(QByteArray, language);
+    Catalog catalog(language.constData());
+    QVERIFY(catalog.Loaded);
+    QStringList cut;
+    for (const DialogTemplate& dialogTemplate : ProgramDialogs()) {
+      TDialog dialog(nullptr, dialogTemplate.Id);
+      dialog.Create();
+      for (const DialogItem& item : dialogTemplate.Items.subspan(1)) {
+        QWidget* widget = dialog.GetItem(item.Id);
+        QVERIFY(widget);
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+          if (label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+            cut << label->text();
+        } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+          // The text and the button's frame, a few pixels each side.
+          const QString text = WithoutMnemonic(button->text());
+          if (button->fontMetrics().horizontalAdvance(text) + 8 > button->width()) cut << text;
+        }
+      }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(" | ")));
+  }
+
+  // The title of the main window in the languages, and the texts the code above the layer
+  // gives (the codec's failure) through the same catalog.
+  void TheProgramSpeaksTheLanguage() {
+    {
+      Catalog catalog("de");
+      QCOMPARE(QString::fromStdString(ProgramCaption()), QStringLiteral("Kestravo-Decoder"));
+      QTemporaryDir dir;
+      const std::string base = dir.path().toStdString();
+      B64File missing((base + "/missing").c_str());
+      QVERIFY(missing.Convert(B64File::Direction::Encode, (base + "/out").c_str()) !=
+              B64File::Outcome::Done);
+      QVERIFY2(QString::fromStdString(missing.FailureText()).contains("kann nicht geöffnet"),
+               missing.FailureText().c_str());
+    }
+    Catalog catalog("fr");
+    QCOMPARE(QString::fromStdString(ProgramCaption()), QStringLiteral("Décodeur Kestravo"));
+  }
+};
+
+class PseudoLocaleTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void MainWindowAndMenusAreMarked() {
+    Catalog catalog("qps");
+    QVERIFY(catalog.Loaded);
+    B64Frame frame(nullptr, ProgramCaption().c_str());
+    frame.AssignMenu(kMainMenu);
+    frame.Create();
+    const QStringList texts = TextsOf(frame.GetWidget());
+    QVERIFY2(texts.size() >= 8, qPrintable(texts.join(" | ")));
+    QVERIFY2(Unmarked(texts).isEmpty(), qPrintable(Unmarked(texts).join(" | ")));
+  }
+
+  void EveryDialogIsMarked() {
+    Catalog catalog("qps");
+    B64Frame frame(nullptr, ProgramCaption().c_str());
+    frame.Create();
+    QStringList texts;
+    {
+      ABOUTDLG about(&frame);
+      about.Create();
+      texts << TextsOf(about.GetWidget(), {about.GetItem(kAboutDate)});
+    }
+    {
+      CONFIGDLG configuration(&frame);
+      configuration.Create();
+      texts << TextsOf(configuration.GetWidget());
+    }
+    {
+      // The progress dialog's title is the input's path.
+      TDialog percent(&frame, kPercentDialog);
+      percent.Create();
+      texts << TextsOf(percent.GetWidget(), {percent.GetWidget()});
+    }
+    QVERIFY(texts.size() >= 12);
+    QVERIFY2(Unmarked(texts).isEmpty(), qPrintable(Unmarked(texts).join(" | ")));
+  }
+
+  // A job that fails, and a file that cannot be read when it is given: the boxes' captions and
+  // texts, the codec's included.
+  void MessageBoxesAreMarked() {
+    Catalog catalog("qps");
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString();
+    B64Frame frame(nullptr, ProgramCaption().c_str());
+    frame.Create();
+    QStringList texts;
+    const auto collect = [&texts](QWidget* box) {
+      texts << TextsOf(box);
+      QTest::keyClick(box, Qt::Key_Escape);
+    };
+    kestravo::test::WhenModalShows(collect);
+    frame.Jobs().StartEncode((base + "/missing").c_str(), (base + "/out").c_str());
+    QTRY_VERIFY_WITH_TIMEOUT(texts.size() >= 2, 10000);
+    const qsizetype jobTexts = texts.size();
+    kestravo::test::WhenModalShows(collect);
+    frame.OpenFiles({base + "/missing"});
+    QTRY_VERIFY_WITH_TIMEOUT(texts.size() > jobTexts + 1, 10000);
+    QVERIFY2(Unmarked(texts).isEmpty(), qPrintable(Unmarked(texts).join(" | ")));
+  }
+};
+
+// Run with LC_ALL=de_DE.UTF-8 (tests/i18n/CMakeLists.txt gives it that session): the program
+// finds its catalog beside the executable and Qt's own where Qt keeps them, as a German session
+// starts it.
+class GermanSessionTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() { LoadTranslations(); }
+
+  void TheCatalogsOfTheBuildTreeAndOfQtAreFound() {
+    QCOMPARE(TranslatedText("B64Frame", "~File"), QStringLiteral("~Datei"));
+    // Qt's standard buttons, in its message boxes and file dialogs.
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+    QCOMPARE(WithoutMnemonic(buttons.button(QDialogButtonBox::Cancel)->text()),
+             QStringLiteral("Abbrechen"));
+    QCOMPARE(WithoutMnemonic(buttons.button(QDialogButtonBox::Open)->text()),
+             QStringLiteral("Öffnen"));
+  }
+
+  void TheBuildDateReadsAsTheLocaleWritesDates() {
+    QCOMPARE(QString::fromStdString(LocaleDateText(2026, 12, 9)), QStringLiteral("09.12.2026"));
+    kestravo::SetTextCatalog(&Translate);
+    B64Frame frame(nullptr, ProgramCaption().c_str());
+    frame.Create();
+    ABOUTDLG about(&frame);
+    about.Create();
+    auto* date = qobject_cast<QLabel*>(about.GetItem(kAboutDate));
+    QVERIFY(date);
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}$"))
+                 .match(date->text())
+                 .hasMatch(),
+             qPrintable(date->text()));
+    kestravo::SetTextCatalog(nullptr);
+  }
+};
+
+KESTRAVO_QTEST(TranslatedLayoutTest)
+KESTRAVO_QTEST(PseudoLocaleTest)
+// Registered without the macro's line, so that the build makes no entry for it in the session
+// of the tests: its own entry gives it the German one.
+static const bool kRegisteredGermanSessionTest = kestravo::test::RegisterTestClass(
+    "GermanSessionTest", [] { return std::unique_ptr<QObject>(new GermanSessionTest); });
+#include "catalogs_test.moc"

@@ -1,0 +1,112 @@
+// A replaced file keeps its access control list and its user and security attributes: a file
+// that one user may not read stays so after the command line has replaced it. Where the new
+// file's file system refuses one, the conversion fails as a write does and the old file stays.
+#include "codec/b64file.h"
+#include "platform/posix/syscalls.h"
+#include "reliability/child.h"
+#include "support/cli_process.h"
+#include "support/syscall_fault.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <acl/libacl.h>
+#include <fcntl.h>
+#include <sys/acl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace kestravo::test {
+namespace {
+
+// A user that exists for no one, kept out of one file by its access control list.
+constexpr uid_t kEve = 61051;
+
+std::string AccessText(const std::string& path) {
+  acl_t list = acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
+  if (list == nullptr) return std::string("no list: ") + std::strerror(errno);
+  char* text = acl_to_any_text(list, nullptr, ',', 0);
+  std::string result = text != nullptr ? text : "";
+  acl_free(text);
+  acl_free(list);
+  return result;
+}
+
+std::string Attribute(const std::string& path, const char* name) {
+  char value[256];
+  const ssize_t size = lgetxattr(path.c_str(), name, value, sizeof value);
+  if (size < 0) return "none";
+  return std::string(value, static_cast<size_t>(size));
+}
+
+TEST(OutputAttributes, TheCommandLineKeepsWhoMayNotReadTheFile) {
+  TempDir dir;
+  chmod(dir.Path("").c_str(), 0755);
+  const std::string secret = dir.Path("secret.txt");
+  const std::string input = dir.Path("in");
+  WriteFile(input, "new text");
+  WriteFile(secret, "old text");
+  chmod(secret.c_str(), 0644);
+  acl_t list = acl_from_text("u::rw-,u:61051:---,g::r--,m::r--,o::r--");
+  ASSERT_NE(list, nullptr);
+  const int set = acl_set_file(secret.c_str(), ACL_TYPE_ACCESS, list);
+  acl_free(list);
+  if (set != 0) GTEST_SKIP() << "no access control lists here: " << std::strerror(errno);
+  ASSERT_EQ(setxattr(secret.c_str(), "user.comment", "kept", 4, 0), 0) << std::strerror(errno);
+  const bool security = setxattr(secret.c_str(), "security.kestravo", "label", 5, 0) == 0;
+  const std::string listed = AccessText(secret);
+
+  const std::string command = "exec '" + CliProgram() + "' encode '" + input + "' '" + secret +
+                              "' 2>'" + dir.Path("err") + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(dir.Path("err"));
+  EXPECT_EQ(ReadFile(secret), "bmV3IHRleHQ=\r\n");
+  EXPECT_EQ(AccessText(secret), listed);
+  EXPECT_EQ(Attribute(secret, "user.comment"), "kept");
+  if (security) {
+    EXPECT_EQ(Attribute(secret, "security.kestravo"), "label");
+  }
+  KESTRAVO_EXPECT_CHILD(RunAsUser(kEve, [&]() -> std::string {
+    const int fd = open(secret.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) return "eve reads the new file";
+    return errno == EACCES ? "" : std::string("open: ") + std::strerror(errno);
+  }));
+  KESTRAVO_EXPECT_CHILD(RunAsUser(kEve + 1, [&]() -> std::string {
+    const int fd = open(secret.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::string("others may read it, as before: ") + std::strerror(errno);
+    close(fd);
+    return {};
+  }));
+}
+
+int gRefusals = 0;
+
+int RefuseAttributes(int, const char*, const void*, size_t, int) {
+  ++gRefusals;
+  errno = ENOTSUP;
+  return -1;
+}
+
+TEST(OutputAttributes, AFileSystemThatRefusesThemFailsTheConversion) {
+  TempDir dir;
+  const std::string target = dir.Path("out");
+  WriteFile(target, "old");
+  ASSERT_EQ(setxattr(target.c_str(), "user.comment", "kept", 4, 0), 0) << std::strerror(errno);
+  WriteFile(dir.Path("in"), "new");
+  FaultScope faults;
+  sys::Table().fsetxattr = RefuseAttributes;
+  B64File file(dir.Path("in").c_str());
+  EXPECT_EQ(file.Encode(target.c_str()), B64File::Outcome::OutputNotWritten);
+  EXPECT_EQ(file.FailureText(), "Cannot write " + target + ": Operation not supported");
+  EXPECT_EQ(gRefusals, 1);
+  EXPECT_EQ(ReadFile(target), "old");
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"in", "out"}));
+}
+
+} // namespace
+} // namespace kestravo::test

@@ -1,0 +1,285 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>ABOUTDLG</name>
+    <message>
+        <source>Kestravo</source>
+        <translation>Kestravo</translation>
+    </message>
+    <message>
+        <source>Encoder - Decoder</source>
+        <translation>Kodierer – Dekodierer</translation>
+    </message>
+    <message>
+        <source>MIT licence, Kestravo team</source>
+        <translation>MIT-Lizenz, Kestravo-Team</translation>
+    </message>
+    <message>
+        <source>Bugs: issue tracker</source>
+        <translation>Fehler: Bugtracker</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>B64APP</name>
+    <message>
+        <source>kestravo: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)
+</source>
+        <translation>kestravo: kein Bildschirm, auf dem das Fenster erscheinen kann (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt)
+</translation>
+    </message>
+</context>
+<context>
+    <name>B64File</name>
+    <message>
+        <source>a group held a single symbol, whose 6 bits were lost</source>
+        <translation>eine Gruppe enthielt nur ein Zeichen, dessen 6 Bits verloren gingen</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: %2</source>
+        <translation>%1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot open %1: %2</source>
+        <translation>%1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot decode %1: %2</source>
+        <translation>%1 kann nicht dekodiert werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot decode %1: %2</source>
+        <translation>%1 kann nicht dekodiert werden: %2</translation>
+    </message>
+    <message>
+        <source>input and output are the same file</source>
+        <translation>Eingabe und Ausgabe sind dieselbe Datei</translation>
+    </message>
+    <message>
+        <source>1 byte is not Base64 and was skipped, at byte %1</source>
+        <translation>1 Byte ist kein Base64 und wurde übersprungen, bei Byte %1</translation>
+    </message>
+    <message>
+        <source>1 byte is not Base64, at byte %1</source>
+        <translation>1 Byte ist kein Base64, bei Byte %1</translation>
+    </message>
+    <message>
+        <source>%1 bytes are not Base64 and were skipped, the first at byte %2</source>
+        <translation>%1 Bytes sind kein Base64 und wurden übersprungen, das erste bei Byte %2</translation>
+    </message>
+    <message>
+        <source>%1 bytes are not Base64, the first at byte %2</source>
+        <translation>%1 Bytes sind kein Base64, das erste bei Byte %2</translation>
+    </message>
+    <message>
+        <source>it begins with a data URI whose header does not end in &quot;;base64,&quot;</source>
+        <translation>sie beginnt mit einer Daten-URI, deren Kopf nicht auf „;base64,“ endet</translation>
+    </message>
+</context>
+<context>
+    <name>B64Frame</name>
+    <message>
+        <source>~Decode</source>
+        <translation>~Dekodieren</translation>
+    </message>
+    <message>
+        <source>~Encode</source>
+        <translation>~Kodieren</translation>
+    </message>
+    <message>
+        <source>E~xit</source>
+        <translation>~Beenden</translation>
+    </message>
+    <message>
+        <source>~File</source>
+        <translation>~Datei</translation>
+    </message>
+    <message>
+        <source>~Configuration</source>
+        <translation>~Einstellungen</translation>
+    </message>
+    <message>
+        <source>~About</source>
+        <translation>Ü~ber</translation>
+    </message>
+    <message>
+        <source>Running conversions</source>
+        <translation>Laufende Umwandlungen</translation>
+    </message>
+    <message>
+        <source>Drop a file here to encode or decode it</source>
+        <translation>Eine Datei hier ablegen, um sie zu kodieren oder zu dekodieren</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Kestravo Decoder</source>
+        <translation>Kestravo-Decoder</translation>
+    </message>
+    <message>
+        <source>Binary Output Files (*.*)</source>
+        <translation>Binäre Ausgabedateien (*.*)</translation>
+    </message>
+    <message>
+        <source>Base 64 Files (*.*)</source>
+        <translation>Base64-Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: %2</source>
+        <translation>%1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Kestravo: %1 failed: %2</source>
+        <translation>Kestravo: %1 ist fehlgeschlagen: %2</translation>
+    </message>
+    <message>
+        <source>Kestravo: %1 decoded</source>
+        <translation>Kestravo: %1 dekodiert</translation>
+    </message>
+    <message>
+        <source>Kestravo: %1 encoded</source>
+        <translation>Kestravo: %1 kodiert</translation>
+    </message>
+    <message>
+        <source>Base 64 Files (%1)</source>
+        <translation>Base64-Dateien (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>CONFIGDLG</name>
+    <message>
+        <source>Cannot save the settings: neither XDG_CONFIG_HOME nor HOME names a folder</source>
+        <translation>Die Einstellungen können nicht gespeichert werden: weder XDG_CONFIG_HOME noch HOME nennt einen Ordner</translation>
+    </message>
+    <message>
+        <source>Configuration</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Default Base 64 Extension:</source>
+        <translation>Base64-Dateiendung:</translation>
+    </message>
+    <message>
+        <source>Default Base64 Directory:</source>
+        <translation>Ordner für Base64-Dateien:</translation>
+    </message>
+    <message>
+        <source>Default Binary Directory:</source>
+        <translation>Ordner für Binärdateien:</translation>
+    </message>
+    <message>
+        <source>Cannot save the settings to %1: %2</source>
+        <translation>Die Einstellungen können nicht in %1 gespeichert werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PERCENT</name>
+    <message>
+        <source>Percent Complete</source>
+        <translation>Prozent abgeschlossen</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramArguments</name>
+    <message>
+        <source>Usage: kestravo [OPTION]... [FILE]...
+Convert files between binary form and Base64 text in the window &quot;Kestravo Decoder&quot;.
+
+Each FILE is converted as if it were dropped on the window: a file named like the stored
+Base64 pattern, or one that starts with Base64 text, is decoded; any other file is
+encoded. A save dialog asks for each output file, one file after another.
+
+  -h, --help     display this help and exit
+  -V, --version  output version information and exit
+
+Exit status: 0 when the window was closed, 1 when no display could be opened, 2 on bad
+usage.
+
+To convert without a window, see kestravo-cli(1).
+</source>
+        <translation>Aufruf: kestravo [OPTION]... [DATEI]...
+Wandelt Dateien im Fenster „Kestravo-Decoder“ zwischen Binärform und Base64-Text um.
+
+Jede DATEI wird umgewandelt, als wäre sie auf dem Fenster abgelegt worden: Eine Datei,
+deren Name zum gespeicherten Base64-Muster passt oder die mit Base64-Text beginnt, wird
+dekodiert, jede andere kodiert. Ein Speichern-Dialog fragt nach jeder Ausgabedatei, eine
+nach der anderen.
+
+  -h, --help     diese Hilfe anzeigen und beenden
+  -V, --version  Versionsinformation anzeigen und beenden
+
+Rückgabewert: 0, wenn das Fenster geschlossen wurde, 1, wenn sich kein Bildschirm öffnen
+ließ, 2 bei falschem Aufruf.
+
+Zum Umwandeln ohne Fenster siehe kestravo-cli(1).
+</translation>
+    </message>
+    <message>
+        <source>Try &apos;kestravo --help&apos; for more information.
+</source>
+        <translation>„kestravo --help“ liefert weitere Informationen.
+</translation>
+    </message>
+</context>
+<context>
+    <name>TOpenSaveDialog</name>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>%1
+Cannot find this file.
+
+Please verify that the correct filename and path are given.</source>
+        <translation>%1
+Diese Datei wurde nicht gefunden.
+
+Bitte prüfen Sie, ob Dateiname und Pfad richtig angegeben sind.</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 existiert bereits.
+Soll die Datei ersetzt werden?</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,285 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR">
+<context>
+    <name>ABOUTDLG</name>
+    <message>
+        <source>Kestravo</source>
+        <translation>Kestravo</translation>
+    </message>
+    <message>
+        <source>Encoder - Decoder</source>
+        <translation>Encodeur – Décodeur</translation>
+    </message>
+    <message>
+        <source>MIT licence, Kestravo team</source>
+        <translation>Licence MIT, équipe Kestravo</translation>
+    </message>
+    <message>
+        <source>Bugs: issue tracker</source>
+        <translation>Bogues&#xa0;: suivi en ligne</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>B64APP</name>
+    <message>
+        <source>kestravo: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)
+</source>
+        <translation>kestravo&#xa0;: aucun écran où afficher la fenêtre (DISPLAY et WAYLAND_DISPLAY ne sont pas définies)
+</translation>
+    </message>
+</context>
+<context>
+    <name>B64File</name>
+    <message>
+        <source>a group held a single symbol, whose 6 bits were lost</source>
+        <translation>un groupe ne contenait qu’un seul symbole, dont les 6 bits ont été perdus</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: %2</source>
+        <translation>Impossible d’ouvrir %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>cannot open %1: %2</source>
+        <translation>impossible d’ouvrir %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Impossible d’écrire %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>impossible d’écrire %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>Impossible de lire %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>impossible de lire %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Cannot decode %1: %2</source>
+        <translation>Impossible de décoder %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>cannot decode %1: %2</source>
+        <translation>impossible de décoder %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>input and output are the same file</source>
+        <translation>l’entrée et la sortie sont le même fichier</translation>
+    </message>
+    <message>
+        <source>1 byte is not Base64 and was skipped, at byte %1</source>
+        <translation>1 octet n’est pas du Base64 et a été ignoré, à l’octet %1</translation>
+    </message>
+    <message>
+        <source>1 byte is not Base64, at byte %1</source>
+        <translation>1 octet n’est pas du Base64, à l’octet %1</translation>
+    </message>
+    <message>
+        <source>%1 bytes are not Base64 and were skipped, the first at byte %2</source>
+        <translation>%1 octets ne sont pas du Base64 et ont été ignorés, le premier à l’octet %2</translation>
+    </message>
+    <message>
+        <source>%1 bytes are not Base64, the first at byte %2</source>
+        <translation>%1 octets ne sont pas du Base64, le premier à l’octet %2</translation>
+    </message>
+    <message>
+        <source>it begins with a data URI whose header does not end in &quot;;base64,&quot;</source>
+        <translation>il commence par une URI de données dont l’en-tête ne se termine pas par « ;base64, »</translation>
+    </message>
+</context>
+<context>
+    <name>B64Frame</name>
+    <message>
+        <source>~Decode</source>
+        <translation>~Décoder</translation>
+    </message>
+    <message>
+        <source>~Encode</source>
+        <translation>~Encoder</translation>
+    </message>
+    <message>
+        <source>E~xit</source>
+        <translation>~Quitter</translation>
+    </message>
+    <message>
+        <source>~File</source>
+        <translation>~Fichier</translation>
+    </message>
+    <message>
+        <source>~Configuration</source>
+        <translation>~Configuration</translation>
+    </message>
+    <message>
+        <source>~About</source>
+        <translation>À ~propos</translation>
+    </message>
+    <message>
+        <source>Running conversions</source>
+        <translation>Conversions en cours</translation>
+    </message>
+    <message>
+        <source>Drop a file here to encode or decode it</source>
+        <translation>Déposez un fichier ici pour l’encoder ou le décoder</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Kestravo Decoder</source>
+        <translation>Décodeur Kestravo</translation>
+    </message>
+    <message>
+        <source>Binary Output Files (*.*)</source>
+        <translation>Fichiers de sortie binaires (*.*)</translation>
+    </message>
+    <message>
+        <source>Base 64 Files (*.*)</source>
+        <translation>Fichiers Base64 (*.*)</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: %2</source>
+        <translation>Impossible d’ouvrir %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Kestravo: %1 failed: %2</source>
+        <translation>Kestravo&#xa0;: échec de %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Kestravo: %1 decoded</source>
+        <translation>Kestravo&#xa0;: %1 décodé</translation>
+    </message>
+    <message>
+        <source>Kestravo: %1 encoded</source>
+        <translation>Kestravo&#xa0;: %1 encodé</translation>
+    </message>
+    <message>
+        <source>Base 64 Files (%1)</source>
+        <translation>Fichiers Base64 (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>CONFIGDLG</name>
+    <message>
+        <source>Cannot save the settings: neither XDG_CONFIG_HOME nor HOME names a folder</source>
+        <translation>Impossible d’enregistrer les réglages&#xa0;: ni XDG_CONFIG_HOME ni HOME ne désigne un dossier</translation>
+    </message>
+    <message>
+        <source>Configuration</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Default Base 64 Extension:</source>
+        <translation>Extension Base64 par défaut&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Default Base64 Directory:</source>
+        <translation>Dossier Base64 par défaut&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Default Binary Directory:</source>
+        <translation>Dossier binaire par défaut&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Cannot save the settings to %1: %2</source>
+        <translation>Impossible d’enregistrer les réglages dans %1&#xa0;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PERCENT</name>
+    <message>
+        <source>Percent Complete</source>
+        <translation>Pourcentage terminé</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramArguments</name>
+    <message>
+        <source>Usage: kestravo [OPTION]... [FILE]...
+Convert files between binary form and Base64 text in the window &quot;Kestravo Decoder&quot;.
+
+Each FILE is converted as if it were dropped on the window: a file named like the stored
+Base64 pattern, or one that starts with Base64 text, is decoded; any other file is
+encoded. A save dialog asks for each output file, one file after another.
+
+  -h, --help     display this help and exit
+  -V, --version  output version information and exit
+
+Exit status: 0 when the window was closed, 1 when no display could be opened, 2 on bad
+usage.
+
+To convert without a window, see kestravo-cli(1).
+</source>
+        <translation>Utilisation : kestravo [OPTION]... [FICHIER]...
+Convertit des fichiers entre forme binaire et texte Base64 dans la fenêtre « Décodeur Kestravo ».
+
+Chaque FICHIER est converti comme s’il avait été déposé sur la fenêtre : un fichier dont le
+nom correspond au motif Base64 enregistré, ou qui commence par du texte Base64, est décodé ;
+tout autre fichier est encodé. Une boîte d’enregistrement demande chaque fichier de sortie,
+l’un après l’autre.
+
+  -h, --help     afficher cette aide et quitter
+  -V, --version  afficher les informations de version et quitter
+
+Code de sortie : 0 quand la fenêtre a été fermée, 1 quand aucun écran n’a pu être ouvert,
+2 en cas d’utilisation incorrecte.
+
+Pour convertir sans fenêtre, voir kestravo-cli(1).
+</translation>
+    </message>
+    <message>
+        <source>Try &apos;kestravo --help&apos; for more information.
+</source>
+        <translation>Saisissez « kestravo --help » pour plus d’informations.
+</translation>
+    </message>
+</context>
+<context>
+    <name>TOpenSaveDialog</name>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>%1
+Cannot find this file.
+
+Please verify that the correct filename and path are given.</source>
+        <translation>%1
+Fichier introuvable.
+
+Veuillez vérifier que le nom et le chemin du fichier sont corrects.</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 existe déjà.
+Voulez-vous le remplacer&#xa0;?</translation>
+    </message>
+</context>
+</TS>
