@@ -34,23 +34,47 @@ trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 failures=0
 
+# timed COMMAND...: runs COMMAND and leaves in timed.txt its wall time and its CPU time (user and
+# system, all its threads and children) in microseconds and its peak RSS in KiB. The clock starts
+# at the fork and stops at the wait, so the runner's own start is not counted; GNU time between
+# them measures the peak RSS of COMMAND alone, not of a copy of the runner.
+cat >timed.py <<'PYTHON'
+import os, sys, time
+start = time.perf_counter_ns()
+pid = os.fork()
+if pid == 0:
+    try:
+        os.execv("/usr/bin/time", ["time", "-f", "%M", "-o", "rss.txt"] + sys.argv[1:])
+    finally:
+        os._exit(127)
+_, status, usage = os.wait4(pid, 0)
+wall = (time.perf_counter_ns() - start) // 1000
+with open("rss.txt") as rss:
+    kib = rss.read().split()[-1]
+with open("timed.txt", "w") as out:
+    print(wall, round((usage.ru_utime + usage.ru_stime) * 1e6), kib, file=out)
+sys.exit(os.waitstatus_to_exitcode(status))
+PYTHON
+timed() { python3 "$dir/timed.py" "$@"; }
+
 # measure OUT CMD...: runs CMD $runs times, removing OUT before each run; sets `seconds` to the
-# median wall time and `rss` to the largest peak RSS in MiB.
+# median wall time, `spread` to the fastest and slowest, `cpu` to the median CPU time and `rss` to
+# the largest peak RSS in MiB.
 measure() {
-  local out=$1 i t0 t1 kib
+  local out=$1 i wall used kib
   shift
-  local -a micros=()
+  local -a wallTimes=() cpuTimes=()
   local peak=0
   for ((i = 0; i < runs; i++)); do
     rm -f "$out"
-    t0=$(date +%s%N)
-    /usr/bin/time -f %M -o rss.txt "$@"
-    t1=$(date +%s%N)
-    micros+=($(((t1 - t0) / 1000)))
-    kib=$(tail -n 1 rss.txt)
+    timed "$@"
+    read -r wall used kib <"$dir/timed.txt"
+    wallTimes+=("$wall")
+    cpuTimes+=("$used")
     ((kib > peak)) && peak=$kib
   done
-  summarize "${micros[@]}"
+  summarize "${wallTimes[@]}"
+  cpu=$(median "${cpuTimes[@]}")
   rss=$(awk -v k="$peak" 'BEGIN {printf "%.1f", k / 1024}')
 }
 
@@ -60,30 +84,37 @@ summarize() {
     END {printf "%.3f %.3f-%.3f\n", v[int((NR + 1) / 2)] / 1e6, v[1] / 1e6, v[NR] / 1e6}')
 }
 
+# median MICROSECONDS...: the median in seconds.
+median() {
+  printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {printf "%.3f", v[int((NR + 1) / 2)] / 1e6}'
+}
+
 # together OUT NAME...: runs the commands in the arrays run_NAME in turn, $runs rounds, removing
-# OUT before each run; sets seconds_of[NAME], spread_of[NAME] and rss_of[NAME] as measure does.
-declare -A seconds_of spread_of rss_of
+# OUT before each run; sets seconds_of[NAME], spread_of[NAME], cpu_of[NAME] and rss_of[NAME] as
+# measure does.
+declare -A seconds_of spread_of cpu_of rss_of
 together() {
-  local out=$1 i name t0 t1 kib
+  local out=$1 i name wall used kib
   shift
-  local -A times=() peak=()
+  local -A walls=() cpus=() peak=()
   for ((i = 0; i < runs; i++)); do
     for name in "$@"; do
       local -n command=run_$name
       rm -f "$out"
-      t0=$(date +%s%N)
-      /usr/bin/time -f %M -o rss.txt "${command[@]}"
-      t1=$(date +%s%N)
-      times[$name]+="$(((t1 - t0) / 1000)) "
-      kib=$(tail -n 1 rss.txt)
+      timed "${command[@]}"
+      read -r wall used kib <"$dir/timed.txt"
+      walls[$name]+="$wall "
+      cpus[$name]+="$used "
       ((kib > ${peak[$name]:-0})) && peak[$name]=$kib
     done
   done
   for name in "$@"; do
     # shellcheck disable=SC2086 # the list of times splits into its numbers
-    summarize ${times[$name]}
+    summarize ${walls[$name]}
     seconds_of[$name]=$seconds
     spread_of[$name]=$spread
+    # shellcheck disable=SC2086
+    cpu_of[$name]=$(median ${cpus[$name]})
     rss_of[$name]=$(awk -v k="${peak[$name]}" 'BEGIN {printf "%.1f", k / 1024}')
   done
 }
@@ -98,10 +129,11 @@ check() { # check WHAT FILE EXPECTED
   fi
 }
 
-row() { # row LABEL seconds x-cp x-floor spread rss [extra]; an rss of "-" is left out
-  local rss="$6 MiB"
-  [[ $6 == - ]] && rss=
-  printf '  %-48s %8s %6s %7s %13s %11s %s\n' "$1" "$2" "$3" "$4" "$5" "$rss" "${7:-}"
+row() { # row LABEL seconds x-cp x-floor spread cpu rss [extra]; a cpu or rss of "-" is left out
+  local cpu=$6 rss="$7 MiB"
+  [[ $6 == - ]] && cpu=
+  [[ $7 == - ]] && rss=
+  printf '  %-48s %8s %6s %7s %13s %7s %11s %s\n' "$1" "$2" "$3" "$4" "$5" "$cpu" "$rss" "${8:-}"
 }
 
 # ---- the files ----
@@ -116,7 +148,7 @@ sed 's/^\(.\{38\}\)/\1 /' crlf76.b64 >stray.b64
 
 echo "kestravo-cli beside common tools: $size MiB of random bytes, files on $(df --output=fstype . | tail -n 1) ($(dirname "$dir")), median of $runs runs"
 echo "machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores; kernel $(uname -r)"
-printf '  %-48s %8s %6s %7s %13s %11s\n' "" "seconds" "x cp" "x floor" "spread" "peak RSS"
+printf '  %-48s %8s %6s %7s %13s %7s %11s\n' "" "seconds" "x cp" "x floor" "spread" "CPU s" "peak RSS"
 
 # section TITLE INPUT OUTPUT NAME COMMAND...: starts a section whose rows are compared with cp
 # of OUTPUT, a file the size of their output, and with the write floor, only writing that many
@@ -138,16 +170,16 @@ section() {
   base=${seconds_of[cp]}
   floor=${seconds_of[write]}
   row "write only ($(mib "$output") MiB from /dev/zero)" "$floor" "$(ratio "$floor" "$base")" 1.00 \
-    "${spread_of[write]}" "${rss_of[write]}"
+    "${spread_of[write]}" "${cpu_of[write]}" "${rss_of[write]}"
   row "read only (the input, to /dev/null)" "${seconds_of[read]}" \
     "$(ratio "${seconds_of[read]}" "$base")" "$(ratio "${seconds_of[read]}" "$floor")" \
-    "${spread_of[read]}" "${rss_of[read]}"
+    "${spread_of[read]}" "${cpu_of[read]}" "${rss_of[read]}"
   row "cp of a file the size of the output" "$base" 1.00 "$(ratio "$base" "$floor")" \
-    "${spread_of[cp]}" "${rss_of[cp]}"
+    "${spread_of[cp]}" "${cpu_of[cp]}" "${rss_of[cp]}"
   check "$name" out.tmp "$output" # written by the last run, kestravo-cli's
   seconds=${seconds_of[kestravo]}
   row "$name" "$seconds" "$(ratio "$seconds" "$base")" "$(ratio "$seconds" "$floor")" \
-    "${spread_of[kestravo]}" "${rss_of[kestravo]}"
+    "${spread_of[kestravo]}" "${cpu_of[kestravo]}" "${rss_of[kestravo]}"
 }
 
 # tool LABEL EXPECTED COMMAND...: a row for COMMAND, which writes out.tmp; out.tmp must then be
@@ -157,7 +189,7 @@ tool() {
   shift 2
   measure out.tmp "$@"
   if [[ $expected != - ]]; then check "$label" out.tmp "$expected"; fi
-  row "$label" "$seconds" "$(ratio "$seconds" "$base")" "$(ratio "$seconds" "$floor")" "$spread" "$rss"
+  row "$label" "$seconds" "$(ratio "$seconds" "$base")" "$(ratio "$seconds" "$floor")" "$spread" "$cpu" "$rss"
 }
 
 section "encode of $size MiB to 76-column text ($(mib crlf76.b64) MiB)" random.bin crlf76.b64 \
@@ -224,11 +256,11 @@ for name in "${names[@]}"; do
   n=${name//[a-z]/}
   IFS=: read -r file options label <<<"${layouts[n]}"
   if [[ $name == floor* ]]; then
-    row "write only, $(mib "enc$n.b64") MiB" "${seconds_of[$name]}" "" 1.00 "${spread_of[$name]}" "${rss_of[$name]}"
+    row "write only, $(mib "enc$n.b64") MiB" "${seconds_of[$name]}" "" 1.00 "${spread_of[$name]}" "${cpu_of[$name]}" "${rss_of[$name]}"
   else
     ratio_of["encode $label"]=$(ratio "${seconds_of[$name]}" "${seconds_of[floor$n]}")
     row "encode ${options:-(no option)}: $label" "${seconds_of[$name]}" "" "${ratio_of["encode $label"]}" \
-      "${spread_of[$name]}" "${rss_of[$name]}"
+      "${spread_of[$name]}" "${cpu_of[$name]}" "${rss_of[$name]}"
   fi
   rm -f "enc$n.b64"
 done
@@ -245,14 +277,14 @@ for ((n = 0; n < ${#layouts[@]}; n++)); do
   names+=("dec$n")
 done
 together out.tmp "${names[@]}"
-row "write only, $(mib random.bin) MiB" "${seconds_of[floor]}" "" 1.00 "${spread_of[floor]}" "${rss_of[floor]}"
+row "write only, $(mib random.bin) MiB" "${seconds_of[floor]}" "" 1.00 "${spread_of[floor]}" "${cpu_of[floor]}" "${rss_of[floor]}"
 for ((n = 0; n < ${#layouts[@]}; n++)); do
   IFS=: read -r file options label <<<"${layouts[n]}"
   "$cli" decode "$file" out.tmp
   check "kestravo-cli decode $file" out.tmp random.bin
   ratio_of["decode $label"]=$(ratio "${seconds_of[dec$n]}" "${seconds_of[floor]}")
   row "decode: $label" "${seconds_of[dec$n]}" "" "${ratio_of["decode $label"]}" "${spread_of[dec$n]}" \
-    "${rss_of[dec$n]}"
+    "${cpu_of[dec$n]}" "${rss_of[dec$n]}"
 done
 
 # ---- a disk ----
@@ -274,12 +306,12 @@ if [[ -n $disk ]]; then
     run_dec=("$cli" decode crlf76.b64 out.tmp)
     together out.tmp syncenc enc syncdec dec
     echo "on a disk ($(df --output=fstype . | tail -n 1), $disk): the floor writes the output's size and syncs it"
-    row "write and sync, $(mib crlf76.b64) MiB" "${seconds_of[syncenc]}" "" 1.00 "${spread_of[syncenc]}" "${rss_of[syncenc]}"
+    row "write and sync, $(mib crlf76.b64) MiB" "${seconds_of[syncenc]}" "" 1.00 "${spread_of[syncenc]}" "${cpu_of[syncenc]}" "${rss_of[syncenc]}"
     row "encode, 76 columns CR LF" "${seconds_of[enc]}" "" "$(ratio "${seconds_of[enc]}" "${seconds_of[syncenc]}")" \
-      "${spread_of[enc]}" "${rss_of[enc]}"
-    row "write and sync, $(mib random.bin) MiB" "${seconds_of[syncdec]}" "" 1.00 "${spread_of[syncdec]}" "${rss_of[syncdec]}"
+      "${spread_of[enc]}" "${cpu_of[enc]}" "${rss_of[enc]}"
+    row "write and sync, $(mib random.bin) MiB" "${seconds_of[syncdec]}" "" 1.00 "${spread_of[syncdec]}" "${cpu_of[syncdec]}" "${rss_of[syncdec]}"
     row "decode of 76-column CR LF text" "${seconds_of[dec]}" "" "$(ratio "${seconds_of[dec]}" "${seconds_of[syncdec]}")" \
-      "${spread_of[dec]}" "${rss_of[dec]}"
+      "${spread_of[dec]}" "${cpu_of[dec]}" "${rss_of[dec]}"
     printf '%s %s\n' "$(ratio "${seconds_of[enc]}" "${seconds_of[syncenc]}")" \
       "$(ratio "${seconds_of[dec]}" "${seconds_of[syncdec]}")" >disk.txt
   )
@@ -308,12 +340,12 @@ if [[ ${BUSY:-1} != 0 ]] && command -v stress-ng >/dev/null; then
   wait "$stress" 2>/dev/null || true
   trap 'rm -rf "$dir"' EXIT
   echo "a busy machine: stress-ng --cpu $(nproc) beside every run"
-  row "write only, $(mib crlf76.b64) MiB" "${seconds_of[busyfloorenc]}" "" 1.00 "${spread_of[busyfloorenc]}" "${rss_of[busyfloorenc]}"
+  row "write only, $(mib crlf76.b64) MiB" "${seconds_of[busyfloorenc]}" "" 1.00 "${spread_of[busyfloorenc]}" "${cpu_of[busyfloorenc]}" "${rss_of[busyfloorenc]}"
   ratio_of["busy encode"]=$(ratio "${seconds_of[busyenc]}" "${seconds_of[busyfloorenc]}")
-  row "encode, 76 columns CR LF" "${seconds_of[busyenc]}" "" "${ratio_of["busy encode"]}" "${spread_of[busyenc]}" "${rss_of[busyenc]}"
-  row "write only, $(mib random.bin) MiB" "${seconds_of[busyfloordec]}" "" 1.00 "${spread_of[busyfloordec]}" "${rss_of[busyfloordec]}"
+  row "encode, 76 columns CR LF" "${seconds_of[busyenc]}" "" "${ratio_of["busy encode"]}" "${spread_of[busyenc]}" "${cpu_of[busyenc]}" "${rss_of[busyenc]}"
+  row "write only, $(mib random.bin) MiB" "${seconds_of[busyfloordec]}" "" 1.00 "${spread_of[busyfloordec]}" "${cpu_of[busyfloordec]}" "${rss_of[busyfloordec]}"
   ratio_of["busy decode"]=$(ratio "${seconds_of[busydec]}" "${seconds_of[busyfloordec]}")
-  row "decode of 76-column CR LF text" "${seconds_of[busydec]}" "" "${ratio_of["busy decode"]}" "${spread_of[busydec]}" "${rss_of[busydec]}"
+  row "decode of 76-column CR LF text" "${seconds_of[busydec]}" "" "${ratio_of["busy decode"]}" "${spread_of[busydec]}" "${cpu_of[busydec]}" "${rss_of[busydec]}"
 fi
 
 # ---- small files ----
@@ -331,26 +363,26 @@ if command -v hyperfine >/dev/null; then
     "base64 -w 76 tiny.bin" "$cli encode tiny.bin out.tmp" \
     "base64 -d -i tiny.b64" "$cli decode tiny.b64 out.tmp" >/dev/null 2>hyperfine.txt ||
     { cat hyperfine.txt >&2; exit 1; }
-  # name median fastest slowest, a line a command
+  # median fastest slowest CPU (the mean of user and system), a line a command
   python3 -c '
 import json, statistics, sys
 for r in json.load(open(sys.argv[1]))["results"]:
     t = sorted(r["times"])
-    print(statistics.median(t), t[0], t[-1])' one.json >one.txt
+    print(statistics.median(t), t[0], t[-1], r["user"] + r["system"])' one.json >one.txt
   {
-    read -r b64enc b64encLow b64encHigh
-    read -r kesenc kesencLow kesencHigh
-    read -r b64dec b64decLow b64decHigh
-    read -r kesdec kesdecLow kesdecHigh
+    read -r b64enc b64encLow b64encHigh b64encCpu
+    read -r kesenc kesencLow kesencHigh kesencCpu
+    read -r b64dec b64decLow b64decHigh b64decCpu
+    read -r kesdec kesdecLow kesdecHigh kesdecCpu
   } <one.txt
   ms() { awk -v s="$1" 'BEGIN {printf "%.3f", s * 1000}'; }
-  printf '  %-48s %8s %6s %7s %13s\n' "one process (milliseconds)" "ms" "" "x base64" "spread"
-  row "base64 -w 76" "$(ms "$b64enc")" "" 1.00 "$(ms "$b64encLow")-$(ms "$b64encHigh")" "-"
+  printf '  %-48s %8s %6s %7s %13s %7s\n' "one process (milliseconds)" "ms" "" "x base64" "spread" "CPU ms"
+  row "base64 -w 76" "$(ms "$b64enc")" "" 1.00 "$(ms "$b64encLow")-$(ms "$b64encHigh")" "$(ms "$b64encCpu")" "-"
   ratio_of["one 4 KiB encode"]=$(ratio "$kesenc" "$b64enc")
-  row "kestravo-cli encode" "$(ms "$kesenc")" "" "${ratio_of["one 4 KiB encode"]}" "$(ms "$kesencLow")-$(ms "$kesencHigh")" "-"
-  row "base64 -d -i" "$(ms "$b64dec")" "" 1.00 "$(ms "$b64decLow")-$(ms "$b64decHigh")" "-"
+  row "kestravo-cli encode" "$(ms "$kesenc")" "" "${ratio_of["one 4 KiB encode"]}" "$(ms "$kesencLow")-$(ms "$kesencHigh")" "$(ms "$kesencCpu")" "-"
+  row "base64 -d -i" "$(ms "$b64dec")" "" 1.00 "$(ms "$b64decLow")-$(ms "$b64decHigh")" "$(ms "$b64decCpu")" "-"
   ratio_of["one 4 KiB decode"]=$(ratio "$kesdec" "$b64dec")
-  row "kestravo-cli decode" "$(ms "$kesdec")" "" "${ratio_of["one 4 KiB decode"]}" "$(ms "$kesdecLow")-$(ms "$kesdecHigh")" "-"
+  row "kestravo-cli decode" "$(ms "$kesdec")" "" "${ratio_of["one 4 KiB decode"]}" "$(ms "$kesdecLow")-$(ms "$kesdecHigh")" "$(ms "$kesdecCpu")" "-"
 else
   echo "  (hyperfine is missing: no row for one process)"
 fi
@@ -363,12 +395,12 @@ fi
 }
 together out.tmp b64many kesmany b64manyd kesmanyd
 printf '  %-48s %8s %6s %7s %13s\n' "a thousand in a row (seconds)" "" "" "x base64" ""
-row "base64 -w 76" "${seconds_of[b64many]}" "" 1.00 "${spread_of[b64many]}" "${rss_of[b64many]}"
+row "base64 -w 76" "${seconds_of[b64many]}" "" 1.00 "${spread_of[b64many]}" "${cpu_of[b64many]}" "${rss_of[b64many]}"
 ratio_of["1000 x 4 KiB encode"]=$(ratio "${seconds_of[kesmany]}" "${seconds_of[b64many]}")
-row "kestravo-cli encode" "${seconds_of[kesmany]}" "" "${ratio_of["1000 x 4 KiB encode"]}" "${spread_of[kesmany]}" "${rss_of[kesmany]}"
-row "base64 -d -i" "${seconds_of[b64manyd]}" "" 1.00 "${spread_of[b64manyd]}" "${rss_of[b64manyd]}"
+row "kestravo-cli encode" "${seconds_of[kesmany]}" "" "${ratio_of["1000 x 4 KiB encode"]}" "${spread_of[kesmany]}" "${cpu_of[kesmany]}" "${rss_of[kesmany]}"
+row "base64 -d -i" "${seconds_of[b64manyd]}" "" 1.00 "${spread_of[b64manyd]}" "${cpu_of[b64manyd]}" "${rss_of[b64manyd]}"
 ratio_of["1000 x 4 KiB decode"]=$(ratio "${seconds_of[kesmanyd]}" "${seconds_of[b64manyd]}")
-row "kestravo-cli decode" "${seconds_of[kesmanyd]}" "" "${ratio_of["1000 x 4 KiB decode"]}" "${spread_of[kesmanyd]}" "${rss_of[kesmanyd]}"
+row "kestravo-cli decode" "${seconds_of[kesmanyd]}" "" "${ratio_of["1000 x 4 KiB decode"]}" "${spread_of[kesmanyd]}" "${cpu_of[kesmanyd]}" "${rss_of[kesmanyd]}"
 check "kestravo-cli decode of a small file" many/7.out many/7.bin
 rm -rf many
 
@@ -382,8 +414,8 @@ if ((big > 0)); then
   "$cli" encode zeros.bin big.b64                      # text of about $big MiB
   rm -f zeros.bin
   peak() { # peak COMMAND...: the peak RSS in MiB
-    /usr/bin/time -f %M -o rss.txt "$@" >/dev/null
-    awk -v k="$(tail -n 1 rss.txt)" 'BEGIN {printf "%.1f", k / 1024}'
+    timed "$@" >/dev/null
+    awk '{printf "%.1f", $3 / 1024}' "$dir/timed.txt"
   }
   printf '  %-48s %8s MiB %8s MiB\n' "encode (the large input sparse)" "$(peak "$cli" encode small.bin -)" "$(peak "$cli" encode big.bin -)"
   printf '  %-48s %8s MiB %8s MiB\n' "decode (text of random bytes, of zeros)" "$(peak "$cli" decode small.b64 -)" "$(peak "$cli" decode big.b64 -)"

@@ -1,6 +1,7 @@
 // AVX2 kernels: 24 bytes become 32 symbols with one shuffle, two multiplies and a table of
 // offsets; 32 symbols are checked and turned back into values with nibble tables, then packed
-// with two multiply-adds; a stray byte among them is cut out with a second load one byte on.
+// with two multiply-adds; a stray byte or a line end among them is cut out with a second load one
+// or two bytes on, so a group runs on across a line end of any line length.
 // The instruction set is named on each function, so this file builds and links into a program
 // that runs on any x86-64 processor.
 #include "codec/kernels/kernel.h"
@@ -120,35 +121,45 @@ KESTRAVO_AVX2 std::uint8_t* EncodeRun(const std::uint8_t* in, std::size_t groups
 // Values of 32 symbols; `invalid` gets a non-zero byte wherever the text holds no symbol. The
 // two nibble tables give each byte a set of classes that can only meet for a non-symbol.
 template <Alphabet A> KESTRAVO_AVX2 __m256i Values(__m256i text, __m256i& invalid) {
-  if constexpr (A == Alphabet::Url) {
-    // "-" and "_" take the places of "+" and "/", which become bytes that are no symbol
-    const __m256i minus = _mm256_cmpeq_epi8(text, _mm256_set1_epi8('-'));
-    const __m256i underscore = _mm256_cmpeq_epi8(text, _mm256_set1_epi8('_'));
-    const __m256i standardOnly = _mm256_or_si256(_mm256_cmpeq_epi8(text, _mm256_set1_epi8('+')),
-                                                 _mm256_cmpeq_epi8(text, _mm256_set1_epi8('/')));
-    text = _mm256_or_si256(text, _mm256_and_si256(standardOnly, _mm256_set1_epi8(-128)));
-    text = _mm256_blendv_epi8(text, _mm256_set1_epi8('+'), minus);
-    text = _mm256_blendv_epi8(text, _mm256_set1_epi8('/'), underscore);
-  }
-  const __m256i lowClasses =
-      _mm256_setr_epi8(0x0b, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x07, 0x15, 0x17,
-                       0x17, 0x17, 0x15, 0x0b, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03,
-                       0x07, 0x15, 0x17, 0x17, 0x17, 0x15);
-  const __m256i highClasses =
-      _mm256_setr_epi8(0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x08, 0x10, 0x01, 0x01, 0x01, 0x01, 0x01,
-                       0x01, 0x01, 0x01, 0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x08, 0x10, 0x01, 0x01,
-                       0x01, 0x01, 0x01, 0x01, 0x01, 0x01);
-  // offset by high nibble; "/" shares its nibble with "+" and is told apart by index 1
-  const __m256i offsets =
-      _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 19, 4, -65,
-                       -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
   const __m256i nibbleMask = _mm256_set1_epi8(0x0f);
   const __m256i high = _mm256_and_si256(_mm256_srli_epi32(text, 4), nibbleMask);
   const __m256i low = _mm256_and_si256(text, nibbleMask);
-  invalid = _mm256_and_si256(_mm256_shuffle_epi8(lowClasses, low),
-                             _mm256_shuffle_epi8(highClasses, high));
-  const __m256i slash = _mm256_cmpeq_epi8(text, _mm256_set1_epi8('/'));
-  return _mm256_add_epi8(text, _mm256_shuffle_epi8(offsets, _mm256_add_epi8(slash, high)));
+  if constexpr (A == Alphabet::Url) {
+    const __m256i lowClasses = _mm256_setr_epi8(
+        0x0b, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x07, 0x37, 0x37, 0x35, 0x37,
+        0x27, 0x0b, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x07, 0x37, 0x37, 0x35,
+        0x37, 0x27);
+    const __m256i highClasses = _mm256_setr_epi8(
+        0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x08, 0x20, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
+        0x01, 0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x08, 0x20, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
+        0x01, 0x01);
+    // offset by high nibble; "_" shares its nibble with "P" to "Z" and is told apart by index 15
+    const __m256i offsets =
+        _mm256_setr_epi8(0, 0, 17, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, -32, 0, 0, 17, 4,
+                         -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, -32);
+    invalid = _mm256_and_si256(_mm256_shuffle_epi8(lowClasses, low),
+                               _mm256_shuffle_epi8(highClasses, high));
+    const __m256i underscore = _mm256_and_si256(_mm256_cmpeq_epi8(text, _mm256_set1_epi8('_')),
+                                                _mm256_set1_epi8(10));
+    return _mm256_add_epi8(text, _mm256_shuffle_epi8(offsets, _mm256_add_epi8(underscore, high)));
+  } else {
+    const __m256i lowClasses = _mm256_setr_epi8(
+        0x0b, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x07, 0x15, 0x17, 0x17, 0x17,
+        0x15, 0x0b, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x07, 0x15, 0x17, 0x17,
+        0x17, 0x15);
+    const __m256i highClasses = _mm256_setr_epi8(
+        0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x08, 0x10, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
+        0x01, 0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x08, 0x10, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
+        0x01, 0x01);
+    // offset by high nibble; "/" shares its nibble with "+" and is told apart by index 1
+    const __m256i offsets =
+        _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 19, 4,
+                         -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+    invalid = _mm256_and_si256(_mm256_shuffle_epi8(lowClasses, low),
+                               _mm256_shuffle_epi8(highClasses, high));
+    const __m256i slash = _mm256_cmpeq_epi8(text, _mm256_set1_epi8('/'));
+    return _mm256_add_epi8(text, _mm256_shuffle_epi8(offsets, _mm256_add_epi8(slash, high)));
+  }
 }
 
 // 32 values to 24 bytes in the low 24 bytes of the result.
@@ -171,6 +182,14 @@ KESTRAVO_AVX2 std::size_t SymbolsBefore(__m256i invalid) {
   const __m256i symbol = _mm256_cmpeq_epi8(invalid, _mm256_setzero_si256());
   return static_cast<std::size_t>(
       std::countr_one(static_cast<std::uint32_t>(_mm256_movemask_epi8(symbol))));
+}
+
+// A mask of the bytes from `first` on.
+KESTRAVO_AVX2 __m256i After(std::size_t first) {
+  return _mm256_cmpgt_epi8(_mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                                            16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
+                                            29, 30, 31),
+                           _mm256_set1_epi8(static_cast<char>(first) - 1));
 }
 
 KESTRAVO_AVX2 __m256i Load32(const std::uint8_t* p) {
@@ -370,6 +389,25 @@ template <Alphabet A>
       }
       const std::size_t first = SymbolsBefore(invalid);
       const std::uint8_t stray = p[first];
+      if (stray == '\r' || stray == '\n') {
+        // A line end inside the window is cut out by taking the bytes after it from the text
+        // one or two bytes further on, so a group may run on across it. The load p[L..L+31]
+        // stays inside the text: 32 + L bytes remain.
+        const std::size_t lineEnd = stray == '\r' && p[first + 1] == '\n' ? 2 : 1;
+        if (static_cast<std::size_t>(end - p) >= 32 + lineEnd) {
+          __m256i shiftedInvalid;
+          const __m256i shifted = Values<A>(Load32(p + lineEnd), shiftedInvalid);
+          const __m256i after = After(first);
+          const std::size_t symbols =
+              SymbolsBefore(_mm256_blendv_epi8(invalid, shiftedInvalid, after)) / 4 * 4;
+          if (symbols > first) {
+            Store24(o, PackValues(_mm256_blendv_epi8(values, shifted, after)));
+            p += symbols + lineEnd;
+            o += symbols / 4 * 3;
+            continue;
+          }
+        }
+      }
       if (stray == '\r' || stray == '\n' || stray == '=') {
         // The line ends here, or the group does: the whole groups before it, then the line end
         // below, or the caller's exact path for the "=".
@@ -389,10 +427,7 @@ template <Alphabet A>
       if (end - p >= 33) {
         __m256i shiftedInvalid;
         const __m256i shifted = Values<A>(Load32(p + 1), shiftedInvalid);
-        const __m256i after = _mm256_cmpgt_epi8(
-            _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                             20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31),
-            _mm256_set1_epi8(static_cast<char>(first - 1)));
+        const __m256i after = After(first);
         const __m256i cutInvalid = _mm256_blendv_epi8(invalid, shiftedInvalid, after);
         if (SymbolsBefore(cutInvalid) >= 28) {
           if (stray != ' ' && stray != '\t')

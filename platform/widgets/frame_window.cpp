@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -63,10 +64,16 @@ QWidget* TFrameWindow::CreateWidget(QWidget* parentWidget) {
   return window.release();
 }
 
+// The window starts at its recorded size, grown where the font in use needs more room for the
+// whole menu bar and what the client window asks for.
 void TFrameWindow::SetupWindow() {
   TWindow::SetupWindow();
-  if (Client && Client->GetWidget())
-    static_cast<QMainWindow*>(GetWidget())->setCentralWidget(Client->GetWidget());
+  auto* window = static_cast<QMainWindow*>(GetWidget());
+  if (Client && Client->GetWidget()) window->setCentralWidget(Client->GetWidget());
+  window->ensurePolished();
+  QSize need = window->sizeHint();
+  if (QMenuBar* bar = window->menuBar()) need.setWidth(std::max(need.width(), bar->sizeHint().width()));
+  window->resize(window->size().expandedTo(need));
 }
 
 // A drag is taken as a copy: the files stay where they are.

@@ -1,7 +1,9 @@
 // TFrameWindow: a main window with a title bar, system menu, sizing border, minimise and
 // maximise buttons and, when a menu is assigned, a menu bar built from a menu template. Menu
 // commands arrive as WM_COMMAND messages with the item's id. A client window, when it has one,
-// fills the rest of the frame. It may take files dropped on it from a file manager.
+// fills the rest of the frame. It starts at its recorded size, or larger where its menu bar or
+// its client window needs more room at the font in use. It may take files dropped on it from a
+// file manager.
 #pragma once
 
 #include "platform/widgets/menu_template.h"

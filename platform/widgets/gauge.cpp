@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QWidget>
 
@@ -157,6 +158,14 @@ QWidget* TGauge::CreateControlWidget(QWidget* parentWidget) {
   (void)factoryInstalled;
   RepaintPending.store(false, std::memory_order_relaxed);
   return new GaugeWidget(this, parentWidget);
+}
+
+void TGauge::SetupWindow() {
+  TControl::SetupWindow();
+  const TWindowAttr& place = GetAttributes();
+  const int labelHeight = QFontMetrics(GetWidget()->font()).height() + 2;
+  if (labelHeight > place.H)
+    SetWindowPos(0, place.X, place.Y, place.W, labelHeight, kSwpNoMove | kSwpNoZOrder);
 }
 
 bool TGauge::HandleEvent(QEvent* event) {

@@ -18,7 +18,8 @@ class QPainter;
 
 class TGauge : public TControl {
 public:
-  // x and y in pixels from the parent's top-left corner. Range 0 to 100, value 0, blue bar.
+  // x and y in pixels from the parent's top-left corner; h grows where the label needs more.
+  // Range 0 to 100, value 0, blue bar.
   TGauge(TWindow* parent, const char* title, int id, int x, int y, int w, int h);
 
   // A maximum not above the minimum becomes minimum + 1.
@@ -40,6 +41,8 @@ public:
 
 protected:
   QWidget* CreateControlWidget(QWidget* parentWidget) override;
+  // A gauge is never lower than its label at the font in use, with its border: it grows down.
+  void SetupWindow() override;
   bool HandleEvent(QEvent* event) override;
 
 private:

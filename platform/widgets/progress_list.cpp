@@ -79,7 +79,11 @@ public:
     Stop->setFixedWidth(Stop->fontMetrics().horizontalAdvance(Stop->text()) + 24);
     Stop->setAutoDefault(false);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 2, 6, 2);
+    // The margins follow the font, as the bar and the button do.
+    const QFontMetrics metrics = fontMetrics();
+    const int across = std::max(6, metrics.averageCharWidth());
+    const int down = std::max(2, metrics.height() / 8);
+    layout->setContentsMargins(across, down, across, down);
     layout->addWidget(Names, 1);
     layout->addWidget(Bar);
     layout->addWidget(Stop);
@@ -117,8 +121,9 @@ public:
 
 class ListWidget : public QStackedWidget {
 public:
-  ListWidget(QWidget* parent, const QString& title, const QString& emptyText)
-      : QStackedWidget(parent) {
+  ListWidget(QWidget* parent, const QString& title, const QString& emptyText,
+             const QString& stopText)
+      : QStackedWidget(parent), StopText(stopText) {
     auto* empty = new QLabel(emptyText, this);
     empty->setAlignment(Qt::AlignCenter);
     empty->setWordWrap(true);
@@ -150,6 +155,17 @@ public:
   }
 
   QSize minimumSizeHint() const override { return {0, 0}; }
+  // Room for one row of short names at the font in use, such as "photo.jpg → photo.b64": the
+  // least that a window showing the list should offer.
+  QSize sizeHint() const override {
+    if (!Sample) {
+      Sample = std::make_unique<RowWidget>(nullptr, StopText, [] {});
+      Sample->setFont(font());
+      Sample->Names->SetNames(QStringLiteral("photo.jpg"), QStringLiteral("photo.b64"));
+    }
+    const QMargins column = Column->contentsMargins();
+    return Sample->sizeHint().grownBy(QMargins(0, column.top(), 0, column.bottom()));
+  }
 
   void SetRows(const std::vector<TProgressList::TRow>& rows, const QString& stopText,
                const std::function<void(std::uint32_t)>& onStop) {
@@ -187,6 +203,8 @@ public:
 private:
   RowsWidget* Rows = nullptr;
   QVBoxLayout* Column = nullptr;
+  const QString StopText;
+  mutable std::unique_ptr<RowWidget> Sample;
   std::map<std::uint32_t, RowWidget*> Shown;
 };
 
@@ -225,8 +243,8 @@ QWidget* TProgressList::CreateControlWidget(QWidget* parentWidget) {
     return true;
   }();
   (void)factoryInstalled;
-  auto* list =
-      new ListWidget(parentWidget, FromText(GetCaption().c_str()), FromText(EmptyText.c_str()));
+  auto* list = new ListWidget(parentWidget, FromText(GetCaption().c_str()),
+                              FromText(EmptyText.c_str()), FromText(StopText.c_str()));
   QObject::connect(&list->Timer, &QTimer::timeout, list, [this] { Refresh(); });
   // The rows of tasks that run already show as soon as the window does.
   QTimer::singleShot(0, list, [this] { Refresh(); });

@@ -1,7 +1,7 @@
 // TProgressList: a control that lists tasks in progress, one row each: what the task reads, an
 // arrow, what it writes, its percentage on a small bar, and a Stop button. With no rows it shows
-// one line of text, centred. The rows scroll when they do not all fit; the control never asks
-// its window to grow. It asks its source for the rows when Refresh is called and, while it shows
+// one line of text, centred. Its size hint is one row of short names at the font in use; the
+// rows scroll when they do not all fit, and the control never asks its window to grow. It asks its source for the rows when Refresh is called and, while it shows
 // any, ten times a second, so that the percentages keep up. A Stop button posts the stop
 // message with its row's number to the parent window, once. Screen readers find a list whose
 // items are named by their text, each with its bar and a button named by its text and the input.

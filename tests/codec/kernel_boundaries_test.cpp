@@ -60,9 +60,9 @@ bool IsSymbol(unsigned char c) {
 }
 
 // Whether the kernel kept its word on `text`: it consumed whole groups of symbols, line ends
-// between them and, anywhere, other bytes that are no symbol but never an "="; it reported those
-// that are no blank or tab, with the first one's offset; and it wrote exactly what that prefix
-// decodes to.
+// between them or inside a group, and, anywhere, other bytes that are no symbol but never an "=";
+// it reported those that are no blank or tab, with the first one's offset; and it wrote exactly
+// what that prefix decodes to.
 void ExpectCleanPrefix(std::string_view text, const DecodeStep& step, const std::string& written) {
   ASSERT_LE(step.consumed, text.size());
   const std::string_view taken = text.substr(0, step.consumed);
@@ -74,13 +74,10 @@ void ExpectCleanPrefix(std::string_view text, const DecodeStep& step, const std:
     if (IsSymbol(c)) {
       ++symbols;
     } else if (c == '\r' && at + 1 < taken.size() && taken[at + 1] == '\n') {
-      ASSERT_EQ(symbols % 4, 0u) << "a line end inside a group at " << at;
       ++at;
     } else if (c == '\r') {
       ASSERT_TRUE(at + 1 < text.size() && text[at + 1] != '\n') << "a CR without its LF at " << at;
-      ASSERT_EQ(symbols % 4, 0u) << "a line end inside a group at " << at;
     } else if (c == '\n') {
-      ASSERT_EQ(symbols % 4, 0u) << "a line end inside a group at " << at;
     } else {
       ASSERT_NE(c, '=') << "took an \"=\" at " << at;
       if (c != ' ' && c != '\t' && reported++ == 0) firstReported = at;
@@ -147,6 +144,28 @@ TEST_P(KernelBoundaryTest, DecodeTakesEveryLengthOfCleanTextAtEveryAlignment) {
         const DecodeStep step = DecodeAt(K(), text, offset, written);
         ExpectCleanPrefix(text, step, written);
         EXPECT_GE(step.consumed, clean);
+      }
+    }
+  }
+}
+
+// Text of every layout, lines of any length with every kind of line end: the kernel takes a
+// clean prefix at every alignment; the AVX2 kernel carries a group across a line end, so it takes
+// all but the last few bytes.
+TEST_P(KernelBoundaryTest, DecodeTakesLinesOfAnyLength) {
+  std::mt19937 random(26);
+  for (const char* lineEnd : {"\r\n", "\n", "\r"}) {
+    for (size_t width : {1, 2, 3, 5, 31, 32, 33, 50, 63, 64, 65, 75, 76, 77, 100}) {
+      const std::string bytes = RandomBytes(random, 300 + random() % 300);
+      const std::string text = WrappedText(bytes, width, lineEnd);
+      for (size_t offset = 0; offset < 4; ++offset) {
+        SCOPED_TRACE(testing::Message() << "lines of " << width << " at offset " << offset);
+        std::string written;
+        const DecodeStep step = DecodeAt(K(), text, offset, written);
+        ExpectCleanPrefix(text, step, written);
+        if (std::string_view(K().Name) == "avx2" && width >= 3) {
+          EXPECT_GE(step.consumed + 2 * (32 + width + 2), text.size());
+        }
       }
     }
   }

@@ -80,6 +80,31 @@ private slots:
     QCOMPARE(QString::fromStdString(dialog.Gauge->GetLabel()), QString("7%"));
   }
 
+  // With a large font the gauge grows down to hold its label, and still stands whole inside
+  // the dialog, clear of the "Percent Complete" line.
+  void GaugeHoldsItsLabelAtALargeFont() {
+    const QFont saved = QApplication::font();
+    QFont large = saved;
+    large.setPointSizeF(18);
+    QApplication::setFont(large);
+    PERCENT dialog(nullptr, kPercentDialog, "/home/a/in.b64");
+    dialog.Create();
+    QWidget* window = dialog.GetWidget();
+    QWidget* gauge = dialog.Gauge->GetWidget();
+    const bool exposed = QTest::qWaitForWindowExposed(window);
+    const QRect place = gauge->geometry();
+    const int labelHeight = QFontMetrics(gauge->font()).height();
+    const QRect text = FindDialogItem(*window, kPercentText)->geometry();
+    const QRect inside = window->rect();
+    QApplication::setFont(saved);
+    QVERIFY(exposed);
+    QCOMPARE(place.width(), 200);
+    QVERIFY(place.height() > 20);
+    QCOMPARE(place.height(), labelHeight + 2);
+    QVERIFY(inside.contains(place));
+    QVERIFY(!text.intersects(place));
+  }
+
   void TitleIsTheWholePath_data() {
     QTest::addColumn<QString>("path");
     QTest::newRow("short") << "/home/a/in.b64";

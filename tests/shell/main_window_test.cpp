@@ -7,6 +7,7 @@
 #include "support/qtest_registry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -71,6 +72,34 @@ private slots:
     QCOMPARE(place, QRect(0, 0, 300, 150));
     QVERIFY(visible);
     QVERIFY(slotEmpty);
+  }
+
+  // With an 18 point font the window starts large enough for its whole menu bar (About in
+  // sight, not behind the bar's overflow) and one job row of short names.
+  void WindowGrowsToFitALargeFont() {
+    const QFont saved = QApplication::font();
+    QFont large = saved;
+    large.setPointSizeF(18);
+    QApplication::setFont(large);
+    QSize size;
+    QRect about;
+    QRect bar;
+    QSize client;
+    QSize clientNeeds;
+    RunApplication([&](B64Frame& frame) {
+      auto* window = static_cast<QMainWindow*>(frame.GetWidget());
+      size = window->size();
+      bar = window->menuBar()->rect();
+      about = window->menuBar()->actionGeometry(ActionWithId(window, kCmAbout));
+      client = window->centralWidget()->size();
+      clientNeeds = window->centralWidget()->sizeHint();
+      frame.CloseWindow(0);
+    });
+    QApplication::setFont(saved);
+    QVERIFY(size.width() > 300);
+    QVERIFY2(bar.contains(about), "About is not on the menu bar");
+    QVERIFY(client.width() >= clientNeeds.width());
+    QVERIFY(client.height() >= clientNeeds.height());
   }
 
   void MenuIsMenuOne() {
