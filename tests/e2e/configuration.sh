@@ -6,6 +6,17 @@
 # Usage: configuration.sh PATH-OF-kestravo [SCREENSHOT-DIRECTORY]
 here=$(dirname "$0")
 . "$here/lib.sh"
+
+# Gives the keyboard to the newest visible window titled TITLE, finding it anew on each try: a
+# window may be made again while it first shows, and a focus given to the old one fails.
+focus_now() {
+  wid=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1)
+  [ -n "$wid" ] && xdotool windowfocus --sync "$wid"
+}
+
+focus_titled() {
+  e2e_poll "the window \"$1\" to take the keyboard" focus_now "$1"
+}
 E2E_SHOTS=${2:-}
 
 count_titled() {
@@ -17,23 +28,26 @@ wait_titled() {
 }
 
 open_configuration() {
-  e2e_focus "$frame"
+  focus_titled "Kestravo Decoder"
   e2e_keys alt+c
-  config=$(e2e_wait_window "Configuration")
-  e2e_focus "$config"
+  e2e_wait_window "Configuration" >/dev/null
+  focus_titled "Configuration"
+  config=$(e2e_find_window "Configuration")
 }
 
 # Decodes with File, Decode: a bare NAME in the open dialog, the offered save name taken.
 decode_bare_name() {
-  e2e_focus "$frame"
+  focus_titled "Kestravo Decoder"
   e2e_keys ctrl+d
-  dialog=$(e2e_wait_window "Open")
-  e2e_focus "$dialog"
+  e2e_wait_window "Open" >/dev/null
+  focus_titled "Open"
+  dialog=$(e2e_find_window "Open")
   e2e_type "$1"
   e2e_keys Return
   e2e_poll "the open dialog to close" e2e_window_gone "$dialog" "Open"
-  dialog=$(e2e_wait_window "Save As")
-  e2e_focus "$dialog"
+  e2e_wait_window "Save As" >/dev/null
+  focus_titled "Save As"
+  dialog=$(e2e_find_window "Save As")
   e2e_keys Return
   e2e_poll "the save dialog to close" e2e_window_gone "$dialog" "Save As"
 }
@@ -59,13 +73,11 @@ e2e_shot configuration-typed
 e2e_keys Return
 wait_titled "Configuration" 2
 e2e_shot configuration-refused
-box=$(xdotool search --onlyvisible --name '^Configuration$' | grep -vx "$config" | head -n 1)
-[ -n "$box" ] || e2e_fail "no box refused the missing folder"
-e2e_focus "$box"
+focus_titled "Configuration"
 e2e_keys Return
 wait_titled "Configuration" 1
 # The keyboard is back in the refused field.
-e2e_focus "$config"
+focus_titled "Configuration"
 e2e_keys ctrl+a
 e2e_type "~/out"
 e2e_keys Return
@@ -78,24 +90,24 @@ e2e_poll "the output in the stored binary folder" cmp -s "$E2E_DIR/expected" \
 # F1 shows the help over the dialog; Escape closes the help, then the dialog, storing nothing.
 open_configuration
 e2e_keys F1
-help=$(e2e_wait_window "Configuration Help")
+e2e_wait_window "Configuration Help" >/dev/null
 e2e_shot configuration-help
-e2e_focus "$help"
+focus_titled "Configuration Help"
 e2e_keys Escape
 wait_titled "Configuration Help" 0
-e2e_focus "$config"
+focus_titled "Configuration"
 e2e_keys Escape
 wait_titled "Configuration" 0
 
 # Browse… beside the Base64 folder: a folder chooser, and its choice in the field.
 open_configuration
 e2e_keys Tab Tab space
-chooser=$(e2e_wait_window "Choose Folder")
-e2e_focus "$chooser"
+e2e_wait_window "Choose Folder" >/dev/null
+focus_titled "Choose Folder"
 e2e_type "$E2E_DIR/chosen"
 e2e_keys Return
 wait_titled "Choose Folder" 0
-e2e_focus "$config"
+focus_titled "Configuration"
 e2e_shot configuration-browsed
 e2e_keys Return
 wait_titled "Configuration" 0
@@ -104,7 +116,7 @@ decode_bare_name second.b64
 e2e_poll "the second output in the stored binary folder" cmp -s "$E2E_DIR/expected" \
   "$E2E_HOME/out/second"
 
-e2e_focus "$frame"
+focus_titled "Kestravo Decoder"
 e2e_keys ctrl+q
 e2e_wait_exit
 e2e_check "exit status" 0 "$E2E_STATUS"
