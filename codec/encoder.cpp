@@ -7,8 +7,8 @@
 #include "codec/write_behind.h"
 #include "platform/posix/page_buffer.h"
 
-#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace kernels = kestravo::kernels;
 
@@ -21,15 +21,16 @@ B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
   const size_t page = PageBuffer::PageSize();
   const size_t unit = text.Unit(page);
   const PageBuffer buffer(page + blockSize);
-  WriteBehind writer(output, std::max(text.MostText(blockSize + unit), Settings.Prefix.size()));
+  WriteBehind writer(output, text.MostText(blockSize + unit) + Settings.Prefix.size());
   if (!buffer) return {Outcome::OutputNotWritten, ENOMEM};
   uint8_t* const block = buffer.Data() + page;
-  if (!Settings.Prefix.empty()) {
-    uint8_t* const out = writer.Buffer();
-    if (out == nullptr) return {Outcome::OutputNotWritten, writer.Error()};
-    std::memcpy(out, Settings.Prefix.data(), Settings.Prefix.size());
-    if (!writer.Submit(Settings.Prefix.size())) return {Outcome::OutputNotWritten, writer.Error()};
-  }
+  // The prefix goes in front of the first text, in the same buffer, so that a small input still
+  // takes one buffer and no writer thread. Returns where the text goes.
+  size_t lead = Settings.Prefix.size();
+  const auto start = [&](uint8_t* out) {
+    std::memcpy(out, Settings.Prefix.data(), lead);
+    return out + std::exchange(lead, 0);
+  };
 
   const uint64_t limit = ReadLimit();
   uint64_t taken = 0; // bytes read from the input
@@ -51,7 +52,8 @@ B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
     if (used > 0) {
       uint8_t* const out = writer.Buffer();
       if (out == nullptr) return {Outcome::OutputNotWritten, writer.Error()};
-      if (!writer.Submit(text.Encode(first, used, out)))
+      uint8_t* const at = start(out);
+      if (!writer.Submit(static_cast<size_t>(at - out) + text.Encode(first, used, at)))
         return {Outcome::OutputNotWritten, writer.Error()};
       Advance(used);
     }
@@ -61,9 +63,11 @@ B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
 
   uint8_t* const out = writer.Buffer();
   if (out == nullptr) return {Outcome::OutputNotWritten, writer.Error()};
+  uint8_t* const at = start(out);
   const uint8_t* const rest = block - held;
   const size_t whole = held / 3 * 3;
-  size_t tail = text.Encode(rest, whole, out);
+  size_t tail = static_cast<size_t>(at - out);
+  tail += text.Encode(rest, whole, out + tail);
   tail += text.Finish(rest + whole, held - whole, out + tail);
   if (!writer.Submit(tail, WriteBehind::Handover::Last) || !writer.Finish())
     return {Outcome::OutputNotWritten, writer.Error()};

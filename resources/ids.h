@@ -6,6 +6,7 @@
 // The main window's menu bar.
 inline constexpr int kMainMenu = 1;
 inline constexpr int kFileSubmenu = 100;      // opens the File items; issues nothing
+inline constexpr int kEditSubmenu = 101;      // opens the Edit items; issues nothing
 inline constexpr int kMenuSeparator = 0xFFFF; // a separator's id; issues nothing
 // The main window's client area: the list of running jobs.
 inline constexpr int kJobList = 300;
@@ -14,6 +15,9 @@ inline constexpr int kJobList = 300;
 inline constexpr int kCmDecode = 500;
 inline constexpr int kCmEncode = 501;
 inline constexpr int kCmExit = 999;
+inline constexpr int kCmPaste = 600;
+inline constexpr int kCmCopyAsBase64 = 601;
+inline constexpr int kCmCopyAsDataUri = 602;
 inline constexpr int kCmConfiguration = 800;
 inline constexpr int kCmAbout = 200;
 

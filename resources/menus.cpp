@@ -15,9 +15,17 @@ constexpr MenuItem kFileMenu[] = {
     {QT_TRANSLATE_NOOP("B64Frame", "E~xit"), kCmExit, MenuStyle::Text, None, {}, "Ctrl+Q"},
 };
 
+constexpr MenuItem kEditMenu[] = {
+    {QT_TRANSLATE_NOOP("B64Frame", "~Paste"), kCmPaste, MenuStyle::Text, None, {}, "Ctrl+V"},
+    {QT_TRANSLATE_NOOP("B64Frame", "~Copy as Base64..."), kCmCopyAsBase64, MenuStyle::Text, None,
+     {}, "Ctrl+Shift+C"},
+    {QT_TRANSLATE_NOOP("B64Frame", "Copy as ~Data URI..."), kCmCopyAsDataUri, MenuStyle::Text},
+};
+
 // The main window's menu bar. Configuration and About are commands on the bar itself.
 constexpr MenuItem kMainMenuBar[] = {
     {QT_TRANSLATE_NOOP("B64Frame", "~File"), kFileSubmenu, MenuStyle::Submenu, None, kFileMenu},
+    {QT_TRANSLATE_NOOP("B64Frame", "~Edit"), kEditSubmenu, MenuStyle::Submenu, None, kEditMenu},
     {QT_TRANSLATE_NOOP("B64Frame", "~Configuration"), kCmConfiguration, MenuStyle::Text},
     {QT_TRANSLATE_NOOP("B64Frame", "~About"), kCmAbout, MenuStyle::Text},
 };

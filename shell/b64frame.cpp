@@ -10,9 +10,13 @@ std::span<const TEventEntry> B64Frame::EventTable() {
       CommandEntry<&B64Frame::CmEncode>(kCmEncode),
       CommandEntry<&B64Frame::CmAbout>(kCmAbout),
       CommandEntry<&B64Frame::CmConfiguration>(kCmConfiguration),
+      CommandEntry<&B64Frame::CmPaste>(kCmPaste),
+      CommandEntry<&B64Frame::CmCopyAsBase64>(kCmCopyAsBase64),
+      CommandEntry<&B64Frame::CmCopyAsDataUri>(kCmCopyAsDataUri),
       MessageEntry<&B64Frame::PercentDestroy>(WM_USER),
       MessageEntry<&B64Frame::OpenNextFile>(kOpenNextFile),
       MessageEntry<&B64Frame::StopJob>(kStopJob),
+      MessageEntry<&B64Frame::OpenDroppedText>(kOpenDroppedText),
   };
   return kRows;
 }
@@ -25,6 +29,7 @@ B64Frame::B64Frame(TWindow* parent, const char* title)
           kestravo::UserText("B64Frame", "Stop").c_str(), kStopJob, [this] { return JobRows(); })) {
   SetClientWindow(RunningList);
   DragAcceptFiles(true);
+  DragAcceptText(true);
 }
 
 B64Frame::~B64Frame() = default;

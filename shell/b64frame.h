@@ -1,8 +1,10 @@
 // B64Frame: the main window. Its command table routes the menu commands (Decode, Encode, Exit,
-// Configuration, About) and the job-finished message to its handlers. Its job list holds the
+// Paste, Copy as Base64, Copy as Data URI, Configuration, About) and the job-finished message to
+// its handlers. Its job list holds the
 // objects of each running conversion job until PercentDestroy releases the job named by the
 // message; its destructor leaves the jobs still running to end with the process. Its client
-// area lists the running jobs, each with a Stop button, and takes dropped files; a long job that
+// area lists the running jobs, each with a Stop button, and takes dropped files and text; it
+// tells there for a while what was put on the clipboard. A long job that
 // ends while the user works elsewhere is told of in a desktop notification.
 #pragma once
 
@@ -17,6 +19,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -42,9 +45,17 @@ public:
   static constexpr std::uint32_t kOpenNextFile = WM_USER + 1;
   // The message of a Stop button in the list of jobs: the job's number, 0.
   static constexpr std::uint32_t kStopJob = WM_USER + 2;
+  // The message that takes the text dropped on the window.
+  static constexpr std::uint32_t kOpenDroppedText = WM_USER + 3;
 
   // A job that runs longer than this is told of when it ends, if the user works elsewhere.
   static constexpr std::chrono::seconds kLongJob{10};
+
+  // The largest file that Copy as Base64 and Copy as Data URI put on the clipboard; a larger one
+  // is offered to Encode instead.
+  static constexpr std::uint64_t kClipboardLimit = std::uint64_t{64} << 20;
+  // How long the note of what was copied stays in the client area.
+  static constexpr std::chrono::seconds kCopiedNoteShown{4};
 
   // Converts each file as if it were dropped on the window: one after another, each through
   // the save dialog of its direction, once the window is up.
@@ -67,6 +78,7 @@ public:
 protected:
   void SetupWindow() override;
   void EvDropFiles(std::vector<std::string> paths) override;
+  void EvDropText(std::string text) override;
 
 private:
   void CmExit();
@@ -74,10 +86,20 @@ private:
   void CmEncode();
   void CmAbout();
   void CmConfiguration();
+  void CmPaste();
+  void CmCopyAsBase64();
+  void CmCopyAsDataUri();
   std::uint32_t PercentDestroy(std::uint32_t param1, std::uint32_t param2);
   std::uint32_t OpenNextFile(std::uint32_t, std::uint32_t);
   std::uint32_t StopJob(std::uint32_t jobNumber, std::uint32_t);
+  std::uint32_t OpenDroppedText(std::uint32_t, std::uint32_t);
   void ContinueOpening();
+  // Where decoded text came from, as its messages name it.
+  enum class TextSource { Clipboard, Drop };
+  void OpenText(const std::string& text, TextSource source);
+  enum class ClipboardForm { Base64, DataUri };
+  void CopyFileAs(ClipboardForm form);
+  std::optional<std::string> AskForEncodeInput();
   void ConvertFile(const std::string& path);
   void StartConversion(Conversion conversion, const std::string& inputPath,
                        const std::string& outputPath);
@@ -93,6 +115,7 @@ private:
   };
 
   std::deque<std::string> PendingFiles; // given or dropped, not yet asked about
+  std::deque<std::string> DroppedTexts; // dropped, not yet taken
   bool OpeningFiles = false;            // a file is being asked about, or its turn is posted
   TProgressList* RunningList;           // a control of the frame's, deleted with it
   std::map<std::uint32_t, JobStarted> StartTimes;

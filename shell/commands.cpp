@@ -24,19 +24,28 @@ struct ChosenFiles {
   std::string Output;
 };
 
+// The open dialog: the chosen file, or nothing when the user cancels.
+std::optional<std::string> AskForInput(TWindow& owner, const std::string& description,
+                                       const std::vector<std::string>& patterns,
+                                       const std::string& directory) {
+  TOpenSaveDialog::TData open(TOpenSaveDialog::TData::FileMustExist, description, patterns,
+                              StartFolder(directory, LastOpenFolder()), kOpenExtension);
+  if (TFileOpenDialog(&owner, open).Execute() != IDOK) return std::nullopt;
+  NoteOpenedFile(open.FileName);
+  return open.FileName;
+}
+
 // The open dialog, then the save dialog of the conversion. Nothing when the user cancels
 // either.
 std::optional<ChosenFiles> AskForFiles(TWindow& owner, Conversion conversion,
                                        const std::string& openDescription,
                                        const std::vector<std::string>& openPatterns,
                                        const std::string& openDir) {
-  TOpenSaveDialog::TData open(TOpenSaveDialog::TData::FileMustExist, openDescription, openPatterns,
-                              StartFolder(openDir, LastOpenFolder()), kOpenExtension);
-  if (TFileOpenDialog(&owner, open).Execute() != IDOK) return std::nullopt;
-  NoteOpenedFile(open.FileName);
-  std::optional<std::string> output = AskForOutput(owner, conversion, open.FileName);
+  std::optional<std::string> input = AskForInput(owner, openDescription, openPatterns, openDir);
+  if (!input) return std::nullopt;
+  std::optional<std::string> output = AskForOutput(owner, conversion, *input);
   if (!output) return std::nullopt;
-  return ChosenFiles{open.FileName, *output};
+  return ChosenFiles{*input, *output};
 }
 
 } // namespace
@@ -55,4 +64,10 @@ void B64Frame::CmEncode() {
           AskForFiles(*this, Conversion::Encode, kestravo::UserText("B64Frame", kBinaryDescription),
                       {"*.*"}, settings.BinaryDir))
     StartConversion(Conversion::Encode, files->Input, files->Output);
+}
+
+// The open dialog of Encode alone, for the commands that encode to the clipboard.
+std::optional<std::string> B64Frame::AskForEncodeInput() {
+  return AskForInput(*this, kestravo::UserText("B64Frame", kBinaryDescription), {"*.*"},
+                     ReadDialogSettings().BinaryDir);
 }

@@ -27,6 +27,7 @@ constexpr const char* kBinaryDescription =
     QT_TRANSLATE_NOOP("B64Frame", "Binary Output Files (*.*)");
 constexpr const char* kBase64Description = QT_TRANSLATE_NOOP("B64Frame", "Base 64 Files (*.*)");
 constexpr const char* kBase64Extension = "b64";
+constexpr const char* kPastedName = "pasted";
 // Text enough for every content kind that the MIME database tells by the bytes near the start
 // (an ISO 9660 image shows at byte 32769 of its content).
 constexpr std::size_t kHeadText = 64 * 1024;
@@ -149,7 +150,7 @@ SaveName OfferSaveName(Conversion conversion, const std::string& inputPath,
                        const DialogSettings& settings) {
   SaveName offer;
   offer.Extension = conversion == Conversion::Encode ? Base64Extension(settings.Base64Pattern)
-                                                     : ContentSuffix(DecodedHead(inputPath));
+                                                     : DecodedContentSuffix(inputPath);
   const PathParts parts = SplitPath(inputPath);
   // A name such as ".profile" has no base name before its only "."; the whole name stands in.
   const std::string stem = parts.BaseName.empty() ? parts.Extension : parts.BaseName;
@@ -158,17 +159,39 @@ SaveName OfferSaveName(Conversion conversion, const std::string& inputPath,
   return offer;
 }
 
-std::optional<std::string> AskForOutput(TWindow& owner, Conversion conversion,
-                                        const std::string& inputPath) {
+namespace {
+
+// The save dialog of the conversion's direction, listing the files named `stem`.*, with `offer`
+// in its name field; it starts in the stored directory of the output's kind, else in `fallback`.
+std::optional<std::string> AskInSaveDialog(TWindow& owner, Conversion conversion,
+                                           const std::string& stem, const SaveName& offer,
+                                           const std::string& fallback) {
   const DialogSettings settings = ReadDialogSettings();
-  const SaveName offer = OfferSaveName(conversion, inputPath, settings);
   const bool decode = conversion == Conversion::Decode;
   const std::string folder =
-      StartFolder(decode ? settings.BinaryDir : settings.Base64Dir, FolderOf(inputPath));
+      StartFolder(decode ? settings.BinaryDir : settings.Base64Dir, fallback);
   TOpenSaveDialog::TData save(
       0, kestravo::UserText("B64Frame", decode ? kBinaryDescription : kBase64Description),
-      {SplitPath(inputPath).BaseName + ".*"}, folder, offer.Extension);
+      {stem + ".*"}, folder, offer.Extension);
   save.FileName = offer.Name;
   if (TFileSaveDialog(&owner, save).Execute() != IDOK) return std::nullopt;
   return save.FileName;
+}
+
+} // namespace
+
+std::optional<std::string> AskForOutput(TWindow& owner, Conversion conversion,
+                                        const std::string& inputPath) {
+  const SaveName offer = OfferSaveName(conversion, inputPath, ReadDialogSettings());
+  return AskInSaveDialog(owner, conversion, SplitPath(inputPath).BaseName, offer,
+                         FolderOf(inputPath));
+}
+
+std::string DecodedContentSuffix(const std::string& path) {
+  return ContentSuffix(DecodedHead(path));
+}
+
+std::optional<std::string> AskForPastedOutput(TWindow& owner, const std::string& suffix) {
+  const SaveName offer{suffix.empty() ? kPastedName : kPastedName + ("." + suffix), suffix};
+  return AskInSaveDialog(owner, Conversion::Decode, kPastedName, offer, LastOpenFolder());
 }

@@ -60,3 +60,14 @@ SaveName OfferSaveName(Conversion conversion, const std::string& inputPath,
 // that the output goes beside its input), and its name field holds the offered save name. The chosen path, or nothing when the user cancels.
 std::optional<std::string> AskForOutput(TWindow& owner, Conversion conversion,
                                         const std::string& inputPath);
+
+// The suffix that decoding the start of the file at `path` shows ("jpg"), as the save name of
+// decoding it takes it; empty when the content is of no known kind.
+std::string DecodedContentSuffix(const std::string& path);
+
+// Asks for the output of decoding text that has no file of its own (pasted, or dropped from a
+// browser): the save dialog of decoding offers "pasted" with `suffix` ("pasted.png"; "pasted"
+// when it is empty), lists the files named pasted.*, and starts in the stored directory of
+// binary files, else where an open dialog would start (the text has no folder of its own). The
+// chosen path, or nothing when the user cancels.
+std::optional<std::string> AskForPastedOutput(TWindow& owner, const std::string& suffix);

@@ -170,6 +170,86 @@
         <source>Base 64 Files (%1)</source>
         <translation>Base64-Dateien (%1)</translation>
     </message>
+    <message>
+        <source>~Paste</source>
+        <translation>~Einfügen</translation>
+    </message>
+    <message>
+        <source>~Copy as Base64...</source>
+        <translation>Als Base64 ~kopieren...</translation>
+    </message>
+    <message>
+        <source>Copy as ~Data URI...</source>
+        <translation>Als ~Daten-URI kopieren...</translation>
+    </message>
+    <message>
+        <source>~Edit</source>
+        <translation>Bearbei~ten</translation>
+    </message>
+    <message>
+        <source>%1 is %2: too large for the clipboard, which takes up to %3. Encode it into a file instead?</source>
+        <translation>%1 ist %2 groß: zu groß für die Zwischenablage, die bis zu %3 aufnimmt. Stattdessen in eine Datei kodieren?</translation>
+    </message>
+    <message>
+        <source>%1 is not a plain file and may have no end: it cannot go on the clipboard. Encode it into a file instead?</source>
+        <translation>%1 ist keine gewöhnliche Datei und hat vielleicht kein Ende: Sie kann nicht in die Zwischenablage. Stattdessen in eine Datei kodieren?</translation>
+    </message>
+    <message>
+        <source>~Encode...</source>
+        <translation>~Kodieren...</translation>
+    </message>
+    <message>
+        <source>Copied %1 as Base64 (%2)</source>
+        <translation>%1 als Base64 kopiert (%2)</translation>
+    </message>
+    <message>
+        <source>Copied %1 as a data URI (%2)</source>
+        <translation>%1 als Daten-URI kopiert (%2)</translation>
+    </message>
+    <message>
+        <source>Cannot encode %1: %2</source>
+        <translation>%1 kann nicht kodiert werden: %2</translation>
+    </message>
+    <message>
+        <source>The clipboard is empty: there is nothing to paste.</source>
+        <translation>Die Zwischenablage ist leer: Es gibt nichts einzufügen.</translation>
+    </message>
+    <message>
+        <source>The clipboard holds neither files nor text to paste, only %1.</source>
+        <translation>Die Zwischenablage enthält weder Dateien noch Text zum Einfügen, nur %1.</translation>
+    </message>
+    <message>
+        <source>The clipboard holds only blanks: there is nothing to paste.</source>
+        <translation>Die Zwischenablage enthält nur Leerraum: Es gibt nichts einzufügen.</translation>
+    </message>
+    <message>
+        <source>The dropped text holds only blanks: there is nothing to decode.</source>
+        <translation>Der abgelegte Text enthält nur Leerraum: Es gibt nichts zu dekodieren.</translation>
+    </message>
+    <message>
+        <source>The clipboard holds a data URI that is not Base64 (its header does not end in &quot;;base64,&quot;): &quot;%1&quot;</source>
+        <translation>Die Zwischenablage enthält eine Daten-URI, die kein Base64 ist (ihr Kopf endet nicht auf „;base64,“): „%1“</translation>
+    </message>
+    <message>
+        <source>The dropped text is a data URI that is not Base64 (its header does not end in &quot;;base64,&quot;): &quot;%1&quot;</source>
+        <translation>Der abgelegte Text ist eine Daten-URI, die kein Base64 ist (ihr Kopf endet nicht auf „;base64,“): „%1“</translation>
+    </message>
+    <message>
+        <source>The clipboard holds text that is not Base64: &quot;%1&quot;</source>
+        <translation>Die Zwischenablage enthält Text, der kein Base64 ist: „%1“</translation>
+    </message>
+    <message>
+        <source>The dropped text is not Base64: &quot;%1&quot;</source>
+        <translation>Der abgelegte Text ist kein Base64: „%1“</translation>
+    </message>
+    <message>
+        <source>Cannot make a temporary folder in %1: %2</source>
+        <translation>In %1 kann kein vorläufiger Ordner angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write a temporary file in %1: %2</source>
+        <translation>In %1 kann keine vorläufige Datei geschrieben werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>CONFIGDLG</name>

@@ -170,6 +170,86 @@
         <source>Base 64 Files (%1)</source>
         <translation>Fichiers Base64 (%1)</translation>
     </message>
+    <message>
+        <source>~Paste</source>
+        <translation>~Coller</translation>
+    </message>
+    <message>
+        <source>~Copy as Base64...</source>
+        <translation>Copier en ~Base64...</translation>
+    </message>
+    <message>
+        <source>Copy as ~Data URI...</source>
+        <translation>Copier en URI de ~données...</translation>
+    </message>
+    <message>
+        <source>~Edit</source>
+        <translation>É~dition</translation>
+    </message>
+    <message>
+        <source>%1 is %2: too large for the clipboard, which takes up to %3. Encode it into a file instead?</source>
+        <translation>%1 fait %2&#xa0;: trop pour le presse-papiers, qui en prend au plus %3. L’encoder plutôt dans un fichier&#xa0;?</translation>
+    </message>
+    <message>
+        <source>%1 is not a plain file and may have no end: it cannot go on the clipboard. Encode it into a file instead?</source>
+        <translation>%1 n’est pas un fichier ordinaire et n’a peut-être pas de fin&#xa0;: il ne peut pas aller dans le presse-papiers. L’encoder plutôt dans un fichier&#xa0;?</translation>
+    </message>
+    <message>
+        <source>~Encode...</source>
+        <translation>~Encoder...</translation>
+    </message>
+    <message>
+        <source>Copied %1 as Base64 (%2)</source>
+        <translation>%1 copié en Base64 (%2)</translation>
+    </message>
+    <message>
+        <source>Copied %1 as a data URI (%2)</source>
+        <translation>%1 copié en URI de données (%2)</translation>
+    </message>
+    <message>
+        <source>Cannot encode %1: %2</source>
+        <translation>Impossible d’encoder %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>The clipboard is empty: there is nothing to paste.</source>
+        <translation>Le presse-papiers est vide&#xa0;: il n’y a rien à coller.</translation>
+    </message>
+    <message>
+        <source>The clipboard holds neither files nor text to paste, only %1.</source>
+        <translation>Le presse-papiers ne contient ni fichiers ni texte à coller, seulement %1.</translation>
+    </message>
+    <message>
+        <source>The clipboard holds only blanks: there is nothing to paste.</source>
+        <translation>Le presse-papiers ne contient que des blancs&#xa0;: il n’y a rien à coller.</translation>
+    </message>
+    <message>
+        <source>The dropped text holds only blanks: there is nothing to decode.</source>
+        <translation>Le texte déposé ne contient que des blancs&#xa0;: il n’y a rien à décoder.</translation>
+    </message>
+    <message>
+        <source>The clipboard holds a data URI that is not Base64 (its header does not end in &quot;;base64,&quot;): &quot;%1&quot;</source>
+        <translation>Le presse-papiers contient une URI de données qui n’est pas du Base64 (son en-tête ne finit pas par «&#xa0;;base64,&#xa0;»)&#xa0;: «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>The dropped text is a data URI that is not Base64 (its header does not end in &quot;;base64,&quot;): &quot;%1&quot;</source>
+        <translation>Le texte déposé est une URI de données qui n’est pas du Base64 (son en-tête ne finit pas par «&#xa0;;base64,&#xa0;»)&#xa0;: «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>The clipboard holds text that is not Base64: &quot;%1&quot;</source>
+        <translation>Le presse-papiers contient du texte qui n’est pas du Base64&#xa0;: «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>The dropped text is not Base64: &quot;%1&quot;</source>
+        <translation>Le texte déposé n’est pas du Base64&#xa0;: «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>Cannot make a temporary folder in %1: %2</source>
+        <translation>Impossible de créer un dossier temporaire dans %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write a temporary file in %1: %2</source>
+        <translation>Impossible d’écrire un fichier temporaire dans %1&#xa0;: %2</translation>
+    </message>
 </context>
 <context>
     <name>CONFIGDLG</name>

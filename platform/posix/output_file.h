@@ -24,19 +24,20 @@ public:
   // when that file has no name of its own left to replace it by. It is no errno value.
   static constexpr int kSameFileAsInput = 0x10000;
 
-  // Starts a new file that Close will put in place of path. A replaced file keeps its owner, group
-  // and permission bits; a new one gets 0666 less the umask. Fails (with Error()) when the
-  // directory does not exist or cannot take a new file, or when path names a directory or a file
-  // we may not write. A path that names a device, a pipe or a socket is written straight through
-  // instead: putting a new file in place of /dev/null would destroy it. A path that is a symbolic
-  // link stands for the file the link points to: that file is replaced and the link kept, unless
-  // another user may have planted the link (EACCES); the same holds for every link on the way to
-  // the file's directory. A name in /proc that leads to one of this process's descriptors open
-  // for writing (/dev/stdout after ">" or ">>") writes through it; one that leads to any other
-  // regular file (a descriptor open only for reading, another process's, or inputFd, the file
-  // being converted) stands for that file's own name, which is replaced as any other, since
-  // writing straight into it would change it before the conversion has succeeded. Without a name
-  // left that is EBADF, or kSameFileAsInput for the input.
+  // Starts a new file that Close will put in place of path. A replaced file keeps its owner, group,
+  // permission bits, access control list and user and security attributes; a new one gets the
+  // bits any file made with 0666 gets there. Until Close only the writer may open it. Fails (with
+  // Error()) when the directory does not exist or cannot take a new file, or when path names a
+  // directory or a file we may not write. A path that names a device, a pipe or a socket is written
+  // straight through instead: putting a new file in place of /dev/null would destroy it. A path
+  // that is a symbolic link stands for the file the link points to: that file is replaced and the
+  // link kept, unless another user may have planted the link (EACCES); the same holds for every
+  // link on the way to the file's directory. A name in /proc that leads to one of this process's
+  // descriptors open for writing (/dev/stdout after ">" or ">>") writes through it; one that leads
+  // to any other regular file (a descriptor open only for reading, another process's, or inputFd,
+  // the file being converted) stands for that file's own name, which is replaced as any other,
+  // since writing straight into it would change it before the conversion has succeeded. Without a
+  // name left that is EBADF, or kSameFileAsInput for the input.
   bool Open(const char* path, int inputFd = -1);
 
   // Writes straight through to a descriptor that is already open, such as standard output. Close

@@ -3,13 +3,12 @@
 #include "platform/widgets/menu_builder.h"
 #include "platform/widgets/post_message.h"
 #include "platform/widgets/templates.h"
+#include "platform/widgets/transfer_data.h"
 
 #include <QDropEvent>
-#include <QFile>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QUrl>
 
 #include <algorithm>
 #include <memory>
@@ -29,27 +28,18 @@ void TFrameWindow::AssignMenu(const MenuTemplate& menu) {
   if (GetWidget()) LoadMenu();
 }
 
-namespace {
-
-// The local files a drag carries; links to anything else (web pages, remote files) are left.
-std::vector<std::string> DroppedFiles(const QMimeData* data) {
-  std::vector<std::string> paths;
-  if (!data) return paths;
-  for (const QUrl& url : data->urls()) {
-    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
-  }
-  return paths;
-}
-
-} // namespace
-
 void TFrameWindow::SetClientWindow(TWindow* client) {
   Client = client;
 }
 
 void TFrameWindow::DragAcceptFiles(bool accept) {
   AcceptsFiles = accept;
-  if (QWidget* widget = GetWidget()) widget->setAcceptDrops(accept);
+  if (QWidget* widget = GetWidget()) widget->setAcceptDrops(AcceptsFiles || AcceptsText);
+}
+
+void TFrameWindow::DragAcceptText(bool accept) {
+  AcceptsText = accept;
+  if (QWidget* widget = GetWidget()) widget->setAcceptDrops(AcceptsFiles || AcceptsText);
 }
 
 bool TFrameWindow::IsActiveWindow() const {
@@ -60,7 +50,7 @@ bool TFrameWindow::IsActiveWindow() const {
 QWidget* TFrameWindow::CreateWidget(QWidget* parentWidget) {
   auto window = std::make_unique<QMainWindow>(parentWidget);
   if (MenuId != 0 || Menu) BuildMenu(*window);
-  window->setAcceptDrops(AcceptsFiles);
+  window->setAcceptDrops(AcceptsFiles || AcceptsText);
   return window.release();
 }
 
@@ -76,35 +66,33 @@ void TFrameWindow::SetupWindow() {
   window->resize(window->size().expandedTo(need));
 }
 
-// A drag is taken as a copy: the files stay where they are.
+// A drag is taken as a copy: the files stay where they are, the text where it was.
 bool TFrameWindow::HandleEvent(QEvent* event) {
   const QEvent::Type type = event->type();
-  if (AcceptsFiles && (type == QEvent::DragEnter || type == QEvent::DragMove)) {
-    auto* drag = static_cast<QDropEvent*>(event);
-    if (DroppedFiles(drag->mimeData()).empty()) {
-      drag->ignore();
-    } else {
-      drag->setDropAction(Qt::CopyAction);
-      drag->accept();
-    }
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+    return TWindow::HandleEvent(event);
+  if (!AcceptsFiles && !AcceptsText) return TWindow::HandleEvent(event);
+  auto* drop = static_cast<QDropEvent*>(event);
+  const QMimeData* offered = drop->mimeData();
+  std::vector<std::string> files = AcceptsFiles ? LocalFiles(offered) : std::vector<std::string>();
+  const bool text = files.empty() && AcceptsText && offered && offered->hasText();
+  if (files.empty() && !text) {
+    drop->ignore();
     return true;
   }
-  if (AcceptsFiles && type == QEvent::Drop) {
-    auto* drop = static_cast<QDropEvent*>(event);
-    std::vector<std::string> paths = DroppedFiles(drop->mimeData());
-    if (paths.empty()) {
-      drop->ignore();
-      return true;
-    }
-    drop->setDropAction(Qt::CopyAction);
-    drop->accept();
-    EvDropFiles(std::move(paths));
-    return true;
-  }
-  return TWindow::HandleEvent(event);
+  drop->setDropAction(Qt::CopyAction);
+  drop->accept();
+  if (type != QEvent::Drop) return true;
+  if (!files.empty())
+    EvDropFiles(std::move(files));
+  else
+    EvDropText(ReadTransferData(offered).Text);
+  return true;
 }
 
 void TFrameWindow::EvDropFiles(std::vector<std::string>) {}
+
+void TFrameWindow::EvDropText(std::string) {}
 
 void TFrameWindow::LoadMenu() {
   BuildMenu(*static_cast<QMainWindow*>(GetWidget()));

@@ -3,7 +3,7 @@
 // commands arrive as WM_COMMAND messages with the item's id. A client window, when it has one,
 // fills the rest of the frame. It starts at its recorded size, or larger where its menu bar or
 // its client window needs more room at the font in use. It may take files dropped on it from a
-// file manager.
+// file manager, and text dropped from a browser or an editor.
 #pragma once
 
 #include "platform/widgets/menu_template.h"
@@ -31,6 +31,9 @@ public:
   // Whether files dropped on the window are taken; they then arrive at EvDropFiles. Takes
   // effect at once when the window exists, else when it is created.
   void DragAcceptFiles(bool accept);
+  // Whether dropped text is taken too; it then arrives at EvDropText. A drag that carries local
+  // files is taken as files.
+  void DragAcceptText(bool accept);
 
   // True while this window is the one that takes the keyboard, the one the user works in.
   bool IsActiveWindow() const;
@@ -43,6 +46,8 @@ protected:
   // The files just dropped on the window, by their local paths in the order the drag gave them.
   // Called from within the drop, which the file manager waits for: it must not wait itself.
   virtual void EvDropFiles(std::vector<std::string> paths);
+  // The text just dropped, in the locale's encoding; the same holds as for files.
+  virtual void EvDropText(std::string text);
 
 private:
   void LoadMenu();
@@ -52,4 +57,5 @@ private:
   const MenuTemplate* Menu = nullptr;
   TWindow* Client = nullptr;
   bool AcceptsFiles = false;
+  bool AcceptsText = false;
 };

@@ -3,6 +3,7 @@
 #include "platform/widgets/text.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -27,4 +28,18 @@ void WinMessageBox(HWND owner, const char* text, const char* caption, TMessageIc
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
+}
+
+bool WinQuestionBox(HWND owner, const char* text, const char* caption, const char* goOnText) {
+  TWindow* window = TWindow::FromHandle(owner);
+  QMessageBox box(QMessageBox::Question, FromText(caption), FromText(text), QMessageBox::NoButton,
+                  window ? window->GetWidget() : nullptr);
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  QPushButton* goOn = box.addButton(MnemonicText(goOnText), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(goOn);
+  box.setEscapeButton(cancel);
+  box.exec();
+  return box.clickedButton() == goOn;
 }

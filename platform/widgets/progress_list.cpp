@@ -124,12 +124,15 @@ public:
   ListWidget(QWidget* parent, const QString& title, const QString& emptyText,
              const QString& stopText)
       : QStackedWidget(parent), StopText(stopText) {
-    auto* empty = new QLabel(emptyText, this);
-    empty->setAlignment(Qt::AlignCenter);
-    empty->setWordWrap(true);
-    empty->setMargin(6);
-    empty->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    addWidget(empty);
+    Empty = new QLabel(emptyText, this);
+    Empty->setAlignment(Qt::AlignCenter);
+    Empty->setWordWrap(true);
+    Empty->setMargin(6);
+    Empty->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    addWidget(Empty);
+    NoteTimer.setSingleShot(true);
+    QObject::connect(&NoteTimer, &QTimer::timeout, this,
+                     [this, emptyText] { Empty->setText(emptyText); });
 
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -198,9 +201,18 @@ public:
 
   std::size_t Count() const { return Shown.size(); }
 
+  void ShowNote(const QString& note, std::chrono::milliseconds shown) {
+    Empty->setText(note);
+    NoteTimer.start(shown);
+  }
+
+  QString EmptyText() const { return Empty->text(); }
+
   QTimer Timer;
 
 private:
+  QLabel* Empty = nullptr;
+  QTimer NoteTimer;
   RowsWidget* Rows = nullptr;
   QVBoxLayout* Column = nullptr;
   const QString StopText;
@@ -235,6 +247,15 @@ void TProgressList::Refresh() {
 std::size_t TProgressList::GetCount() const {
   auto* list = dynamic_cast<ListWidget*>(GetWidget());
   return list ? list->Count() : 0;
+}
+
+void TProgressList::ShowNote(const char* note, std::chrono::milliseconds shown) {
+  if (auto* list = dynamic_cast<ListWidget*>(GetWidget())) list->ShowNote(FromText(note), shown);
+}
+
+std::string TProgressList::GetEmptyText() const {
+  auto* list = dynamic_cast<ListWidget*>(GetWidget());
+  return list ? ToText(list->EmptyText()).toStdString() : EmptyText;
 }
 
 QWidget* TProgressList::CreateControlWidget(QWidget* parentWidget) {

@@ -5,11 +5,12 @@
 // any, ten times a second, so that the percentages keep up. A Stop button posts the stop
 // message with its row's number to the parent window, once. Screen readers find a list whose
 // items are named by their text, each with its bar and a button named by its text and the input.
-// Runs on the window thread.
+// A short note may take the place of that line for a while. Runs on the window thread.
 #pragma once
 
 #include "platform/widgets/control.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -38,6 +39,13 @@ public:
 
   // The rows shown.
   std::size_t GetCount() const;
+
+  // Shows `note` in place of the line shown when there are no rows, for `shown`; then that line
+  // comes back. A later note replaces an earlier one and its time. Does nothing while there is
+  // no window.
+  void ShowNote(const char* note, std::chrono::milliseconds shown);
+  // The line shown when there are no rows: the note while one shows.
+  std::string GetEmptyText() const;
 
   // How often the rows are asked for while there are any.
   static constexpr int kRefreshInterval = 100; // milliseconds

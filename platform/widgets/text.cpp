@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QWidget>
 
 #include <algorithm>
@@ -16,6 +17,11 @@ QString FromText(const char* text) {
 
 QByteArray ToText(const QString& text) {
   return text.toLocal8Bit();
+}
+
+std::string SizeText(std::uint64_t bytes) {
+  return ToText(QLocale().formattedDataSize(static_cast<qint64>(bytes), 1, QLocale::DataSizeIecFormat))
+      .toStdString();
 }
 
 QString TemplateText(const char* text, const char* context) {

@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+#include <string>
+
 class QWidget;
 
 // A null pointer gives the empty string.
@@ -22,6 +25,9 @@ QString TemplateText(const char* text, const char* context);
 // Copies at most size - 1 bytes of `text` and a terminator into `buffer`, never splitting a
 // multi-byte character, and returns the number of bytes copied. Nothing is written when size < 1.
 int CopyText(const QByteArray& text, char* buffer, int size);
+
+// A size as the user reads it, in the session's language: "512 bytes", "1.2 MiB".
+std::string SizeText(std::uint64_t bytes);
 
 // Removes every carriage return from a zero-terminated string; returns its new length.
 int RemoveCarriageReturns(char* text);

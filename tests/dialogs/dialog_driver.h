@@ -72,6 +72,8 @@ class ShownFrame {
 public:
   ShownFrame() : Frame(nullptr, "Kestravo Decoder") {
     Frame.AssignMenu(kMainMenu);
+    // The program's own size: a narrower window would fold the last menu bar items away.
+    Frame.SetWindowPos(0, 0, 0, 300, 150, 0);
     Frame.Create();
     Frame.Show();
   }

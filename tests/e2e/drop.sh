@@ -23,16 +23,7 @@ source=$!
 trap 'kill $source 2>/dev/null; e2e_cleanup' EXIT
 e2e_wait_window "Drag source" >/dev/null
 
-# Press in the source, leave it in steps, and let go over the main window's client area.
-xdotool mousemove --sync 600 375 mousedown 1
-for x in 580 520 420 300 200 150; do
-  xdotool mousemove --sync "$x" 100
-  sleep 0.1
-done
-e2e_shot over-the-window
-xdotool mouseup 1
-e2e_poll "the drag to end" grep -q . "$E2E_DIR/drag.log"
-e2e_check "how the drag ended" copied "$(cat "$E2E_DIR/drag.log")"
+e2e_drag_from_source "$E2E_DIR/drag.log" over-the-window
 
 e2e_answer_save "$files/out/greeting.bin" decode-save
 e2e_answer_save "$files/out/greeting.out.b64" encode-save

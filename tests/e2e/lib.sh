@@ -11,6 +11,9 @@
 #   e2e_wait_windows COUNT              wait until the program shows COUNT windows or more
 #   e2e_answer_replace DIALOG KEY       answer with KEY (y, n, Return...) the question that the
 #                                       save dialog DIALOG asks before replacing a file
+#   e2e_drag_from_source LOG [SHOT]     drag from the drag source to the main window's client
+#                                       area and let go (after the screenshot SHOT); checks
+#                                       that LOG, the source's output, says "copied"
 #   e2e_wait_exit                       wait for the program's end; sets E2E_STATUS
 #   e2e_screenshot FILE                 save the screen as an image (needs ImageMagick)
 #   e2e_check WHAT EXPECTED ACTUAL      fail the test when the two differ
@@ -196,6 +199,21 @@ e2e_answer_save() {
     e2e_answer_replace "$dialog" y
   fi
   e2e_poll "the save dialog for $1 to close" e2e_window_gone "$dialog" "Save As"
+}
+
+# Presses in the drag source, leaves it in steps, and lets go over the main window's client area.
+e2e_drag_from_source() {
+  xdotool mousemove --sync 600 375 mousedown 1
+  for x in 580 520 420 300 200 150; do
+    xdotool mousemove --sync "$x" 100
+    sleep 0.1
+  done
+  if [ -n "${2:-}" ]; then
+    e2e_shot "$2"
+  fi
+  xdotool mouseup 1
+  e2e_poll "the drag to end" grep -q . "$1"
+  e2e_check "how the drag ended" copied "$(cat "$1")"
 }
 
 e2e_wait_exit() {

@@ -118,6 +118,11 @@ private slots:
                         line("&File", "&Encode", kCmEncode, "command Ctrl+E"),
                         line("&File", "", kMenuSeparator, "separator disabled"),
                         line("&File", "E&xit", kCmExit, "command Ctrl+Q"),
+                        line("bar", "&Edit", kEditSubmenu, "submenu"),
+                        line("&Edit", "&Paste", kCmPaste, "command Ctrl+V"),
+                        line("&Edit", "&Copy as Base64...", kCmCopyAsBase64,
+                             "command Ctrl+Shift+C"),
+                        line("&Edit", "Copy as &Data URI...", kCmCopyAsDataUri, "command"),
                         line("bar", "&Configuration", kCmConfiguration, "command"),
                         line("bar", "&About", kCmAbout, "command"),
                     }));
@@ -145,7 +150,7 @@ private slots:
           }
         };
     walk(menu->Items);
-    QCOMPARE(commands, 5);
+    QCOMPARE(commands, 8);
     const TEventEntry* finished = frame.Find(WM_USER, 0);
     QVERIFY(finished);
     QCOMPARE(finished->Kind, THandlerKind::Message);

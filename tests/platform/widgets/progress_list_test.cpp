@@ -54,9 +54,11 @@ public:
   TProgressList* List;
   std::vector<std::uint32_t> Stopped;
   std::vector<std::vector<std::string>> Dropped;
+  std::vector<std::string> DroppedTexts;
 
 protected:
   void EvDropFiles(std::vector<std::string> paths) override { Dropped.push_back(paths); }
+  void EvDropText(std::string text) override { DroppedTexts.push_back(text); }
 
 private:
   std::uint32_t Stop(std::uint32_t number, std::uint32_t) {
@@ -198,6 +200,48 @@ private slots:
     const std::vector<std::vector<std::string>> expected{
         {"/home/a/photo.b64", "/home/a/caf\u00e9 menu.pdf"}};
     QCOMPARE(frame.Dropped, expected);
+  }
+
+  // A frame that takes text too takes it from a drag that carries no local file; one that
+  // carries files as well (a file manager offers their paths as text too) comes as files.
+  void DroppedTextArrivesWhenTakenAndFilesComeFirst() {
+    ListFrame frame;
+    frame.DragAcceptFiles(true);
+    frame.DragAcceptText(true);
+    frame.Open();
+    auto text = std::make_unique<QMimeData>();
+    text->setText("caf\u00e9 QUJD");
+    QVERIFY(DragAndDrop(frame, text.get()));
+    auto link = std::make_unique<QMimeData>();
+    link->setUrls({QUrl("https://example.org/x.b64")});
+    link->setText("https://example.org/x.b64");
+    QVERIFY(DragAndDrop(frame, link.get()));
+    auto files = std::make_unique<QMimeData>();
+    files->setUrls({QUrl::fromLocalFile("/home/a/photo.b64")});
+    files->setText("/home/a/photo.b64");
+    QVERIFY(DragAndDrop(frame, files.get()));
+    auto image = std::make_unique<QMimeData>();
+    image->setData("image/png", "\x89PNG");
+    QVERIFY(!DragAndDrop(frame, image.get()));
+    const std::vector<std::string> texts{"caf\u00e9 QUJD", "https://example.org/x.b64"};
+    QCOMPARE(frame.DroppedTexts, texts);
+    const std::vector<std::vector<std::string>> paths{{"/home/a/photo.b64"}};
+    QCOMPARE(frame.Dropped, paths);
+  }
+
+  // A note takes the place of the line for its time; a later one replaces it and its time.
+  void NoteShowsForItsTimeThenTheLineComesBack() {
+    ListFrame frame;
+    frame.Open();
+    auto* label = frame.GetWidget()->findChild<QLabel*>();
+    QVERIFY(label);
+    frame.List->ShowNote("Copied a.png", std::chrono::milliseconds(100));
+    frame.List->ShowNote("Copied b.png", std::chrono::milliseconds(400));
+    QCOMPARE(label->text(), QString("Copied b.png"));
+    QCOMPARE(frame.List->GetEmptyText(), std::string("Copied b.png"));
+    QTest::qWait(200);
+    QCOMPARE(label->text(), QString("Copied b.png"));
+    QTRY_COMPARE(label->text(), QString("Nothing runs"));
   }
 
   void FrameThatTakesNoFilesRefusesTheDrag() {

@@ -1,0 +1,136 @@
+#include "shell/pasted_text.h"
+
+#include "codec/data_uri.h"
+#include "shell/file_direction.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+constexpr std::string_view kAround = " \t\r\n";
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(kAround);
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(kAround) - start + 1);
+}
+
+// The decoder skips blanks and tabs wherever they stand; a file's content test does not allow
+// them, since a file with blanks is mostly prose.
+bool IsPastedBase64(std::string_view text) {
+  std::string packed;
+  packed.reserve(text.size());
+  std::copy_if(text.begin(), text.end(), std::back_inserter(packed),
+               [](char c) { return c != ' ' && c != '\t'; });
+  return IsBase64Text(packed, true);
+}
+
+// The length of the UTF-8 character at the start of `text` and its code point, or 0 when the
+// bytes there are not one (a stray or overlong byte, a surrogate, a cut-off sequence).
+std::size_t Utf8Character(std::string_view text, char32_t& point) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t length = 0;
+  if (lead < 0x80) {
+    point = lead;
+    return 1;
+  }
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    point = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    point = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    point = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[i]);
+    if ((next & 0xC0) != 0x80) return 0;
+    point = (point << 6) | (next & 0x3F);
+  }
+  const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+  if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
+  return length;
+}
+
+// Characters that would reorder the message around them.
+bool ChangesDirection(char32_t point) {
+  return (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069) ||
+         point == 0x200E || point == 0x200F || point == 0x061C;
+}
+
+std::string Escape(const char* format, unsigned value) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  return buffer;
+}
+
+} // namespace
+
+PastedText ReadPastedText(std::string_view text) {
+  PastedText pasted;
+  const std::string_view content = Trimmed(text);
+  pasted.Text = content;
+  if (content.empty()) return pasted;
+  const DataUriHeader header = ReadDataUriHeader(content, true);
+  if (header.Found == DataUriHeader::Kind::NotBase64) {
+    pasted.Kind = PastedKind::DataUriNotBase64;
+    return pasted;
+  }
+  if (header.Found == DataUriHeader::Kind::Base64) {
+    const std::string_view payload = Trimmed(content.substr(header.PayloadOffset));
+    if (!IsPastedBase64(payload)) {
+      pasted.Kind = PastedKind::NotBase64;
+      return pasted;
+    }
+    pasted.Kind = PastedKind::DataUri;
+    pasted.Base64 = payload;
+    pasted.MediaType = header.MediaType;
+    return pasted;
+  }
+  if (IsPastedBase64(content)) {
+    pasted.Kind = PastedKind::Base64;
+    pasted.Base64 = content;
+    return pasted;
+  }
+  pasted.Kind = PastedKind::NotBase64;
+  return pasted;
+}
+
+std::string EscapedStart(std::string_view text, std::size_t count) {
+  std::string shown;
+  std::size_t at = 0;
+  for (std::size_t characters = 0; at < text.size() && characters < count; ++characters) {
+    char32_t point = 0;
+    const std::size_t length = Utf8Character(text.substr(at), point);
+    if (length == 0) {
+      shown += Escape("\\x%02X", static_cast<unsigned char>(text[at]));
+      ++at;
+      continue;
+    }
+    if (point == '\n') {
+      shown += "\\n";
+    } else if (point == '\r') {
+      shown += "\\r";
+    } else if (point == '\t') {
+      shown += "\\t";
+    } else if (point == '\\') {
+      shown += "\\\\";
+    } else if (point < 0x20 || point == 0x7F) {
+      shown += Escape("\\x%02X", static_cast<unsigned>(point));
+    } else if ((point >= 0x80 && point < 0xA0) || ChangesDirection(point)) {
+      shown += Escape("\\u%04X", static_cast<unsigned>(point));
+    } else {
+      shown.append(text.substr(at, length));
+    }
+    at += length;
+  }
+  if (at < text.size()) shown += "...";
+  return shown;
+}
