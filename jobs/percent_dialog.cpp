@@ -36,6 +36,8 @@ void PERCENT::SetupWindow() {
   TraceCaption();
   WinSetWindowText(GetHandle(), Caption.c_str());
   Gauge->SetRange(0, 100);
+  // Screen readers name the gauge by the line beside it.
+  SetLabelFor(kPercentText, *Gauge);
 }
 
 void PERCENT::TraceCaption() const {

@@ -4,8 +4,9 @@
 // objects of each running conversion job until PercentDestroy releases the job named by the
 // message; its destructor leaves the jobs still running to end with the process. Its client
 // area lists the running jobs, each with a Stop button, and takes dropped files and text; it
-// tells there for a while what was put on the clipboard. A long job that
-// ends while the user works elsewhere is told of in a desktop notification.
+// tells there for a while what was put on the clipboard. A long job that ends while the user
+// works elsewhere is told of in a desktop notification, and every job that ends well to screen
+// readers.
 #pragma once
 
 #include "jobs/job_list.h"
@@ -104,7 +105,7 @@ private:
   void StartConversion(Conversion conversion, const std::string& inputPath,
                        const std::string& outputPath);
   std::vector<TProgressList::TRow> JobRows() const;
-  void TellOfLongJob(std::uint32_t jobNumber, const std::string& failure);
+  void TellOfJobEnd(std::uint32_t jobNumber, const std::string& failure);
 
   // When a job started and what it converts, for telling of its end.
   struct JobStarted {

@@ -39,7 +39,7 @@ std::uint32_t B64Frame::PercentDestroy(std::uint32_t jobNumber, std::uint32_t) {
     if (stopped)
       StartTimes.erase(jobNumber);
     else
-      TellOfLongJob(jobNumber, failure);
+      TellOfJobEnd(jobNumber, failure);
     if (!failure.empty())
       WinMessageBox(GetHandle(), failure.c_str(), ProgramCaption().c_str(), TMessageIcon::Error);
     if (!skipped.empty())

@@ -1,8 +1,10 @@
 // The running jobs as the main window shows them: started from a command or a dropped file,
-// listed in the client area with their percentages, stopped from there, and told of in a
-// desktop notification when a long one ends while the user works elsewhere.
+// listed in the client area with their percentages, stopped from there, told of to screen
+// readers when one ends, and in a desktop notification when a long one ends while the user works
+// elsewhere.
 #include "jobs/percent_dialog.h"
 #include "platform/posix/user_text.h"
+#include "platform/widgets/announcement.h"
 #include "platform/widgets/desktop_notification.h"
 #include "shell/b64frame.h"
 #include "shell/path_parts.h"
@@ -57,21 +59,23 @@ std::uint32_t B64Frame::StopJob(std::uint32_t jobNumber, std::uint32_t) {
 }
 
 // Called as the job is released. A stopped job is not told of: the user ended it.
-void B64Frame::TellOfLongJob(std::uint32_t jobNumber, const std::string& failure) {
+// Screen readers hear of every job that ends well; a failure has its box, which they read.
+void B64Frame::TellOfJobEnd(std::uint32_t jobNumber, const std::string& failure) {
   const auto found = StartTimes.find(jobNumber);
   if (found == StartTimes.end()) return;
   const JobStarted started = found->second;
   StartTimes.erase(found);
-  if (std::chrono::steady_clock::now() - started.At <= kLongJob || IsActiveWindow()) return;
   const std::string name = FileName(started.InputPath);
+  const std::string done = started.Direction == Conversion::Decode
+                               ? FillIn(UserText("B64Frame", "Kestravo: %1 decoded"), {name})
+                               : FillIn(UserText("B64Frame", "Kestravo: %1 encoded"), {name});
+  if (failure.empty()) AnnounceToScreenReaders(*this, done.c_str());
+  if (std::chrono::steady_clock::now() - started.At <= kLongJob || IsActiveWindow()) return;
   if (!failure.empty()) {
     const std::string text =
         FillIn(UserText("B64Frame", "Kestravo: %1 failed: %2"), {name, failure});
     SendDesktopNotification(text.c_str(), "");
     return;
   }
-  const std::string done = started.Direction == Conversion::Decode
-                               ? FillIn(UserText("B64Frame", "Kestravo: %1 decoded"), {name})
-                               : FillIn(UserText("B64Frame", "Kestravo: %1 encoded"), {name});
   SendDesktopNotification(done.c_str(), started.OutputPath.c_str());
 }

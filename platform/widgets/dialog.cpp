@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
@@ -109,6 +110,10 @@ void TDialog::Destroy(int result) {
 
 QWidget* TDialog::GetItem(int id) const {
   return GetWidget() ? FindDialogItem(*GetWidget(), id) : nullptr;
+}
+
+void TDialog::SetLabelFor(int labelId, const TWindow& control) {
+  if (auto* label = qobject_cast<QLabel*>(GetItem(labelId))) label->setBuddy(control.GetWidget());
 }
 
 void TDialog::SetupWindow() {

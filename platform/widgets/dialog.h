@@ -42,6 +42,9 @@ public:
   const DialogTemplate* GetTemplate() const override { return &Template; }
   // The widget of the item with this id while the window exists, else nullptr.
   QWidget* GetItem(int id) const;
+  // Makes the text item `labelId` the label of `control` for screen readers, which then name
+  // the control by that text and find the one through the other. Once both windows exist.
+  void SetLabelFor(int labelId, const TWindow& control);
 
   // The class's own rows of its command table.
   static std::span<const TEventEntry> EventTable();

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -139,6 +140,9 @@ public:
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    // The rows' buttons take the keyboard, not the area around them; the area still scrolls to
+    // the button that has it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     // The scroll bar is drawn plainly: the default style fills its gradient on threads of Qt's
     // own, costly for a bar this small, and which ThreadSanitizer cannot follow.
     if (QStyle* plain = QStyleFactory::create(QStringLiteral("Windows"))) {
@@ -189,10 +193,24 @@ public:
       widget->Show(row);
       kept.emplace(row.Number, widget);
     }
+    // The keyboard stays in the list when the row that had it goes: on the next row's button,
+    // else the last one's, else on the line shown when none are left.
+    QWidget* focusTo = nullptr;
+    for (auto& [number, widget] : Shown) {
+      if (!widget->isAncestorOf(QApplication::focusWidget())) continue;
+      const auto next = kept.upper_bound(number);
+      if (next != kept.end())
+        focusTo = next->second->Stop;
+      else if (!kept.empty())
+        focusTo = kept.rbegin()->second->Stop;
+      else
+        focusTo = Empty;
+    }
     for (auto& [number, widget] : Shown)
       delete widget;
     Shown = std::move(kept);
     setCurrentIndex(Shown.empty() ? 0 : 1);
+    if (focusTo) focusTo->setFocus(Qt::OtherFocusReason);
     if (Shown.empty())
       Timer.stop();
     else if (!Timer.isActive())

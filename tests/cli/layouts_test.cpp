@@ -4,6 +4,11 @@
 #include "cli/cli_fixture.h"
 #include "support/reference_codec.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <set>
+#include <sys/socket.h>
+
 namespace kestravo::test {
 namespace {
 
@@ -184,6 +189,48 @@ TEST_F(CliTest, DataUriNamesTheMediaTypeOfTheContent) {
   });
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.out, "data:image/gif;base64," + ReferenceEncode(gif, kOneLine));
+}
+
+// Input whose bytes can be read only once, here a connection, is handed on to the conversion
+// after the bytes looked at for the media type. When a read fails in the middle (the peer resets
+// the connection), the conversion fails instead of taking it for the end of the input, and the old
+// file stays.
+TEST_F(CliTest, DataUriOfInputThatFailsWhileHandedOn) {
+  const std::string output = Write("output", "the file that was there before");
+  const int listening = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listening, 1), 0);
+  ASSERT_EQ(getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const int sender = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(connect(sender, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const int received = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+  ASSERT_GE(received, 0);
+  close(listening);
+
+  std::vector<std::string> argv{Cli(), "--data-uri", "-", output};
+  const pid_t child = Start(argv, [received] { dup2(received, 0); });
+  close(received);
+  // More than the bytes looked at for the type, then a reset.
+  const std::string sent = RandomBytes(3 << 20, 34);
+  for (size_t at = 0; at < sent.size();) {
+    const ssize_t size = send(sender, sent.data() + at, sent.size() - at, MSG_NOSIGNAL);
+    ASSERT_GT(size, 0);
+    at += static_cast<size_t>(size);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const linger reset{1, 0};
+  setsockopt(sender, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  close(sender);
+
+  const Outcome outcome = Finish(child);
+  EXPECT_EQ(outcome.status, 1) << "signal " << outcome.signal;
+  EXPECT_EQ(outcome.err, "kestravo-cli: cannot read standard input: Connection reset by peer\n");
+  EXPECT_EQ(ReadFile(output), "the file that was there before");
+  EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"output", "stderr", "stdout"}));
 }
 
 } // namespace

@@ -12,10 +12,13 @@
 #include "resources/templates.h"
 #include "shell/b64frame.h"
 #include "support/modal.h"
+#include "support/modal_script.h"
 #include "support/qtest_registry.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -201,6 +204,60 @@ private slots:
     kestravo::test::WhenModalShows(collect);
     frame.OpenFiles({base + "/missing"});
     QTRY_VERIFY_WITH_TIMEOUT(texts.size() > jobTexts + 1, 10000);
+    QVERIFY2(Unmarked(texts).isEmpty(), qPrintable(Unmarked(texts).join(" | ")));
+  }
+
+  // Decode's file dialogs: the file types they offer, the refusal of a name of no file and the
+  // question before a file is replaced. The dialogs' own words are Qt's.
+  void FileDialogsAndTheirBoxesAreMarked() {
+    using namespace kestravo::test;
+    Catalog catalog("qps");
+    QTemporaryDir dir;
+    QFile(dir.filePath("in.b64")).open(QIODevice::WriteOnly);
+    QFile(dir.filePath("out.bin")).open(QIODevice::WriteOnly);
+    // The open dialog starts at home, the save dialog beside its input: names are typed there,
+    // as a user types them.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", dir.path().toLocal8Bit());
+    B64Frame frame(nullptr, ProgramCaption().c_str());
+    frame.Create();
+    QStringList texts;
+    const auto fileType = [&texts](QWidget* dialog) {
+      if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        texts << types->currentText();
+    };
+    // Return takes the refusal's OK, and the question's default, No. The question's caption is
+    // the save dialog's title, Qt's own.
+    const auto refusal = [&texts](QWidget* widget) {
+      texts << TextsOf(widget);
+      PressKey(widget, Qt::Key_Return);
+    };
+    const auto question = [&texts](QWidget* widget) {
+      texts << TextsOf(widget, {widget});
+      PressKey(widget, Qt::Key_Return);
+    };
+    ModalScript script;
+    script
+        .Then("open dialog", IsOpenDialog,
+              [&](QWidget* dialog) {
+                fileType(dialog);
+                TypeNameAndEnter(dialog, "missing");
+              })
+        .Then("the refusal", IsMessageBox, refusal)
+        .Then("the open dialog again", IsOpenDialog,
+              [&](QWidget* dialog) { TypeNameAndEnter(dialog, "in.b64"); })
+        .Then("save dialog", IsSaveDialog,
+              [&](QWidget* dialog) {
+                fileType(dialog);
+                TypeNameAndEnter(dialog, "out.bin");
+              })
+        .Then("the question", IsMessageBox, question)
+        .Then("the save dialog again", IsSaveDialog,
+              [](QWidget* dialog) { PressKey(dialog, Qt::Key_Escape); });
+    frame.Dispatch(WM_COMMAND, kCmDecode, 0);
+    qputenv("HOME", home);
+    QVERIFY(script.Done());
+    QVERIFY2(texts.size() >= 5, qPrintable(texts.join(" | ")));
     QVERIFY2(Unmarked(texts).isEmpty(), qPrintable(Unmarked(texts).join(" | ")));
   }
 };

@@ -1,6 +1,6 @@
 // What a screen reader finds in the program's windows, walked through Qt's accessibility
 // interfaces as AT-SPI walks them: the Configuration dialog's entry fields named by their labels,
-// a job's gauge as a progress bar with its value.
+// a job's gauge as a progress bar named by the line beside it, with its value.
 #include "jobs/percent_dialog.h"
 #include "support/accessible_tree.h"
 #include "support/qtest_registry.h"
@@ -36,9 +36,13 @@ private slots:
     dialog.Create();
     dialog.Gauge->SetValue(42);
     QCOMPARE(WithRole(AccessibleTree(dialog.GetWidget()), "ProgressBar"),
-             QStringList({"ProgressBar||42%"}));
+             QStringList({"ProgressBar|Percent Complete|42%"}));
     QAccessibleInterface* gauge = QAccessible::queryAccessibleInterface(dialog.Gauge->GetWidget());
     QVERIFY(gauge && gauge->valueInterface());
+    // Labelled by the "Percent Complete" line, which screen readers reach from the bar.
+    const auto labels = gauge->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.front().first->text(QAccessible::Name), QString("Percent Complete"));
     QCOMPARE(gauge->valueInterface()->currentValue().toInt(), 42);
     QCOMPARE(gauge->valueInterface()->maximumValue().toInt(), 100);
     dialog.Destroy(IDCANCEL);

@@ -1,7 +1,9 @@
 // Files given to the program (and dropped on its window) as the user meets them: each goes,
 // one after another, to the save dialog of its direction, and its conversion writes the chosen
-// output. A file that cannot be read is reported at once and the next one still comes.
+// output, and its end is told of to screen readers. A file that cannot be read is reported at
+// once and the next one still comes.
 #include "shell/b64frame.h"
+#include "support/accessible_tree.h"
 #include "support/qtest_registry.h"
 #include "tests/shell/frame_place.h"
 #include "tests/support/file_dialog_view.h"
@@ -95,6 +97,24 @@ private slots:
     QCOMPARE(ReadBytes(In("photo.out")), QByteArray("Kestravo"));
     QCOMPARE(ReadBytes(In("mail.out")), QByteArray("ABC"));
     QCOMPARE(ReadBytes(In("jpg.out")), QByteArray("/9j/4A==\r\n"));
+  }
+
+  // A job that ends well is told of to screen readers as an alert with the notification's
+  // text, whether or not the window is the one in use; the keyboard stays where it was.
+  void JobEndIsAnnouncedToScreenReaders() {
+    MakeFile(In("photo.b64"), "S2VzdHJhdm8=\r\n");
+    Frame->OpenFiles({Path(In("photo.b64"))});
+    QList<Asked> asked;
+    ModalScript script;
+    AnswerSave(script, asked, In("photo.out"));
+    ShowFrame();
+    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 15000);
+    QWidget* focus = QApplication::focusWidget();
+    QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 10000);
+    QCOMPARE(WithRole(AccessibleTree(Frame->GetWidget()), "AlertMessage"),
+             QStringList{"AlertMessage|Kestravo: photo.b64 decoded|"});
+    QCOMPARE(QApplication::focusWidget(), focus);
+    QCOMPARE(ReadBytes(In("photo.out")), QByteArray("Kestravo"));
   }
 
   // Cancel passes over one file; files that come while a dialog is open wait for their turn

@@ -1,12 +1,13 @@
 // A frame whose client window lists tasks in progress: the line shown when there are none, the
 // rows as screen readers find them, rows kept, added and removed as the source changes, the
-// Stop buttons' message, a long list that scrolls in a frame that keeps its size, and files
-// dropped on the frame.
+// Stop buttons' message, where the keyboard goes, a long list that scrolls in a frame that keeps
+// its size, and files dropped on the frame.
 #include "platform/widgets/frame_window.h"
 #include "platform/widgets/progress_list.h"
 #include "support/accessible_tree.h"
 #include "support/qtest_registry.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -183,6 +184,39 @@ private slots:
 
   // Local files come as their paths, in order; a link to anything else is left out, and a drag
   // of nothing but such links is refused.
+  // Tab reaches the rows' Stop buttons and nothing else of the list; the keyboard stays in the
+  // list when the row that has it goes: on the next row's button, then on the line shown when
+  // none are left, never on something hidden.
+  void KeyboardStaysOnWhatShows() {
+    ListFrame frame;
+    frame.Rows = {Row(1, "first", 10), Row(2, "second", 20)};
+    frame.Open();
+    QWidget* window = frame.GetWidget();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    frame.List->Refresh();
+    QList<QWidget*> tabStops;
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+      if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) tabStops << w;
+    }
+    QCOMPARE(tabStops, QList<QWidget*>({frame.StopButton(0), frame.StopButton(1)}));
+
+    frame.StopButton(0)->setFocus();
+    QPushButton* second = frame.StopButton(1);
+    frame.Rows = {Row(2, "second", 20)};
+    frame.List->Refresh();
+    QCOMPARE(QApplication::focusWidget(), second);
+
+    frame.Rows = {};
+    frame.List->Refresh();
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QVERIFY(focus->isVisible());
+    auto* line = qobject_cast<QLabel*>(focus);
+    QVERIFY(line);
+    QCOMPARE(line->text(), QString("Nothing runs"));
+  }
+
   void DroppedFilesArriveAsLocalPaths() {
     ListFrame frame;
     frame.DragAcceptFiles(true);
