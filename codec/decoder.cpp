@@ -163,7 +163,7 @@ size_t B64File::DecodeBlock(const uint8_t* in, size_t size, uint8_t* out, size_t
         next = DecodeText(in, next, blank, out, written, state);
         continue;
       }
-      if (state.afterCr) state.afterCr = false;
+      state.afterCr = false; // what follows is no LF
       if (state.lineStart) {
         if (state.blockStart + next >= ReadLimit()) {
           state.ended = true;
