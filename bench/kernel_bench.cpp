@@ -1,6 +1,6 @@
 // Throughput of every codec kernel that this processor runs, counted on the binary side: encode
 // of whole blocks into lines of each layout (76-column CR LF, 76 and 64 columns LF, 50 columns
-// CR LF, one line), and decode of such clean text, on 1 MiB (the size of one I/O chunk, held in
+// CR LF, one line), and decode of such clean text and of text with a blank in each line, on 1 MiB (the size of one I/O chunk, held in
 // the caches) and on 256 MiB (streamed from memory). Decode is the kernel alone: where it stops,
 // the rows show how far it got.
 #include "codec/kernels/kernel.h"
@@ -12,6 +12,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,6 +24,7 @@ using kestravo::TextWriter;
 struct Layout {
   const char* name;
   TextLayout layout;
+  std::size_t blankAt = 0; // a blank after this many symbols of each line (decode only), or none
 };
 
 const Layout kLayouts[] = {
@@ -33,6 +35,8 @@ const Layout kLayouts[] = {
     {"lf50", {Alphabet::Standard, 50, LineEnd::Lf}},
     {"oneline", {Alphabet::Standard, 0, LineEnd::Lf}},
     {"url_lf76", {Alphabet::Url, 76, LineEnd::Lf}},
+    {"blank_crlf76", {Alphabet::Standard, 76, LineEnd::CrLf}, 37},
+    {"blank70_lf50", {Alphabet::Standard, 50, LineEnd::Lf}, 45},
 };
 
 // Random bytes in whole groups and their text of one layout by the scalar kernel, made once per
@@ -59,6 +63,17 @@ Sample& SampleOf(std::size_t bytes, const Layout& layout) {
   std::size_t size = writer.Encode(sample.binary.data(), sample.binary.size(), sample.text.data());
   size += writer.Finish(nullptr, 0, sample.text.data() + size);
   sample.text.resize(size);
+  if (layout.blankAt > 0) {
+    std::vector<std::uint8_t> spaced;
+    std::size_t column = 0;
+    for (const std::uint8_t c : sample.text) {
+      const bool lineEnd = c == '\r' || c == '\n';
+      if (!lineEnd && column++ == layout.blankAt) spaced.push_back(' ');
+      if (lineEnd) column = 0;
+      spaced.push_back(c);
+    }
+    sample.text = std::move(spaced);
+  }
   sample.scratch.resize(sample.text.size());
   return sample;
 }
@@ -113,10 +128,12 @@ int main(int argc, char** argv) {
          {std::pair{"1MiB", std::size_t{1} << 20}, std::pair{"256MiB", std::size_t{256} << 20}}) {
       for (const Layout& layout : kLayouts) {
         const std::string suffix = std::string(layout.name) + "/" + kernel->Name + "/" + label;
-        benchmark::RegisterBenchmark(("encode_" + suffix).c_str(),
-                                     [kernel, bytes = bytes, &layout](benchmark::State& state) {
-                                       Encode(state, *kernel, bytes, layout);
-                                     });
+        if (layout.blankAt == 0) {
+          benchmark::RegisterBenchmark(("encode_" + suffix).c_str(),
+                                       [kernel, bytes = bytes, &layout](benchmark::State& state) {
+                                         Encode(state, *kernel, bytes, layout);
+                                       });
+        }
         benchmark::RegisterBenchmark(("decode_" + suffix).c_str(),
                                      [kernel, bytes = bytes, &layout](benchmark::State& state) {
                                        Decode(state, *kernel, bytes, layout);

@@ -4,6 +4,7 @@
 #include "platform/posix/user_text.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,10 +15,20 @@ namespace {
 
 constexpr char kFileName[] = "pasted.b64";
 
+// A folder where no other user can rename the text's folder away and put one of their own in its
+// place: one that only its owner (the user, or root) may write, or one with the sticky bit, as
+// /tmp has.
+bool SafePlace(const char* path) {
+  struct stat info;
+  if (kestravo::sys::FstatAt(AT_FDCWD, path, &info, 0) != 0 || !S_ISDIR(info.st_mode)) return false;
+  if (info.st_uid != geteuid() && info.st_uid != 0) return false;
+  return (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (info.st_mode & S_ISVTX) != 0;
+}
+
 std::string TemporaryPlace() {
   for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
     const char* value = std::getenv(variable);
-    if (value && *value == '/') return value;
+    if (value && *value == '/' && SafePlace(value)) return value;
   }
   return "/tmp";
 }

@@ -1,6 +1,7 @@
 // Text to be decoded that has no file of its own (pasted, or dropped from a browser), held in a
 // private file for the job, which reads its input from a file: "pasted.b64" in a new directory
-// that only the user may enter, in $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp. The file and the
+// that only the user may enter, in $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp (the first of them
+// where no other user may rename what the user made there). The file and the
 // directory go with the object; a job that has opened the file by then reads on from it, and
 // nothing is left behind. Knows nothing of windows.
 #pragma once

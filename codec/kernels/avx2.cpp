@@ -242,27 +242,28 @@ struct Reported {
   }
 };
 
-// Decodes the whole groups of symbols in 32 bytes of text that come before the first line end or
-// "=" in them, skipping every other byte that is no symbol; returns how many bytes of text that
-// takes, up to and including the last symbol of the last whole group, with the bytes written
+// Decodes the whole groups of symbols in 32 bytes of text that come before the first "=" in them,
+// skipping every other byte that is no symbol, line ends included; returns how many bytes of text
+// that takes, up to and including the last symbol of the last whole group, with the bytes written
 // (24 at most, which may all be stored) in `written` and the bytes taken that are to be reported
-// in `reported`, bit i for byte i. With fewer than four symbols before that line end or "=", it
-// takes only the bytes that come before the first symbol, which are all skipped.
+// (no line end, blank or tab) in `reported`, bit i for byte i. With fewer than four symbols
+// before that "=", it takes only the bytes that come before the first symbol, which are all
+// skipped.
 KESTRAVO_AVX2 std::size_t DecodeStray(__m256i text, __m256i values, __m256i invalid,
                                       std::uint8_t* out, std::size_t& written,
                                       std::uint32_t& reported) {
   written = 0;
-  const __m256i stopBytes =
-      _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(text, _mm256_set1_epi8('\r')),
-                                      _mm256_cmpeq_epi8(text, _mm256_set1_epi8('\n'))),
-                      _mm256_cmpeq_epi8(text, _mm256_set1_epi8('=')));
-  const __m256i blanks = _mm256_or_si256(_mm256_cmpeq_epi8(text, _mm256_set1_epi8(' ')),
-                                         _mm256_cmpeq_epi8(text, _mm256_set1_epi8('\t')));
-  const auto stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(stopBytes));
+  const auto stops = static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(text, _mm256_set1_epi8('='))));
+  const __m256i unreported = _mm256_or_si256(
+      _mm256_or_si256(_mm256_cmpeq_epi8(text, _mm256_set1_epi8('\r')),
+                      _mm256_cmpeq_epi8(text, _mm256_set1_epi8('\n'))),
+      _mm256_or_si256(_mm256_cmpeq_epi8(text, _mm256_set1_epi8(' ')),
+                      _mm256_cmpeq_epi8(text, _mm256_set1_epi8('\t'))));
   const auto allSymbols = static_cast<std::uint32_t>(
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(invalid, _mm256_setzero_si256())));
   const std::uint32_t toReport =
-      ~(allSymbols | stops | static_cast<std::uint32_t>(_mm256_movemask_epi8(blanks)));
+      ~(allSymbols | stops | static_cast<std::uint32_t>(_mm256_movemask_epi8(unreported)));
   const std::uint32_t before = stops == 0 ? ~std::uint32_t{0} : (stops & -stops) - 1;
   std::uint32_t symbols = allSymbols & before;
   const int count = std::popcount(symbols);
@@ -438,10 +439,12 @@ template <Alphabet A>
           continue;
         }
       }
-      // Several stray bytes, or a line end after one.
+      // Several stray bytes, or a line end and a stray byte.
       std::size_t written;
       std::uint32_t marks;
-      const std::size_t taken = DecodeStray(text, values, invalid, o, written, marks);
+      std::size_t taken = DecodeStray(text, values, invalid, o, written, marks);
+      // A CR that ends the text is the caller's: its LF may come in the next block.
+      if (taken == 32 && p + 32 == end && p[31] == '\r') taken = 31;
       reported.Add(marks, static_cast<std::size_t>(p - in));
       p += taken;
       o += written;

@@ -171,6 +171,26 @@ TEST_P(KernelBoundaryTest, DecodeTakesLinesOfAnyLength) {
   }
 }
 
+// Text of stray bytes, blanks and line ends with no symbol, or a few, that ends in a CR: the CR
+// is left to the caller, whose next block may begin with its LF.
+TEST_P(KernelBoundaryTest, ACrThatEndsTheTextIsLeftToTheCaller) {
+  std::mt19937 random(27);
+  const std::string fillers = std::string("*\x80 \t\n\r-", 8);
+  for (size_t size = 1; size <= 100; ++size) {
+    for (int round = 0; round < 4; ++round) {
+      std::string text;
+      for (size_t k = 0; k + 1 < size; ++k)
+        text += round == 3 && k % 9 == 0 ? 'Q' : fillers[random() % fillers.size()];
+      text += '\r';
+      SCOPED_TRACE(testing::Message() << testing::PrintToString(text));
+      std::string written;
+      const DecodeStep step = DecodeAt(K(), text, size % 5, written);
+      ExpectCleanPrefix(text, step, written);
+      EXPECT_LT(step.consumed, text.size());
+    }
+  }
+}
+
 // Each byte value in turn at each place of the first line and its line end, and of the run of
 // symbols at the end: the kernel stops at a group boundary, past a stray byte or before it, and
 // has decoded and reported exactly what it took.
