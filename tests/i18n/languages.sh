@@ -2,7 +2,7 @@
 # The desktop program in a German or French session, under Xvfb: the main window, its File menu,
 # Configuration, About, a failure box, Qt's open dialog and its refusal of a missing name each
 # show with their titles in the session's language. With E2E_SHOTS set, a screenshot of each
-# goes there as LANGUAGE-WHAT.png.
+# goes there as LANGUAGE-WHAT.png, taken under openbox.
 # Usage: languages.sh KESTRAVO de|fr
 set -eu
 program=$1
@@ -24,14 +24,22 @@ fr)
 esac
 unset LC_ALL LANGUAGE LC_MESSAGES
 
+# The window titled TITLE that is not the window WID: a box that carries its owner's title.
+other_window() {
+  xdotool search --onlyvisible --name "^$1\$" | grep -vx "$2" | head -n 1 | grep .
+}
+
 e2e_start_xvfb
+# Screenshots show the windows' titles too, which a window manager draws.
+if [ -n "${E2E_SHOTS:-}" ]; then
+  e2e_start_openbox
+fi
 # A file that cannot be read when it is given: the program says so in a box of its own.
 e2e_start_program "$program" "$E2E_DIR/missing.b64"
 frame=$(e2e_wait_window "$main")
-e2e_wait_windows 2
+e2e_poll "a failure box titled $main" other_window "$main" "$frame"
+box=$(other_window "$main" "$frame")
 e2e_shot "$language-failure"
-box=$(xdotool search --onlyvisible --name "^$main\$" | grep -vx "$frame" | head -n 1)
-[ -n "$box" ] || e2e_fail "no failure box titled $main"
 e2e_focus "$box"
 e2e_keys Return
 e2e_poll "the failure box to close" e2e_window_gone "$box" "$main"
@@ -67,10 +75,9 @@ e2e_shot "$language-open-dialog"
 e2e_focus "$dialog"
 e2e_type "$E2E_DIR/missing"
 e2e_keys Return
-e2e_poll "the box about the missing file" e2e_count_windows 3
+e2e_poll "a box titled $open_title about the missing file" other_window "$open_title" "$dialog"
+refusal=$(other_window "$open_title" "$dialog")
 e2e_shot "$language-missing-file"
-refusal=$(xdotool search --onlyvisible --name "^$open_title\$" | grep -vx "$dialog" | head -n 1)
-[ -n "$refusal" ] || e2e_fail "no box titled $open_title about the missing file"
 e2e_focus "$refusal"
 e2e_keys Return
 e2e_poll "the box about the missing file to close" e2e_window_gone "$refusal" "$open_title"
