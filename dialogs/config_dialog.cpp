@@ -2,14 +2,18 @@
 
 #include "platform/posix/user_text.h"
 #include "platform/widgets/edit.h"
+#include "platform/widgets/file_dialog.h"
 #include "platform/widgets/message_box.h"
 #include "resources/ids.h"
 #include "settings/b64settings.h"
 #include "settings/settings_profile.h"
 #include "trace/debug_trace.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,11 +31,33 @@ template <std::size_t N> void ShowField(TEdit& edit, const char (&field)[N]) {
   edit.SetText(std::string(FieldText(field)).c_str());
 }
 
+std::string TextOf(const TEdit& edit) {
+  std::vector<char> text(static_cast<std::size_t>(edit.GetTextLen()) + 1);
+  edit.GetText(text.data(), static_cast<int>(text.size()));
+  return text.data();
+}
+
+// The longest directory the record holds.
+constexpr std::size_t kDirectoryMax = sizeof(B64Settings::Base64Dir) - 1;
+
+std::string Caption() {
+  return UserText("CONFIGDLG", "Configuration");
+}
+
+std::string TooLongText(const std::string& directory) {
+  return FillIn(
+      UserText("CONFIGDLG", "The folder %1 has a name too long to be stored (at most %2 bytes)."),
+      {directory, std::to_string(kDirectoryMax)});
+}
+
 } // namespace
 
 std::span<const TEventEntry> CONFIGDLG::EventTable() {
   static constexpr TEventEntry kRows[] = {
       CommandEntry<&CONFIGDLG::CmOk>(IDOK),
+      CommandEntry<&CONFIGDLG::CmHelp>(kConfigurationHelp),
+      CommandEntry<&CONFIGDLG::CmBrowseBase64Dir>(kBase64DirBrowse),
+      CommandEntry<&CONFIGDLG::CmBrowseBinaryDir>(kBinaryDirBrowse),
   };
   return kRows;
 }
@@ -65,6 +91,21 @@ void CONFIGDLG::SetupWindow() {
   ShowField(*BinaryDirEdit, record.BinaryDir);
 }
 
+bool CONFIGDLG::CheckDirectory(TEdit& field, std::string& directory) {
+  directory = ExpandHome(TextOf(field));
+  if (directory.empty()) return true;
+  struct stat info;
+  const bool exists = stat(directory.c_str(), &info) == 0;
+  if (exists && S_ISDIR(info.st_mode) && directory.size() <= kDirectoryMax) return true;
+  const std::string text =
+      !exists ? FillIn(UserText("CONFIGDLG", "The folder %1 does not exist."), {directory})
+      : !S_ISDIR(info.st_mode) ? FillIn(UserText("CONFIGDLG", "%1 is not a folder."), {directory})
+                               : TooLongText(directory);
+  WinMessageBox(GetHandle(), text.c_str(), Caption().c_str(), TMessageIcon::Error);
+  field.SetFocus();
+  return false;
+}
+
 // A refused write says why, and the dialog stays open with what was typed, so that the user can
 // try again or cancel; the stored value stays as it was.
 void CONFIGDLG::CmOk() {
@@ -72,8 +113,12 @@ void CONFIGDLG::CmOk() {
   DebugTrace("In CONFIGDLG CmOk()\n");
   B64Settings record;
   ExtensionEdit->GetText(record.Extension, sizeof record.Extension);
-  Base64DirEdit->GetText(record.Base64Dir, sizeof record.Base64Dir);
-  BinaryDirEdit->GetText(record.BinaryDir, sizeof record.BinaryDir);
+  std::string base64Dir;
+  std::string binaryDir;
+  if (!CheckDirectory(*Base64DirEdit, base64Dir) || !CheckDirectory(*BinaryDirEdit, binaryDir))
+    return;
+  SetField(record.Base64Dir, base64Dir);
+  SetField(record.BinaryDir, binaryDir);
   if (profile.Write(record) != SettingsProfile::TWrite::Written) {
     const std::string text =
         profile.FilePath().empty()
@@ -86,4 +131,55 @@ void CONFIGDLG::CmOk() {
     return;
   }
   TDialog::CmOk();
+}
+
+void CONFIGDLG::CmHelp() {
+  SettingsProfile profile(kProfileName);
+  B64Settings unused;
+  profile.Read(unused);
+  const std::string where =
+      profile.FilePath().empty()
+          ? UserText("CONFIGDLG", "nowhere: neither XDG_CONFIG_HOME nor HOME names a folder")
+          : profile.FilePath();
+  const std::string text = FillIn(
+      UserText("CONFIGDLG",
+               "Default Base 64 Extension: the Base64 files that File, Decode lists, and by whose "
+               "names a file that is dropped or given is decoded. Write b64, .b64 or *.b64; "
+               "several patterns stand apart by ; or blanks (*.b64;*.txt).\n\n"
+               "Default Base64 Directory: where File, Decode starts, and where the Base64 file "
+               "of an encode is offered.\n\n"
+               "Default Binary Directory: where File, Encode starts, and where the output of a "
+               "decode is offered.\n\n"
+               "An empty directory field lets the dialogs start beside the file being "
+               "converted. A leading ~ stands for the home folder; Browse\u2026 chooses a "
+               "folder.\n\n"
+               "The settings are stored in %1."),
+      {where});
+  WinMessageBox(GetHandle(), text.c_str(), UserText("CONFIGDLG", "Configuration Help").c_str(),
+                TMessageIcon::Information);
+}
+
+void CONFIGDLG::CmBrowseBase64Dir() {
+  Browse(*Base64DirEdit);
+}
+
+void CONFIGDLG::CmBrowseBinaryDir() {
+  Browse(*BinaryDirEdit);
+}
+
+// The chooser starts in the folder the field names, else in the home folder.
+void CONFIGDLG::Browse(TEdit& field) {
+  std::string folder = ExpandHome(TextOf(field));
+  struct stat info;
+  if (folder.empty() || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    folder = HomeFolder();
+  if (TFolderDialog(this, folder).Execute() == IDOK) {
+    if (folder.size() <= kDirectoryMax) {
+      field.SetText(folder.c_str());
+    } else {
+      WinMessageBox(GetHandle(), TooLongText(folder).c_str(), Caption().c_str(),
+                    TMessageIcon::Error);
+    }
+  }
+  field.SetFocus();
 }

@@ -38,22 +38,26 @@ constexpr DialogItem kAboutItems[] = {
 };
 
 // The configuration dialog. The entry fields' texts are replaced before it shows.
+// In the order Tab takes, top to bottom: each field after its label, each folder chooser after its
+// field, then the buttons. The template is wider than the fields alone by the choosers' room.
 constexpr DialogItem kConfigurationItems[] = {
-    {Frame, kConfigurationDialog, QT_TRANSLATE_NOOP("CONFIGDLG", "Configuration"), 41, 124, 271, 91,
+    {Frame, kConfigurationDialog, QT_TRANSLATE_NOOP("CONFIGDLG", "Configuration"), 41, 124, 311, 91,
      kFrameTitleBar | kFrameDialogBorder},
+    {Static, kExtensionLabel, QT_TRANSLATE_NOOP("CONFIGDLG", "Default Base 64 ~Extension:"), 16, 72,
+     116, 8},
+    {EntryField, kExtensionField, "*.b64", 137, 72, 38, 10},
+    {Static, kBase64DirLabel, QT_TRANSLATE_NOOP("CONFIGDLG", "Default Base64 ~Directory:"), 22, 54,
+     110, 8},
+    {EntryField, kBase64DirField, "c:\\download\\base64", 138, 53, 117, 10},
+    {Button, kBase64DirBrowse, QT_TRANSLATE_NOOP("CONFIGDLG", "Browse\u2026"), 259, 52, 40, 12},
+    {Static, kBinaryDirLabel, QT_TRANSLATE_NOOP("CONFIGDLG", "Default ~Binary Directory:"), 24, 34,
+     108, 8},
+    {EntryField, kBinaryDirField, "c:\\download\\jpg", 138, 33, 117, 10},
+    {Button, kBinaryDirBrowse, QT_TRANSLATE_NOOP("CONFIGDLG", "Browse\u2026"), 259, 32, 40, 12},
     {Button, IDOK, QT_TRANSLATE_NOOP("CONFIGDLG", "OK"), 70, 8, 51, 14, kButtonDefault},
     {Button, IDCANCEL, QT_TRANSLATE_NOOP("CONFIGDLG", "Cancel"), 124, 8, 51, 14},
     {Button, kConfigurationHelp, QT_TRANSLATE_NOOP("CONFIGDLG", "Help"), 178, 8, 51, 14,
      kButtonHelp},
-    {Static, kExtensionLabel, QT_TRANSLATE_NOOP("CONFIGDLG", "Default Base 64 Extension:"), 16, 72,
-     116, 8},
-    {Static, kBase64DirLabel, QT_TRANSLATE_NOOP("CONFIGDLG", "Default Base64 Directory:"), 22, 54,
-     110, 8},
-    {Static, kBinaryDirLabel, QT_TRANSLATE_NOOP("CONFIGDLG", "Default Binary Directory:"), 24, 34,
-     108, 8},
-    {EntryField, kExtensionField, "*.b64", 137, 72, 38, 10},
-    {EntryField, kBase64DirField, "c:\\download\\base64", 138, 53, 117, 10},
-    {EntryField, kBinaryDirField, "c:\\download\\jpg", 138, 33, 117, 10},
 };
 
 constexpr DialogTemplate kDialogs[] = {

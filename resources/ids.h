@@ -43,3 +43,6 @@ inline constexpr int kBinaryDirLabel = 103;
 inline constexpr int kExtensionField = 17001;
 inline constexpr int kBase64DirField = 17002;
 inline constexpr int kBinaryDirField = 17003;
+// The folder choosers beside the two directory fields.
+inline constexpr int kBase64DirBrowse = 17004;
+inline constexpr int kBinaryDirBrowse = 17005;

@@ -14,16 +14,21 @@ inline constexpr std::size_t kFileHeadSize = 4096;
 // A file is decoded when its name matches the stored Base64 pattern (such as "*.b64"; it is read
 // by Base64Patterns, so "b64" means "*.b64" and several patterns stand apart by ";" or blanks;
 // case does not count) or
-// when `head`, its first bytes, is Base64 text. `wholeFile` says that `head` is all of the
+// when `head`, its first bytes, is Base64 text or begins with the header of a data URI of Base64
+// ("data:image/png;base64,"). `wholeFile` says that `head` is all of the
 // file. A pattern of wildcards and dots alone ("*", "*.*") matches every name and so tells
 // nothing: only the content counts then.
 Conversion ChooseDirection(std::string_view fileName, std::string_view base64Pattern,
                            std::string_view head, bool wholeFile);
 
-// Base64 text: nothing but the 64 symbols, "=" and line ends, at least one group of four; and
-// when it is the whole file, whole groups of four. Blanks and other bytes make it text of
-// another kind, or binary.
-bool IsBase64Text(std::string_view head, bool wholeFile);
+// Whether blanks and tabs may stand in Base64 text. A file with blanks is mostly prose; text that
+// the user pasted may hold them between groups, as the decoder skips them.
+enum class Blanks { Refused, Allowed };
+
+// Base64 text: nothing but the 64 symbols, "=" and line ends (and blanks and tabs where they are
+// allowed), at least one group of four; and when it is the whole file, whole groups of four.
+// Other bytes make it text of another kind, or binary.
+bool IsBase64Text(std::string_view head, bool wholeFile, Blanks blanks = Blanks::Refused);
 
 // The direction of the file at `path`, from its name and its first kFileHeadSize bytes. Only
 // a regular file is opened and its start read: a named pipe or a device goes by its name alone,

@@ -274,20 +274,64 @@
         <translation>Hilfe</translation>
     </message>
     <message>
-        <source>Default Base 64 Extension:</source>
-        <translation>Base64-Dateiendung:</translation>
-    </message>
-    <message>
-        <source>Default Base64 Directory:</source>
-        <translation>Ordner für Base64-Dateien:</translation>
-    </message>
-    <message>
-        <source>Default Binary Directory:</source>
-        <translation>Ordner für Binärdateien:</translation>
-    </message>
-    <message>
         <source>Cannot save the settings to %1: %2</source>
         <translation>Die Einstellungen können nicht in %1 gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>The folder %1 has a name too long to be stored (at most %2 bytes).</source>
+        <translation>Der Name des Ordners %1 ist zu lang, um gespeichert zu werden (höchstens %2 Bytes).</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist.</source>
+        <translation>Der Ordner %1 existiert nicht.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 ist kein Ordner.</translation>
+    </message>
+    <message>
+        <source>nowhere: neither XDG_CONFIG_HOME nor HOME names a folder</source>
+        <translation>nirgends: weder XDG_CONFIG_HOME noch HOME nennt einen Ordner</translation>
+    </message>
+    <message>
+        <source>Default Base 64 Extension: the Base64 files that File, Decode lists, and by whose names a file that is dropped or given is decoded. Write b64, .b64 or *.b64; several patterns stand apart by ; or blanks (*.b64;*.txt).
+
+Default Base64 Directory: where File, Decode starts, and where the Base64 file of an encode is offered.
+
+Default Binary Directory: where File, Encode starts, and where the output of a decode is offered.
+
+An empty directory field lets the dialogs start beside the file being converted. A leading ~ stands for the home folder; Browse… chooses a folder.
+
+The settings are stored in %1.</source>
+        <translation>Base64-Dateiendung: die Base64-Dateien, die Datei, Dekodieren anzeigt und an deren Namen eine abgelegte oder übergebene Datei zum Dekodieren erkannt wird. Schreiben Sie b64, .b64 oder *.b64; mehrere Muster werden durch ; oder Leerzeichen getrennt (*.b64;*.txt).
+
+Ordner für Base64-Dateien: wo Datei, Dekodieren beginnt und wo die Base64-Datei einer Kodierung angeboten wird.
+
+Ordner für Binärdateien: wo Datei, Kodieren beginnt und wo die Ausgabe einer Dekodierung angeboten wird.
+
+Ist ein Ordnerfeld leer, beginnen die Dialoge neben der umzuwandelnden Datei. Ein führendes ~ steht für den Persönlichen Ordner; Wählen… wählt einen Ordner.
+
+Die Einstellungen werden in %1 gespeichert.</translation>
+    </message>
+    <message>
+        <source>Configuration Help</source>
+        <translation>Hilfe zur Konfiguration</translation>
+    </message>
+    <message>
+        <source>Default Base 64 ~Extension:</source>
+        <translation>Base64-Datei~endung:</translation>
+    </message>
+    <message>
+        <source>Default Base64 ~Directory:</source>
+        <translation>Ordner für Base64-~Dateien:</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>Wählen…</translation>
+    </message>
+    <message>
+        <source>Default ~Binary Directory:</source>
+        <translation>Ordner für ~Binärdateien:</translation>
     </message>
 </context>
 <context>
@@ -337,6 +381,13 @@ Zum Umwandeln ohne Fenster siehe kestravo-cli(1).
 </source>
         <translation>„kestravo --help“ liefert weitere Informationen.
 </translation>
+    </message>
+</context>
+<context>
+    <name>TFolderDialog</name>
+    <message>
+        <source>Choose Folder</source>
+        <translation>Ordner wählen</translation>
     </message>
 </context>
 <context>

@@ -274,20 +274,64 @@
         <translation>Aide</translation>
     </message>
     <message>
-        <source>Default Base 64 Extension:</source>
-        <translation>Extension Base64 par défaut&#xa0;:</translation>
-    </message>
-    <message>
-        <source>Default Base64 Directory:</source>
-        <translation>Dossier Base64 par défaut&#xa0;:</translation>
-    </message>
-    <message>
-        <source>Default Binary Directory:</source>
-        <translation>Dossier binaire par défaut&#xa0;:</translation>
-    </message>
-    <message>
         <source>Cannot save the settings to %1: %2</source>
         <translation>Impossible d’enregistrer les réglages dans %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>The folder %1 has a name too long to be stored (at most %2 bytes).</source>
+        <translation>Le nom du dossier %1 est trop long pour être enregistré (%2 octets au plus).</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist.</source>
+        <translation>Le dossier %1 n’existe pas.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 n’est pas un dossier.</translation>
+    </message>
+    <message>
+        <source>nowhere: neither XDG_CONFIG_HOME nor HOME names a folder</source>
+        <translation>nulle part : ni XDG_CONFIG_HOME ni HOME ne désigne un dossier</translation>
+    </message>
+    <message>
+        <source>Default Base 64 Extension: the Base64 files that File, Decode lists, and by whose names a file that is dropped or given is decoded. Write b64, .b64 or *.b64; several patterns stand apart by ; or blanks (*.b64;*.txt).
+
+Default Base64 Directory: where File, Decode starts, and where the Base64 file of an encode is offered.
+
+Default Binary Directory: where File, Encode starts, and where the output of a decode is offered.
+
+An empty directory field lets the dialogs start beside the file being converted. A leading ~ stands for the home folder; Browse… chooses a folder.
+
+The settings are stored in %1.</source>
+        <translation>Extension Base64 par défaut&#xa0;: les fichiers Base64 que Fichier, Décoder affiche, et d’après le nom desquels un fichier déposé ou donné est décodé. Écrivez b64, .b64 ou *.b64&#xa0;; plusieurs motifs se séparent par ; ou des espaces (*.b64;*.txt).
+
+Dossier Base64 par défaut&#xa0;: où Fichier, Décoder commence, et où le fichier Base64 d’un encodage est proposé.
+
+Dossier binaire par défaut&#xa0;: où Fichier, Encoder commence, et où la sortie d’un décodage est proposée.
+
+Un champ de dossier vide fait commencer les dialogues à côté du fichier converti. Un ~ en tête désigne le dossier personnel&#xa0;; Parcourir… choisit un dossier.
+
+Les paramètres sont enregistrés dans %1.</translation>
+    </message>
+    <message>
+        <source>Configuration Help</source>
+        <translation>Aide de la configuration</translation>
+    </message>
+    <message>
+        <source>Default Base 64 ~Extension:</source>
+        <translation>~Extension Base64 par défaut&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Default Base64 ~Directory:</source>
+        <translation>~Dossier Base64 par défaut&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>Parcourir…</translation>
+    </message>
+    <message>
+        <source>Default ~Binary Directory:</source>
+        <translation>Dossier ~binaire par défaut&#xa0;:</translation>
     </message>
 </context>
 <context>
@@ -337,6 +381,13 @@ Pour convertir sans fenêtre, voir kestravo-cli(1).
 </source>
         <translation>Saisissez « kestravo --help » pour plus d’informations.
 </translation>
+    </message>
+</context>
+<context>
+    <name>TFolderDialog</name>
+    <message>
+        <source>Choose Folder</source>
+        <translation>Choisir un dossier</translation>
     </message>
 </context>
 <context>

@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QWidget>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -45,7 +47,10 @@ QWidget* MakeItem(const DialogItem& item, const char* context, QWidget& frame,
                   const std::function<void(int)>& onCommand) {
   switch (item.Class) {
   case DialogClass::Static: {
-    auto* label = new QLabel(TemplateText(item.Text, context), &frame);
+    // A "~" marks the mnemonic that takes the user to the field the text names.
+    const bool mnemonic = item.Text != nullptr && std::strchr(item.Text, '~') != nullptr;
+    auto* label = new QLabel(
+        mnemonic ? MnemonicText(item.Text, context) : TemplateText(item.Text, context), &frame);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(((item.Style & kTextCentred) ? Qt::AlignHCenter : Qt::AlignLeft) |
                         Qt::AlignVCenter);
@@ -54,9 +59,11 @@ QWidget* MakeItem(const DialogItem& item, const char* context, QWidget& frame,
   case DialogClass::Button: {
     auto* button = new QPushButton(MnemonicText(item.Text, context), &frame);
     if (item.Style & kButtonDefault) button->setDefault(true);
-    if (!(item.Style & kButtonHelp)) {
-      const int id = item.Id;
-      QObject::connect(button, &QPushButton::clicked, button, [onCommand, id] { onCommand(id); });
+    const int id = item.Id;
+    QObject::connect(button, &QPushButton::clicked, button, [onCommand, id] { onCommand(id); });
+    if (item.Style & kButtonHelp) {
+      auto* f1 = new QShortcut(QKeySequence::HelpContents, &frame);
+      QObject::connect(f1, &QShortcut::activated, button, [button] { button->click(); });
     }
     return button;
   }

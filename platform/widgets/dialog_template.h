@@ -22,7 +22,7 @@ inline constexpr std::uint32_t kFrameThinBorder = 1u << 2;   // a thin border, f
 inline constexpr std::uint32_t kFrameDialogBorder = 1u << 3; // a dialog border, fixed size
 inline constexpr std::uint32_t kTextCentred = 1u << 4;       // centred text (else left-aligned)
 inline constexpr std::uint32_t kButtonDefault = 1u << 5;     // Enter presses this button
-inline constexpr std::uint32_t kButtonHelp = 1u << 6;        // asks for help; issues no command
+inline constexpr std::uint32_t kButtonHelp = 1u << 6; // asks for help: F1 presses it too
 
 // 0x00RRGGBB; kNoColour keeps the system's colour.
 inline constexpr std::uint32_t kNoColour = 0xFF000000u;

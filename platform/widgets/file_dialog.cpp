@@ -205,3 +205,18 @@ TFileOpenDialog::TFileOpenDialog(TWindow* owner, TData& data)
 
 TFileSaveDialog::TFileSaveDialog(TWindow* owner, TData& data)
     : TOpenSaveDialog(owner, data, TKind::Save) {}
+
+TFolderDialog::TFolderDialog(TWindow* owner, std::string& folder) : Owner(owner), Folder(folder) {}
+
+int TFolderDialog::Execute() {
+  QWidget* parent = Owner ? Owner->GetWidget() : nullptr;
+  QFileDialog dialog(parent, TranslatedText("TFolderDialog", "Choose Folder"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (!Folder.empty()) dialog.setDirectory(FromPath(Folder));
+  dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
+  Folder = ToPath(QDir::cleanPath(dialog.selectedFiles().front()));
+  return IDOK;
+}

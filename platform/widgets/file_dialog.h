@@ -74,3 +74,19 @@ class TFileSaveDialog : public TOpenSaveDialog {
 public:
   TFileSaveDialog(TWindow* owner, TData& data);
 };
+
+// The folder chooser: Qt's own dialog listing folders only, titled "Choose Folder", modal to its
+// owner. Execute returns 1 on OK with `folder` set to the chosen folder's full path, 2 on Cancel
+// with `folder` as it was; the dialog starts in `folder` when it names one.
+class TFolderDialog {
+public:
+  TFolderDialog(TWindow* owner, std::string& folder);
+  TFolderDialog(const TFolderDialog&) = delete;
+  TFolderDialog& operator=(const TFolderDialog&) = delete;
+
+  int Execute();
+
+private:
+  TWindow* Owner;
+  std::string& Folder;
+};

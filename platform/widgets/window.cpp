@@ -141,6 +141,10 @@ void TWindow::Show() {
   if (Widget) Widget->show();
 }
 
+void TWindow::SetFocus() {
+  if (Widget) Widget->setFocus(Qt::OtherFocusReason);
+}
+
 void TWindow::Destroy(int) {
   if (!Widget && GetHandle() == 0) return;
   for (TControl* child : Children)

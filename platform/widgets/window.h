@@ -72,6 +72,8 @@ public:
   // when it cannot. The window is not shown.
   virtual void Create();
   void Show();
+  // Gives the window the keyboard focus within its top-level window; nothing before it exists.
+  void SetFocus();
   // Destroys the window (and its controls' windows); the object remains.
   virtual void Destroy(int result = 0);
   // Destroys the window if CanClose agrees.

@@ -4,18 +4,22 @@
 #include "platform/widgets/dialog_builder.h"
 #include "resources/ids.h"
 #include "settings/settings_profile.h"
+#include "support/file_dialog_view.h"
 #include "support/modal_script.h"
 #include "support/qtest_registry.h"
 #include "support/trace_reader.h"
 #include "tests/dialogs/dialog_driver.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -63,6 +67,29 @@ bool IsConfigurationDialog(QWidget* widget) {
   return widget->windowTitle() == "Configuration" && !qobject_cast<QMessageBox*>(widget);
 }
 
+// Calls `action` once a message box is the modal widget (over the dialog, which stays modal
+// beneath it); fails the test when none shows within five seconds.
+void WhenBoxShows(std::function<void(QMessageBox* box)> action) {
+  auto* timer = new QTimer(qApp);
+  auto* clock = new QElapsedTimer;
+  clock->start();
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, action] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    const bool late = clock->elapsed() > 5000;
+    if ((box && box->isVisible()) || late) {
+      timer->stop();
+      timer->deleteLater();
+      delete clock;
+      if (box) {
+        action(box);
+      } else {
+        QTest::qFail("no message box showed", __FILE__, __LINE__);
+      }
+    }
+  });
+  timer->start(5);
+}
+
 QByteArray FileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("no file");
@@ -76,6 +103,15 @@ class ConfigDialogTest : public QObject {
   std::unique_ptr<TraceReader> Trace;
   std::unique_ptr<ConfigHome> Home;
   std::unique_ptr<ShownFrame> Frame;
+  // Folders that exist, for the directory fields: OK takes only those.
+  QTemporaryDir Folders;
+
+  // The folder `name` in Folders, made when it is missing.
+  QString Folder(const QString& name) {
+    const QString path = Folders.path() + "/" + name;
+    QDir().mkpath(path);
+    return path;
+  }
 
   // Chooses Configuration; `whileOpen` runs once the dialog shows and must have it closed.
   // Gives the texts the fields showed when it opened.
@@ -170,7 +206,7 @@ private slots:
   }
 
   void EnterStoresWhatWasTyped() {
-    const QStringList typed{"*.mim", "/home/a/in box", "/home/a/out"};
+    const QStringList typed{"*.mim", Folder("in box"), Folder("out")};
     OpenTypeAndPressEnter(typed);
     QCOMPARE(Stored(), std::optional(typed));
     QCOMPARE(OpenAndCancel(), typed);
@@ -178,11 +214,12 @@ private slots:
 
   // Enter reaches OK wherever the focus stands when the dialog opens.
   void EnterAtOpeningPressesOk() {
-    Store({"*.b64", "/a", "/b"});
+    const QStringList stored{"*.b64", Folder("a"), Folder("b")};
+    Store(stored);
     OpenConfiguration([](QWidget* dialog) {
       PostKey(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
     });
-    QCOMPARE(Stored(), std::optional(QStringList{"*.b64", "/a", "/b"}));
+    QCOMPARE(Stored(), std::optional(stored));
     QCOMPARE(Trace->Take(1, std::chrono::seconds(2)).size(), std::size_t{1});
   }
 
@@ -201,14 +238,19 @@ private slots:
                                      << "*.abcdefghijkl";
     QTest::newRow("extension of 14") << kExtensionField << "*.abcdefghijkl"
                                      << "*.abcdefghijkl";
+    // The directories kept are folders that exist, 99 bytes long, since OK takes only those.
+    const QString base = Folders.path() + "/";
+    const int room = 99 - int(base.size());
     QTest::newRow("Base64 directory of 150")
-        << kBase64DirField << "/" + QString(149, 'x') << "/" + QString(98, 'x');
+        << kBase64DirField << base + QString(150 - base.size(), 'x')
+        << Folder(QString(room, 'x'));
     QTest::newRow("binary directory of 150")
-        << kBinaryDirField << "/" + QString(149, 'y') << "/" + QString(98, 'y');
+        << kBinaryDirField << base + QString(150 - base.size(), 'y')
+        << Folder(QString(room, 'y'));
     // Two bytes would not fit after 98, so the character is refused whole.
     QTest::newRow("no room for a two-byte character")
-        << kBinaryDirField << "/" + QString(97, 'z') + "\u00e9\u00e9"
-        << "/" + QString(97, 'z');
+        << kBinaryDirField << base + QString(room - 1, 'z') + "\u00e9\u00e9"
+        << Folder(QString(room - 1, 'z'));
   }
 
   void TypingStopsAtWhatCanBeStored() {
@@ -259,14 +301,15 @@ private slots:
       } else if (how == "cancel") {
         PostKey(FindDialogItem(*dialog, IDCANCEL), Qt::Key_Space);
       } else {
-        PostKey(FindDialogItem(*dialog, kConfigurationHelp), Qt::Key_Space);
-        QTimer::singleShot(0, dialog, [dialog, &stayedOpenAfterHelp] {
-          // Let the press of Help run its course before looking.
+        // Help shows its text in a box over the dialog; once that is closed, Escape.
+        WhenBoxShows([dialog, &stayedOpenAfterHelp](QMessageBox* box) {
+          QTest::keyClick(box, Qt::Key_Escape);
           QTimer::singleShot(0, dialog, [dialog, &stayedOpenAfterHelp] {
             stayedOpenAfterHelp = dialog->isVisible();
             PostKey(dialog, Qt::Key_Escape);
           });
         });
+        PostKey(FindDialogItem(*dialog, kConfigurationHelp), Qt::Key_Space);
       }
     });
     if (how == "help") QVERIFY(stayedOpenAfterHelp);
@@ -290,7 +333,7 @@ private slots:
   // trace line has to arrive while the file still holds the old record.
   void TraceLineComesBeforeTheWrite() {
     const QStringList before{"*.b64", "/old/base64", "/old/binary"};
-    const QStringList typed{"*.new", "/new/base64", "/new/binary"};
+    const QStringList typed{"*.new", Folder("new base64"), Folder("new binary")};
     Store(before);
     const QByteArray bytesBefore = FileBytes(Home->ProfilePath());
     QLockFile lock(Home->ProfilePath() + ".lock");
@@ -348,7 +391,7 @@ private slots:
     } else {
       QVERIFY(QDir().mkpath(Home->ProfilePath()));
     }
-    const QStringList typed{"*.b64", "/a", "/b"};
+    const QStringList typed{"*.b64", Folder("a"), Folder("b")};
     QString caption, text;
     QStringList fieldsAfterBox;
     bool dialogStayed = false;
@@ -384,6 +427,182 @@ private slots:
     QCOMPARE(lines.size(), std::size_t{1});
     QCOMPARE(QString::fromStdString(lines[0].Text), QString(kTraceLine));
     QVERIFY(!Stored());
+  }
+
+  // A directory that does not exist, or is no folder, is refused on OK with a box that names
+  // it; the dialog stays with what was typed and the keyboard in that field, and nothing is
+  // stored. A leading "~" is the home folder.
+  void OkRefusesAFolderThatDoesNotExist_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    const QString missing = Folders.path() + "/missing";
+    QFile file(Folders.path() + "/plain");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QTest::newRow("Base64 directory missing")
+        << kBase64DirField << missing << "The folder " + missing + " does not exist.";
+    QTest::newRow("binary directory is a file") << kBinaryDirField << Folders.path() + "/plain"
+                                                << Folders.path() + "/plain is not a folder.";
+    QTest::newRow("a tilde expanded") << kBinaryDirField << "~/Downloads"
+                                      << "The folder " + Folders.path() +
+                                             "/home/Downloads does not exist.";
+  }
+
+  void OkRefusesAFolderThatDoesNotExist() {
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(Folder("home")));
+    QStringList texts{"b64", Folder("in"), Folder("out")};
+    texts[field - kExtensionField] = typed;
+    QString text;
+    QString caption;
+    QStringList fieldsAfterBox;
+    bool focusInField = false;
+    ModalScript script;
+    script
+        .Then("configuration dialog", IsConfigurationDialog,
+              [&](QWidget* dialog) {
+                int index = 0;
+                for (int id : {kExtensionField, kBase64DirField, kBinaryDirField}) {
+                  PostClear(Field(dialog, id));
+                  PostText(Field(dialog, id), texts[index++]);
+                }
+                PostKey(Field(dialog, kExtensionField), Qt::Key_Return);
+              })
+        .Then("message box", IsMessageBox,
+              [&](QWidget* box) {
+                text = qobject_cast<QMessageBox*>(box)->text();
+                caption = box->windowTitle();
+                PressKey(box, Qt::Key_Return);
+              })
+        .Then("the same dialog", IsConfigurationDialog, [&](QWidget* dialog) {
+          fieldsAfterBox = FieldTexts(dialog);
+          focusInField = dialog->focusWidget() == Field(dialog, field);
+          PostKey(dialog, Qt::Key_Escape);
+        });
+    Frame->Command(kCmConfiguration);
+    qputenv("HOME", savedHome);
+    QVERIFY2(script.Done(), script.Failed().c_str());
+    QCOMPARE(text, message);
+    QCOMPARE(caption, QString("Configuration"));
+    QCOMPARE(fieldsAfterBox, texts);
+    QVERIFY(focusInField);
+    QVERIFY(!Stored());
+  }
+
+  // "~" and "~/…" are stored as the home folder's path; the extension is stored as typed.
+  void OkStoresADirectoryWithItsTildeExpanded() {
+    const QByteArray savedHome = qgetenv("HOME");
+    const QString home = Folder("home");
+    qputenv("HOME", QFile::encodeName(home));
+    Folder("home/Downloads");
+    OpenTypeAndPressEnter({"b64", "~", "~/Downloads"});
+    qputenv("HOME", savedHome);
+    QCOMPARE(Stored(), std::optional(QStringList{"b64", home, home + "/Downloads"}));
+  }
+
+  // Help tells what each field does and where the settings are stored; the dialog stays.
+  void HelpTellsTheFieldsAndWhereTheSettingsAre() {
+    QString text;
+    QString caption;
+    bool stayed = false;
+    OpenConfiguration([&](QWidget* dialog) {
+      WhenBoxShows([&, dialog](QMessageBox* box) {
+        text = box->text();
+        caption = box->windowTitle();
+        QTest::keyClick(box, Qt::Key_Escape);
+        QTimer::singleShot(0, dialog, [&, dialog] {
+          stayed = dialog->isVisible();
+          PostKey(dialog, Qt::Key_Escape);
+        });
+      });
+      // F1 asks for help as the button does.
+      PostKey(dialog->focusWidget(), Qt::Key_F1);
+    });
+    QVERIFY(stayed);
+    QCOMPARE(caption, QString("Configuration Help"));
+    for (const char* part : {"Default Base 64 Extension:", "Default Base64 Directory:",
+                             "Default Binary Directory:", "*.b64;*.txt"})
+      QVERIFY2(text.contains(part), part);
+    QVERIFY2(text.contains("The settings are stored in " + Home->ProfilePath() + "."),
+             qPrintable(text));
+  }
+
+  // The keyboard: the first field has it at opening, Tab goes down the dialog as it reads, and
+  // each label's mnemonic moves to its field.
+  void KeyboardGoesDownTheDialog() {
+    QList<int> order;
+    QList<int> mnemonics;
+    OpenConfiguration([&](QWidget* dialog) {
+      const auto idOf = [dialog] {
+        QWidget* focus = dialog->focusWidget();
+        return focus ? focus->property("kestravoItemId").toInt() : 0;
+      };
+      order << idOf();
+      for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+        order << idOf();
+      }
+      for (Qt::Key key : {Qt::Key_B, Qt::Key_E, Qt::Key_D}) {
+        QTest::keyClick(dialog->focusWidget(), key, Qt::AltModifier);
+        mnemonics << idOf();
+      }
+      PostKey(dialog, Qt::Key_Escape);
+    });
+    QCOMPARE(order, QList<int>({kExtensionField, kBase64DirField, kBase64DirBrowse,
+                                kBinaryDirField, kBinaryDirBrowse, IDOK, IDCANCEL,
+                                kConfigurationHelp}));
+    QCOMPARE(mnemonics, QList<int>({kBinaryDirField, kExtensionField, kBase64DirField}));
+  }
+
+  // "Browse…" beside a directory field chooses a folder, starting in the one the field names,
+  // and puts its path in the field; Cancel in the chooser leaves the field as it was.
+  void BrowseChoosesAFolderForItsField_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("choose");
+    QTest::newRow("Base64 directory") << kBase64DirBrowse << kBase64DirField << true;
+    QTest::newRow("binary directory") << kBinaryDirBrowse << kBinaryDirField << true;
+    QTest::newRow("cancelled") << kBinaryDirBrowse << kBinaryDirField << false;
+  }
+
+  void BrowseChoosesAFolderForItsField() {
+    QFETCH(int, button);
+    QFETCH(int, field);
+    QFETCH(bool, choose);
+    const QString start = Folder("start");
+    const QString chosen = Folder("start/chosen");
+    Store({"*.b64", start, start});
+    QString chooserTitle;
+    QString chooserStart;
+    QString fieldAfter;
+    ModalScript script;
+    script
+        .Then("configuration dialog", IsConfigurationDialog,
+              [&](QWidget* dialog) {
+                PostKey(FindDialogItem(*dialog, button), Qt::Key_Space);
+              })
+        .Then(
+            "folder chooser", [](QWidget* w) { return w->windowTitle() == "Choose Folder"; },
+            [&](QWidget* chooser) {
+              chooserTitle = chooser->windowTitle();
+              chooserStart = DialogDirectory(chooser);
+              if (choose) {
+                TypeNameAndEnter(chooser, chosen);
+              } else {
+                PressKey(chooser, Qt::Key_Escape);
+              }
+            })
+        .Then("the same dialog", IsConfigurationDialog, [&](QWidget* dialog) {
+          fieldAfter = Field(dialog, field)->text();
+          PostKey(dialog, Qt::Key_Escape);
+        });
+    Frame->Command(kCmConfiguration);
+    QVERIFY2(script.Done(), script.Failed().c_str());
+    QCOMPARE(chooserStart, start);
+    QCOMPARE(fieldAfter, choose ? chosen : start);
   }
 
   void OpensFromTheMenu() {

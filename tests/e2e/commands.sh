@@ -96,18 +96,17 @@ has_windows_titled "Save As" 0 || e2e_fail "a save dialog followed the Cancel"
 [ ! -e "$files/missing.b64" ] || e2e_fail "the refused name was created"
 
 # The Base64 directory stored through Configuration is where the next Decode starts: a bare
-# name typed there names a file that exists only in that directory. The dialog's fields follow
-# its three buttons in the keyboard's order.
+# name typed there names a file that exists only in that directory. The keyboard starts in the
+# first field and Tab goes down the dialog, past each directory's "Browse…".
 printf 'S2VzdHJhdm8=\r\n' >"$E2E_DIR/base64/only.b64"
 e2e_focus "$frame"
 e2e_keys alt+c
 config=$(e2e_wait_window "Configuration")
 e2e_focus "$config"
-e2e_keys Tab Tab Tab
 e2e_type "*.b64"
 e2e_keys Tab
 e2e_type "$E2E_DIR/base64"
-e2e_keys Tab
+e2e_keys Tab Tab
 e2e_type "$E2E_DIR/binary"
 shot configuration
 e2e_keys Return

@@ -7,6 +7,17 @@
 here=$(dirname "$0")
 . "$here/lib.sh"
 
+# Gives the keyboard to the newest visible window titled TITLE, finding it anew on each try: a
+# window may be made again while it first shows, and a focus given to the old one fails.
+focus_now() {
+  wid=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1)
+  [ -n "$wid" ] && xdotool windowfocus --sync "$wid"
+}
+
+focus_titled() {
+  e2e_poll "the window \"$1\" to take the keyboard" focus_now "$1"
+}
+
 files=$E2E_DIR/files
 mkdir -p "$files"
 # Bytes of no known kind: the save dialog offers the input's base name alone.
@@ -16,7 +27,8 @@ printf 'AQIDBAUG\r\n' >"$E2E_HOME/inhome.b64"
 # Types NAME into the dialog titled TITLE and presses Enter.
 answer() {
   dialog=$(e2e_wait_window "$1")
-  e2e_focus "$dialog"
+  focus_titled "$1"
+  dialog=$(e2e_find_window "$1")
   e2e_type "$2"
   e2e_keys Return
   e2e_poll "the $1 dialog to close" e2e_window_gone "$dialog" "$1"
@@ -24,14 +36,15 @@ answer() {
 
 # Takes the name the save dialog offers, as it stands.
 accept_offer() {
-  dialog=$(e2e_wait_window "Save As")
-  e2e_focus "$dialog"
+  e2e_wait_window "Save As" >/dev/null
+  focus_titled "Save As"
+  dialog=$(e2e_find_window "Save As")
   e2e_keys Return
   e2e_poll "the save dialog to close" e2e_window_gone "$dialog" "Save As"
 }
 
 command_key() {
-  e2e_focus "$frame"
+  focus_titled "Kestravo Decoder"
   e2e_keys "$1"
 }
 
