@@ -140,7 +140,8 @@ TOutputFile::~TOutputFile() {
 bool TOutputFile::Open(const char* path, int inputFd) {
   std::string directory;
   if (!walk::SplitDirectoryAndName(path, directory, TargetName)) {
-    LastError = EISDIR;
+    // An empty name names no file, as the system says for it; "dir/", "." or ".." a directory.
+    LastError = path[0] == '\0' ? ENOENT : EISDIR;
     return false;
   }
 
