@@ -198,6 +198,16 @@ bool TOutputFile::Open(const char* path, int inputFd) {
       Attach(own);
       return true;
     }
+    // A pipe that this process holds only for reading ("<", or the reading end of "|") is its
+    // way in: writing into it would feed the conversion its own output, or hand it to whoever
+    // reads that pipe next.
+    if (S_ISFIFO(target.st_mode) && proc) {
+      const int own = OwnDescriptor(DirectoryFd, TargetName, target);
+      if (own >= 0 && (sys::StatusFlags(own) & O_ACCMODE) == O_RDONLY) {
+        errno = EBADF;
+        return Refuse();
+      }
+    }
     if (!walk::MayWriteExisting(DirectoryFd, target)) {
       errno = EACCES;
       return Refuse();
