@@ -1,8 +1,8 @@
 // Throughput of every codec kernel that this processor runs, counted on the binary side: encode
 // of whole blocks into lines of each layout (76-column CR LF, 76 and 64 columns LF, 50 columns
-// CR LF, one line), and decode of such clean text and of text with a blank in each line, on 1 MiB (the size of one I/O chunk, held in
-// the caches) and on 256 MiB (streamed from memory). Decode is the kernel alone: where it stops,
-// the rows show how far it got.
+// CR LF, one line), and decode of such clean text and of text with a blank in each line, on
+// 1 MiB (the size of one I/O chunk, held in the caches) and on 256 MiB (streamed from memory).
+// Decode is the kernel alone: where it stops, the rows show how far it got.
 #include "codec/kernels/kernel.h"
 #include "codec/text_layout.h"
 

@@ -157,8 +157,8 @@ std::string B64File::FailureText(const std::string& inputName, const std::string
   const std::string reason =
       Ended == Outcome::NotBase64 ? DescribeSkips(Skips, false)
       : Ended == Outcome::DataNotBase64
-          ? kestravo::UserText("B64File",
-                               "it begins with a data URI whose header does not end in \";base64,\"")
+          ? kestravo::UserText(
+                "B64File", "it begins with a data URI whose header does not end in \";base64,\"")
       : Errno == TOutputFile::kSameFileAsInput
           ? kestravo::UserText("B64File", "input and output are the same file")
           : strerror_r(Errno, buffer, sizeof buffer);

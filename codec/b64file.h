@@ -51,9 +51,9 @@ public:
   // photo.b64: 1234 bytes are not Base64, the first at byte 17".
   enum class Strictness { Lenient, Strict };
 
-  // What a decode skipped apart from line ends, blanks, tabs and padding: how many bytes, the offset
-  // of the first one in the input (counted from 0, where reading started), and whether a group
-  // ended holding a single symbol, whose 6 bits give no byte.
+  // What a decode skipped apart from line ends, blanks, tabs and padding: how many bytes, the
+  // offset of the first one in the input (counted from 0, where reading started), and whether a
+  // group ended holding a single symbol, whose 6 bits give no byte.
   struct SkipReport {
     uint64_t Count = 0;
     uint64_t FirstOffset = 0;

@@ -6,9 +6,17 @@ namespace {
 
 constexpr std::string_view kScheme = "data:";
 constexpr std::string_view kBase64 = ";base64";
+constexpr std::string_view kSeparators = "()<>@,;:\\\"/[]?=";
 
 char Lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// A token of a media type: printable ASCII without blanks and the separators of RFC 2045.
+bool IsToken(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return c > ' ' && c < 127 && kSeparators.find(c) == std::string_view::npos;
+  });
 }
 
 bool SameLetters(std::string_view a, std::string_view b) {
@@ -50,10 +58,14 @@ DataUriHeader ReadDataUriHeader(std::string_view text, bool wholeText) {
   fields.remove_suffix(kBase64.size());
   const std::size_t semicolon = fields.find(';');
   const std::string_view type = fields.substr(0, semicolon);
-  // A first field without "/" is a parameter: the header names no media type.
-  if (type.find('/') != std::string_view::npos && type.find('=') == std::string_view::npos) {
-    header.MediaType.resize(type.size());
-    std::transform(type.begin(), type.end(), header.MediaType.begin(), Lower);
+  // A first field without "/" is a parameter: the header names no media type. One that is not
+  // of the form type/subtype is not passed on, so that no caller names a file after it.
+  const std::size_t slash = type.find('/');
+  if (slash != std::string_view::npos && type.find('=') == std::string_view::npos) {
+    if (IsToken(type.substr(0, slash)) && IsToken(type.substr(slash + 1))) {
+      header.MediaType.resize(type.size());
+      std::transform(type.begin(), type.end(), header.MediaType.begin(), Lower);
+    }
     if (semicolon != std::string_view::npos) header.Parameters = fields.substr(semicolon + 1);
   } else {
     header.Parameters = fields.substr(fields.empty() || fields[0] != ';' ? 0 : 1);

@@ -18,7 +18,8 @@ struct DataUriHeader {
     Base64,     // a header of Base64 data
   };
   Kind Found = Kind::None;
-  // In lower case, such as "image/png"; empty when the header names none ("data:;base64,").
+  // In lower case, such as "image/png"; empty when the header names none ("data:;base64,") or
+  // names something that is not of the form type/subtype of printable characters.
   std::string MediaType;
   // The parameters between the media type and ";base64", such as "charset=utf-8", as written.
   std::string Parameters;

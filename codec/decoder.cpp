@@ -4,10 +4,10 @@
 // padding: one after three symbols, two after two, with line ends, blanks and tabs allowed
 // between; the group then ends as the text's last group would, so texts joined one after another
 // decode whole. Any other "=" is a stray byte. Every byte that is not a symbol is skipped; those
-// that are no line end, blank or tab are counted, with the offset of the first. Runs of symbols go to the kernel,
-// which may skip and count stray bytes inside a line as well; everything else takes the exact path
-// here, one byte at a time, which carries a group begun and a CR whose LF may follow from one
-// block to the next.
+// that are no line end, blank or tab are counted, with the offset of the first. Runs of symbols go
+// to the kernel, which may skip and count stray bytes and carry a group across line ends as well;
+// everything else takes the exact path here, one byte at a time, which carries a group begun, an
+// "=" that may become padding and a CR whose LF may follow from one block to the next.
 //
 // A text that begins, after blanks and line ends, with the header of a data URI has the header
 // read first and passed over: neither decoded nor counted as skipped. Until the header is told
@@ -163,7 +163,7 @@ size_t B64File::DecodeBlock(const uint8_t* in, size_t size, uint8_t* out, size_t
         next = DecodeText(in, next, blank, out, written, state);
         continue;
       }
-      if (state.afterCr) state.afterCr = false;
+      state.afterCr = false; // what follows is no LF
       if (state.lineStart) {
         if (state.blockStart + next >= ReadLimit()) {
           state.ended = true;

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Takes the README's screenshot: the main window listing two running Encode jobs, with their
-# progress dialogs, on a private X server. Needs a release build and ImageMagick.
+# progress dialogs beside it, under the openbox window manager (title bars and borders) on a
+# desktop background, on a private X server. Needs a release build, openbox and ImageMagick.
 # Usage: scripts/screenshot.sh [OUTPUT.png]   (default docs/screenshot.png)
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/docs/screenshot.png}
@@ -11,13 +12,22 @@ case $out in /*) ;; *) out=$(pwd)/$out ;; esac
 # that is read and thrown away, so the disk stays empty.
 files=$E2E_DIR/files
 mkdir -p "$files"
+readers=""
 for name in photos backup; do
   truncate -s 6G "$files/$name.tar"
   mkfifo "$files/$name.b64"
-  cat "$files/$name.b64" >/dev/null &
+  cat "$files/$name.b64" >/dev/null 2>&1 &
+  readers="$readers $!"
 done
+trap 'kill $readers 2>/dev/null || true; e2e_cleanup' EXIT
 
 e2e_start_xvfb
+e2e_start_openbox
+# A desktop's background, painted once the window manager runs: a gradient from slate blue to a
+# darker teal, made by ImageMagick and shown on the root window.
+convert -size 1024x768 gradient:'#4a6fa5'-'#1f3b4d' "$E2E_DIR/background.png"
+# display paints the root window and leaves, with a status of 1 all the same.
+display -window root "$E2E_DIR/background.png" || true
 e2e_start_program "$root/build/release/bin/kestravo" "$files/photos.tar" "$files/backup.tar"
 frame=$(e2e_wait_window "Kestravo Decoder")
 for name in photos backup; do
@@ -26,12 +36,27 @@ for name in photos backup; do
   e2e_keys ctrl+a
   e2e_type "$files/$name.b64"
   e2e_keys Return
+  # The pipe is there already: yes, write into it.
+  e2e_answer_replace "$dialog" y
   e2e_wait_window "$files/$name.tar" >/dev/null
-  sleep 3
 done
+sleep 3
 e2e_focus "$frame"
+sleep 0.5
 full=$E2E_DIR/screen.png
 e2e_screenshot "$full"
-# The main window stands at the top left, the progress dialogs near the bottom left.
-convert "$full" -crop 560x768+0+0 +repage -trim -bordercolor black -border 8 "$out"
+
+# The program's windows with their frames, and a margin of the background around them.
+bounds() {
+  for window in $(xdotool search --onlyvisible --pid "$(cat "$E2E_DIR/program.pid")"); do
+    set -- $(e2e_window_geometry "$window")
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ',')
+    set -- "$@" ${extents:-0 0 0 0}
+    echo "$(($1 - $5)) $(($2 - $7)) $(($1 + $3 + $6)) $(($2 + $4 + $8))"
+  done | awk 'NR == 1 { l = $1; t = $2; r = $3; b = $4 }
+    { if ($1 < l) l = $1; if ($2 < t) t = $2; if ($3 > r) r = $3; if ($4 > b) b = $4 }
+    END { m = 24; l = (l > m ? l - m : 0); t = (t > m ? t - m : 0)
+          printf "%dx%d+%d+%d\n", r - l + m, b - t + m, l, t }'
+}
+convert "$full" -crop "$(bounds)" +repage "$out"
 echo "screenshot: $out"

@@ -4,6 +4,7 @@
 // device), is offered to Encode instead.
 #include "platform/posix/syscalls.h"
 #include "platform/posix/user_text.h"
+#include "platform/widgets/announcement.h"
 #include "platform/widgets/clipboard.h"
 #include "platform/widgets/content_type.h"
 #include "platform/widgets/message_box.h"
@@ -76,4 +77,5 @@ void B64Frame::CopyFileAs(ClipboardForm form) {
                                     : kestravo::UserText("B64Frame", "Copied %1 as a data URI (%2)"),
       {name, SizeText(text.size())});
   RunningList->ShowNote(note.c_str(), kCopiedNoteShown);
+  AnnounceToScreenReaders(*this, note.c_str());
 }

@@ -322,8 +322,9 @@ template <Alphabet A, LineEnd E>
                                          std::size_t groupsPerLine, std::uint8_t* out,
                                          Alphabet alphabet, LineEnd end) {
   if (alphabet == Alphabet::Url) {
-    end == LineEnd::CrLf ? EncodeLinesOf<Alphabet::Url, LineEnd::CrLf>(in, lines, groupsPerLine, out)
-                         : EncodeLinesOf<Alphabet::Url, LineEnd::Lf>(in, lines, groupsPerLine, out);
+    end == LineEnd::CrLf
+        ? EncodeLinesOf<Alphabet::Url, LineEnd::CrLf>(in, lines, groupsPerLine, out)
+        : EncodeLinesOf<Alphabet::Url, LineEnd::Lf>(in, lines, groupsPerLine, out);
   } else {
     end == LineEnd::CrLf
         ? EncodeLinesOf<Alphabet::Standard, LineEnd::CrLf>(in, lines, groupsPerLine, out)

@@ -37,6 +37,10 @@ const HeaderRow kHeaderRows[] = {
     {"QUJD", false, Kind::None, "", "", 0},
     {"datQ", false, Kind::None, "", "", 0},
     {"x data:image/png;base64,", true, Kind::None, "", "", 0}, // only at the start
+    // A media type that is no type/subtype is not passed on; the data still is.
+    {"data:\x1b[31m/../x;base64,QUJD", true, Kind::Base64, "", "", 23},
+    {"data:image/png x;base64,QUJD", true, Kind::Base64, "", "", 24},
+    {"data:image/../../etc;base64,QUJD", true, Kind::Base64, "", "", 28},
 };
 
 class DataUriHeaderTest : public testing::TestWithParam<HeaderRow> {};

@@ -92,8 +92,9 @@ TEST_P(KernelTest, DecodeCleanTakesUrlTextAndStopsAtStandardSymbols) {
         std::pair{std::string(64, 'A') + "-AAA", kernels::Alphabet::Standard},
         std::pair{std::string(64, 'A') + "_AAA", kernels::Alphabet::Standard}}) {
     const DecodeStep spoiled = DecodeClean(K(), text, written, alphabet);
-    const ReferenceDecoded expected = ReferenceDecode(
-        std::string_view(text).substr(0, spoiled.consumed), UINT64_MAX, ReferenceAlphabetOf(alphabet));
+    const ReferenceDecoded expected =
+        ReferenceDecode(std::string_view(text).substr(0, spoiled.consumed), UINT64_MAX,
+                        ReferenceAlphabetOf(alphabet));
     EXPECT_EQ(written, expected.bytes) << text;
     EXPECT_EQ(spoiled.skipped, expected.skipped) << text;
   }

@@ -108,9 +108,10 @@ TEST_P(OptionsTest, UrlAlphabetDecodesBothWaysRound) {
     EXPECT_EQ(decoded.skipped, B64File::SkipReport{});
   }
   const std::string standard = ReferenceEncode(bytes);
-  for (const auto& [text, options] :
-       {std::pair{standard, url}, std::pair{ReferenceEncode(bytes, ReferenceOf(url)), Layout(76)}}) {
-    const ReferenceDecoded expected = ReferenceDecode(text, UINT64_MAX, ReferenceAlphabetOf(options));
+  const std::string urlText = ReferenceEncode(bytes, ReferenceOf(url));
+  for (const auto& [text, options] : {std::pair{standard, url}, std::pair{urlText, Layout(76)}}) {
+    const ReferenceDecoded expected =
+        ReferenceDecode(text, UINT64_MAX, ReferenceAlphabetOf(options));
     const Converted decoded = Run(Way::Decode, text, options);
     ASSERT_EQ(decoded.code, B64File::Outcome::Done);
     EXPECT_TRUE(SameBytes(decoded.output, expected.bytes));

@@ -65,7 +65,8 @@ TEST_P(StopTest, EndsAWaitForAPipeThatSendsNothing) {
   // four whole lines of input for either direction
   const std::string some(4 * 57, 'Q');
   ASSERT_EQ(write(writer, some.data(), some.size()), static_cast<ssize_t>(some.size()));
-  const B64File::Outcome result = ConvertAndStop(file, [&] { return file.Position() == some.size(); });
+  const B64File::Outcome result =
+      ConvertAndStop(file, [&] { return file.Position() == some.size(); });
   close(writer);
   ExpectStoppedAndNothingChanged(file, result);
 }

@@ -115,7 +115,8 @@ inline std::pair<size_t, size_t> ReferenceDataUriHeader(std::string_view file,
                                                         ReferenceDecoded& result) {
   const size_t none = std::string_view::npos;
   const size_t start = file.find_first_not_of(" \t\r\n");
-  if (start == none || !ReferenceStartsWithLetters(file.substr(start), "data:")) return {none, none};
+  if (start == none || !ReferenceStartsWithLetters(file.substr(start), "data:"))
+    return {none, none};
   const size_t comma = file.find_first_of(",\r\n", start + 5);
   if (comma == none || comma - start >= 4096 || file[comma] != ',') {
     result.refused = true;
@@ -130,7 +131,17 @@ inline std::pair<size_t, size_t> ReferenceDataUriHeader(std::string_view file,
   }
   fields.resize(fields.size() - 7);
   const std::string type = fields.substr(0, fields.find(';'));
-  if (type.find('/') != std::string::npos && type.find('=') == std::string::npos)
+  // type/subtype, each of printable characters other than blanks and separators
+  constexpr std::string_view kSeparators = "()<>@,;:\\\"/[]?=";
+  const auto token = [&](std::string_view part) {
+    if (part.empty()) return false;
+    for (const char c : part)
+      if (c <= ' ' || c >= 127 || kSeparators.find(c) != std::string_view::npos) return false;
+    return true;
+  };
+  const size_t slash = type.find('/');
+  if (slash != std::string::npos && token(std::string_view(type).substr(0, slash)) &&
+      token(std::string_view(type).substr(slash + 1)))
     result.mediaType = type;
   result.dataUri = true;
   return {start, comma};
