@@ -24,7 +24,28 @@ count_titled() {
 }
 
 wait_titled() {
-  e2e_poll "$2 windows titled \"$1\"" count_titled "$1" "$2"
+  e2e_poll "$2 windows titled \"$1\" (${3:-})" count_titled "$1" "$2"
+}
+
+# Runs ACTION until CHECK holds, looking for 3 seconds after each try, five tries at most: on a
+# busy machine a key press sent as a window takes the keyboard may be lost, and each action here
+# may be repeated without harm.
+retry_until() {
+  what=$1 check=$2 action=$3
+  for _ in 1 2 3 4 5; do
+    "$action"
+    tries=60
+    while [ "$tries" -gt 0 ]; do
+      if "$check"; then return 0; fi
+      tries=$((tries - 1))
+      sleep 0.05
+    done
+  done
+  e2e_fail "timed out waiting for $what"
+}
+
+no_configuration() {
+  count_titled "Configuration" 0
 }
 
 open_configuration() {
@@ -71,17 +92,25 @@ e2e_keys Tab Tab
 e2e_type "~/missing"
 e2e_shot configuration-typed
 e2e_keys Return
-wait_titled "Configuration" 2
+wait_titled "Configuration" 2 "the refusal"
 e2e_shot configuration-refused
 focus_titled "Configuration"
 e2e_keys Return
-wait_titled "Configuration" 1
+wait_titled "Configuration" 1 "the refusal closed"
 # The keyboard is back in the refused field.
-focus_titled "Configuration"
-e2e_keys ctrl+a
-e2e_type "~/out"
-e2e_keys Return
-wait_titled "Configuration" 0
+type_out_and_ok() {
+  ! no_configuration || return 0
+  if count_titled "Configuration" 2; then
+    focus_titled "Configuration"
+    e2e_keys Return
+    wait_titled "Configuration" 1 "a refusal closed again"
+  fi
+  focus_titled "Configuration"
+  e2e_keys ctrl+a
+  e2e_type "~/out"
+  e2e_keys Return
+}
+retry_until "OK after the refusal" no_configuration type_out_and_ok
 
 decode_bare_name first.b64
 e2e_poll "the output in the stored binary folder" cmp -s "$E2E_DIR/expected" \
@@ -95,9 +124,12 @@ e2e_shot configuration-help
 focus_titled "Configuration Help"
 e2e_keys Escape
 wait_titled "Configuration Help" 0
-focus_titled "Configuration"
-e2e_keys Escape
-wait_titled "Configuration" 0
+escape_configuration() {
+  ! no_configuration || return 0
+  focus_titled "Configuration"
+  e2e_keys Escape
+}
+retry_until "Escape after the help" no_configuration escape_configuration
 
 # Browse… beside the Base64 folder: a folder chooser, and its choice in the field.
 open_configuration
@@ -107,10 +139,13 @@ focus_titled "Choose Folder"
 e2e_type "$E2E_DIR/chosen"
 e2e_keys Return
 wait_titled "Choose Folder" 0
-focus_titled "Configuration"
 e2e_shot configuration-browsed
-e2e_keys Return
-wait_titled "Configuration" 0
+return_in_configuration() {
+  ! no_configuration || return 0
+  focus_titled "Configuration"
+  e2e_keys Return
+}
+retry_until "OK after the folder chooser" no_configuration return_in_configuration
 
 decode_bare_name second.b64
 e2e_poll "the second output in the stored binary folder" cmp -s "$E2E_DIR/expected" \
