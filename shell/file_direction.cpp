@@ -26,13 +26,14 @@ bool NameMatches(std::string_view fileName, std::string_view base64Pattern) {
 
 } // namespace
 
-bool IsBase64Text(std::string_view head, bool wholeFile) {
+bool IsBase64Text(std::string_view head, bool wholeFile, Blanks blanks) {
   std::size_t groupBytes = 0; // symbols and "=" together
   for (const char byte : head) {
     const auto c = static_cast<unsigned char>(byte);
     if (kestravo::kernels::kStandardAlphabet.IsSymbol(c) || c == '=') {
       ++groupBytes;
-    } else if (c != '\r' && c != '\n') {
+    } else if (c != '\r' && c != '\n' &&
+               (blanks == Blanks::Refused || (c != ' ' && c != '\t'))) {
       return false;
     }
   }

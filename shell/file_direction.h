@@ -20,10 +20,14 @@ inline constexpr std::size_t kFileHeadSize = 4096;
 Conversion ChooseDirection(std::string_view fileName, std::string_view base64Pattern,
                            std::string_view head, bool wholeFile);
 
-// Base64 text: nothing but the 64 symbols, "=" and line ends, at least one group of four; and
-// when it is the whole file, whole groups of four. Blanks and other bytes make it text of
-// another kind, or binary.
-bool IsBase64Text(std::string_view head, bool wholeFile);
+// Whether blanks and tabs may stand in Base64 text. A file with blanks is mostly prose; text that
+// the user pasted may hold them between groups, as the decoder skips them.
+enum class Blanks { Refused, Allowed };
+
+// Base64 text: nothing but the 64 symbols, "=" and line ends (and blanks and tabs where they are
+// allowed), at least one group of four; and when it is the whole file, whole groups of four.
+// Other bytes make it text of another kind, or binary.
+bool IsBase64Text(std::string_view head, bool wholeFile, Blanks blanks = Blanks::Refused);
 
 // The direction of the file at `path`, from its name and its first kFileHeadSize bytes. Only
 // a regular file is opened and its start read: a named pipe or a device goes by its name alone,

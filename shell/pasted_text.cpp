@@ -3,7 +3,6 @@
 #include "codec/data_uri.h"
 #include "shell/file_direction.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -15,16 +14,6 @@ std::string_view Trimmed(std::string_view text) {
   const std::size_t start = text.find_first_not_of(kAround);
   if (start == std::string_view::npos) return {};
   return text.substr(start, text.find_last_not_of(kAround) - start + 1);
-}
-
-// The decoder skips blanks and tabs wherever they stand; a file's content test does not allow
-// them, since a file with blanks is mostly prose.
-bool IsPastedBase64(std::string_view text) {
-  std::string packed;
-  packed.reserve(text.size());
-  std::copy_if(text.begin(), text.end(), std::back_inserter(packed),
-               [](char c) { return c != ' ' && c != '\t'; });
-  return IsBase64Text(packed, true);
 }
 
 // The length of the UTF-8 character at the start of `text` and its code point, or 0 when the
@@ -85,7 +74,7 @@ PastedText ReadPastedText(std::string_view text) {
   }
   if (header.Found == DataUriHeader::Kind::Base64) {
     const std::string_view payload = Trimmed(content.substr(header.PayloadOffset));
-    if (!IsPastedBase64(payload)) {
+    if (!IsBase64Text(payload, true, Blanks::Allowed)) {
       pasted.Kind = PastedKind::NotBase64;
       return pasted;
     }
@@ -94,7 +83,7 @@ PastedText ReadPastedText(std::string_view text) {
     pasted.MediaType = header.MediaType;
     return pasted;
   }
-  if (IsPastedBase64(content)) {
+  if (IsBase64Text(content, true, Blanks::Allowed)) {
     pasted.Kind = PastedKind::Base64;
     pasted.Base64 = content;
     return pasted;

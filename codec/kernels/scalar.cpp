@@ -74,17 +74,6 @@ bool AlwaysSupported() {
   return true;
 }
 
-void EncodeLines(const std::uint8_t* in, std::size_t lines, std::size_t groupsPerLine,
-                 std::uint8_t* out, Alphabet alphabet, LineEnd end) {
-  const PairTable& pairs = PairsFor(alphabet);
-  for (; lines > 0; --lines) {
-    for (std::size_t group = 0; group < groupsPerLine; ++group, in += 3, out += 4)
-      EncodeGroup(pairs, in, out);
-    if (end == LineEnd::CrLf) *out++ = '\r';
-    *out++ = '\n';
-  }
-}
-
 } // namespace
 
 void ScalarEncodeGroups(const std::uint8_t* in, std::size_t groups, std::uint8_t* out,
@@ -93,6 +82,20 @@ void ScalarEncodeGroups(const std::uint8_t* in, std::size_t groups, std::uint8_t
   for (; groups > 0; --groups, in += 3, out += 4)
     EncodeGroup(pairs, in, out);
 }
+
+namespace {
+
+void EncodeLines(const std::uint8_t* in, std::size_t lines, std::size_t groupsPerLine,
+                 std::uint8_t* out, Alphabet alphabet, LineEnd end) {
+  for (; lines > 0; --lines, in += 3 * groupsPerLine) {
+    ScalarEncodeGroups(in, groupsPerLine, out, alphabet);
+    out += 4 * groupsPerLine;
+    if (end == LineEnd::CrLf) *out++ = '\r';
+    *out++ = '\n';
+  }
+}
+
+} // namespace
 
 DecodeStep ScalarDecodeClean(const std::uint8_t* in, std::size_t size, std::uint8_t* out,
                              Alphabet alphabet) {

@@ -10,8 +10,8 @@
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
-#include <QLabel>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMargins>
 #include <QScreen>
 

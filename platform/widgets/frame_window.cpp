@@ -62,7 +62,9 @@ void TFrameWindow::SetupWindow() {
   if (Client && Client->GetWidget()) window->setCentralWidget(Client->GetWidget());
   window->ensurePolished();
   QSize need = window->sizeHint();
-  if (QMenuBar* bar = window->menuBar()) need.setWidth(std::max(need.width(), bar->sizeHint().width()));
+  // menuWidget, not menuBar, which would make a bar for a window that has none.
+  if (const QWidget* bar = window->menuWidget())
+    need.setWidth(std::max(need.width(), bar->sizeHint().width()));
   window->resize(window->size().expandedTo(need));
 }
 
