@@ -6,6 +6,7 @@
 # Usage: configuration.sh PATH-OF-kestravo [SCREENSHOT-DIRECTORY]
 here=$(dirname "$0")
 . "$here/lib.sh"
+E2E_SHOTS=${2:-}
 
 count_titled() {
   [ "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l)" -eq "$2" ]
@@ -34,7 +35,11 @@ no_save() { count_titled "Save As" 0; }
 
 decode_bare_name() {
   e2e_retry "the open dialog" has_open e2e_keys_to "Kestravo Decoder" ctrl+d
-  e2e_retry "the open dialog to take $1" no_open e2e_replace_text "Open" "$1"
+  dialog=$(e2e_wait_window "Open")
+  e2e_focus "$dialog"
+  e2e_type "$1"
+  e2e_keys Return
+  e2e_poll "the open dialog to take $1" no_open
   e2e_poll "the save dialog" has_save
   e2e_retry "the save dialog to close" no_save e2e_keys_to "Save As" Return
 }

@@ -7,6 +7,12 @@
 here=$(dirname "$0")
 . "$here/lib.sh"
 
+files=$E2E_DIR/files
+mkdir -p "$files"
+# Bytes of no known kind: the save dialog offers the input's base name alone.
+printf '\001\002\003\004\005\006' >"$files/other.dat"
+printf 'AQIDBAUG\r\n' >"$E2E_HOME/inhome.b64"
+
 has_open() { e2e_titled_count "Open" 1; }
 has_save() { e2e_titled_count "Save As" 1; }
 no_open() { e2e_no_window_titled "Open"; }
@@ -17,9 +23,13 @@ command_key() {
   e2e_retry "the open dialog of $1" has_open e2e_keys_to "Kestravo Decoder" "$1"
 }
 
-# Types NAME into the open dialog, until it closes.
+# Types NAME into the open dialog, which starts with an empty name, and presses Enter.
 answer_open() {
-  e2e_retry "the open dialog to take $1" no_open e2e_replace_text "Open" "$1"
+  dialog=$(e2e_wait_window "Open")
+  e2e_focus "$dialog"
+  e2e_type "$1"
+  e2e_keys Return
+  e2e_poll "the open dialog to take $1" no_open
 }
 
 # Takes the name the save dialog offers, as it stands.
