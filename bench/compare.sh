@@ -34,24 +34,26 @@ trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 failures=0
 
-# timed COMMAND...: runs COMMAND and leaves in timed.txt its wall time and its CPU time (user and
-# system, all its threads and children) in microseconds and its peak RSS in KiB. The clock starts
-# at the fork and stops at the wait, so the runner's own start is not counted; GNU time between
-# them measures the peak RSS of COMMAND alone, not of a copy of the runner.
+# timed COMMAND...: runs COMMAND and leaves in timed.txt, beside timed.py whatever the current
+# folder, its wall time and its CPU time (user and system, all its threads and children) in
+# microseconds and its peak RSS in KiB. The clock starts at the fork and stops at the wait, so the
+# runner's own start is not counted; GNU time between them measures the peak RSS of COMMAND
+# alone, not of a copy of the runner.
 cat >timed.py <<'PYTHON'
 import os, sys, time
+here = os.path.dirname(os.path.abspath(__file__))
 start = time.perf_counter_ns()
 pid = os.fork()
 if pid == 0:
     try:
-        os.execv("/usr/bin/time", ["time", "-f", "%M", "-o", "rss.txt"] + sys.argv[1:])
+        os.execv("/usr/bin/time", ["time", "-f", "%M", "-o", os.path.join(here, "rss.txt")] + sys.argv[1:])
     finally:
         os._exit(127)
 _, status, usage = os.wait4(pid, 0)
 wall = (time.perf_counter_ns() - start) // 1000
-with open("rss.txt") as rss:
+with open(os.path.join(here, "rss.txt")) as rss:
     kib = rss.read().split()[-1]
-with open("timed.txt", "w") as out:
+with open(os.path.join(here, "timed.txt"), "w") as out:
     print(wall, round((usage.ru_utime + usage.ru_stime) * 1e6), kib, file=out)
 sys.exit(os.waitstatus_to_exitcode(status))
 PYTHON
@@ -258,6 +260,7 @@ for name in "${names[@]}"; do
   if [[ $name == floor* ]]; then
     row "write only, $(mib "enc$n.b64") MiB" "${seconds_of[$name]}" "" 1.00 "${spread_of[$name]}" "${cpu_of[$name]}" "${rss_of[$name]}"
   else
+    label=${label% (*} # the name without its remark
     ratio_of["encode $label"]=$(ratio "${seconds_of[$name]}" "${seconds_of[floor$n]}")
     row "encode ${options:-(no option)}: $label" "${seconds_of[$name]}" "" "${ratio_of["encode $label"]}" \
       "${spread_of[$name]}" "${cpu_of[$name]}" "${rss_of[$name]}"
@@ -439,7 +442,7 @@ target() {
 echo "targets: x the floor (x base64 for small files)"
 for ((n = 0; n < ${#layouts[@]}; n++)); do
   IFS=: read -r file options label <<<"${layouts[n]}"
-  target "encode $label" 1.02
+  target "encode ${label% (*}" 1.02
 done
 for ((n = 0; n < ${#layouts[@]}; n++)); do
   IFS=: read -r file options label <<<"${layouts[n]}"

@@ -1,5 +1,6 @@
 #include "shell/file_direction.h"
 
+#include "codec/data_uri.h"
 #include "codec/kernels/kernel.h"
 #include "platform/posix/input_file.h"
 #include "settings/b64settings.h"
@@ -43,7 +44,8 @@ bool IsBase64Text(std::string_view head, bool wholeFile, Blanks blanks) {
 
 Conversion ChooseDirection(std::string_view fileName, std::string_view base64Pattern,
                            std::string_view head, bool wholeFile) {
-  if (NameMatches(fileName, base64Pattern) || IsBase64Text(head, wholeFile))
+  if (NameMatches(fileName, base64Pattern) || IsBase64Text(head, wholeFile) ||
+      ReadDataUriHeader(head, wholeFile).Found == DataUriHeader::Kind::Base64)
     return Conversion::Decode;
   return Conversion::Encode;
 }

@@ -14,7 +14,8 @@ inline constexpr std::size_t kFileHeadSize = 4096;
 // A file is decoded when its name matches the stored Base64 pattern (such as "*.b64"; it is read
 // by Base64Patterns, so "b64" means "*.b64" and several patterns stand apart by ";" or blanks;
 // case does not count) or
-// when `head`, its first bytes, is Base64 text. `wholeFile` says that `head` is all of the
+// when `head`, its first bytes, is Base64 text or begins with the header of a data URI of Base64
+// ("data:image/png;base64,"). `wholeFile` says that `head` is all of the
 // file. A pattern of wildcards and dots alone ("*", "*.*") matches every name and so tells
 // nothing: only the content counts then.
 Conversion ChooseDirection(std::string_view fileName, std::string_view base64Pattern,

@@ -29,7 +29,7 @@ KESTRAVO_TRACE_QUEUE=/kestravo-e2e-$$
 export KESTRAVO_TRACE_QUEUE
 "$(dirname "$program")/kestravo-trace" >"$E2E_DIR/trace.log" 2>&1 &
 viewer=$!
-trap 'kill $viewer 2>/dev/null; e2e_cleanup' EXIT
+trap 'kill $viewer 2>/dev/null || true; e2e_cleanup' EXIT
 e2e_poll "the trace viewer" grep -q "reading" "$E2E_DIR/trace.log"
 
 e2e_start_xvfb

@@ -17,7 +17,10 @@
 #   e2e_wait_exit                       wait for the program's end; sets E2E_STATUS
 #   e2e_screenshot FILE                 save the screen as an image (needs ImageMagick)
 #   e2e_check WHAT EXPECTED ACTUAL      fail the test when the two differ
-# Everything started here is stopped when the script exits. E2E_TIMEOUT (seconds, default 20)
+# Everything started here is stopped when the script exits. A script that sets an EXIT trap of its
+# own ends it with e2e_cleanup, and lets nothing before that fail (`kill $pid 2>/dev/null || true`):
+# set -e holds inside the trap too, and a failed kill of a helper that has already gone would skip
+# the cleanup and leave the program and its X server running, and the test waiting for them. E2E_TIMEOUT (seconds, default 20)
 # bounds every wait. E2E_HOME is the program's home directory (its configuration is in
 # $E2E_HOME/.config); E2E_DIR is a scratch directory for the test's own files.
 set -eu

@@ -12,7 +12,7 @@ here=$(dirname "$0")
 command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is not installed (see scripts/packages.txt)"
 dbus-daemon --session --nofork --print-address=1 >"$E2E_DIR/bus" 2>"$E2E_DIR/bus.err" &
 bus=$!
-trap 'kill $service $other $bus 2>/dev/null; e2e_cleanup' EXIT
+trap 'kill $service $other $bus 2>/dev/null || true; e2e_cleanup' EXIT
 e2e_poll "the session bus" test -s "$E2E_DIR/bus"
 DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_DIR/bus")
 export DBUS_SESSION_BUS_ADDRESS

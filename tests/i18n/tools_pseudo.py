@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """With the pseudo catalog, every message of kestravo-cli and kestravo-trace comes out marked:
-help, usage errors, warnings and failures, each line of each either after the program's name
-or inside a marked message. What a message names (a file, a system's reason) stays as it is.
+help, usage errors, warnings, failures and the progress line on a terminal, each line of each
+either after the program's name or inside a marked message. What a message names (a file, a
+system's reason) stays as it is.
 
 Usage: tools_pseudo.py KESTRAVO_CLI KESTRAVO_TRACE
 """
 import os
+import pty
+import re
 import subprocess
 import sys
 import tempfile
@@ -22,6 +25,37 @@ def unmarked(output, program):
             bad.append(line)
         inside = (inside or text.startswith(OPEN)) and CLOSE not in text
     return bad
+
+
+def progress_line(cli, env, folder):
+    """The progress line that a terminal shows on standard error: its time, both while the
+    conversion runs ("0:07 left") and at its end ("in 0:07"), comes out marked."""
+    source = os.path.join(folder, "big.bin")
+    with open(source, "wb") as out:
+        out.write(os.urandom(3 << 20))
+    controller, terminal = pty.openpty()
+    subprocess.run([cli, "encode", source, os.path.join(folder, "big.b64")],
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=terminal, env=env,
+                   timeout=30)
+    os.close(terminal)
+    shown = b""
+    try:
+        while True:
+            piece = os.read(controller, 4096)
+            if not piece:
+                break
+            shown += piece
+    except OSError:  # the terminal's other end is closed: all has been read
+        pass
+    os.close(controller)
+    text = shown.decode("utf-8")
+    ends = re.findall(OPEN + "in [0-9:]+" + CLOSE, text)
+    left = re.findall("left", text)
+    marked_left = re.findall("left" + CLOSE, text)
+    if not ends or len(left) != len(marked_left):
+        print(f"progress line: unmarked time\n{text!r}")
+        return 1
+    return 0
 
 
 def main(cli, trace):
@@ -59,6 +93,7 @@ def main(cli, trace):
             if not output.strip() or bad:
                 failures += 1
                 print(f"{name}: unmarked: {bad or 'no message at all'}\n{output}")
+        failures += progress_line(cli, env, folder)
     if failures == 0:
         print("every message is marked")
     return 1 if failures else 0

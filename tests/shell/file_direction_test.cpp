@@ -77,6 +77,12 @@ private slots:
     QTest::newRow("groups cut short in a whole file")
         << "words"
         << "*.b64" << QByteArray("apple\nbanana\n") << true << Encode;
+    QTest::newRow("data URI") << "photo.txt"
+                              << "*.b64" << QByteArray("data:image/png;base64,iVBORw0K\n") << true
+                              << Decode;
+    QTest::newRow("data URI of text") << "note.txt"
+                                      << "*.b64" << QByteArray("data:text/plain,hello") << true
+                                      << Encode;
     QTest::newRow("prose") << "notes.txt"
                            << "*.b64" << QByteArray("Dear Ann,\nhow are you\n") << true << Encode;
     QTest::newRow("PEM armour") << "cert.pem"
