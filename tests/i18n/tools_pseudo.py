@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """With the pseudo catalog, every message of kestravo-cli and kestravo-trace comes out marked:
-help, usage errors, warnings, failures and the progress line on a terminal, each line of each either after the program's name
-or inside a marked message. What a message names (a file, a system's reason) stays as it is.
+help, usage errors, warnings, failures and the progress line on a terminal, each line of each
+either after the program's name or inside a marked message. What a message names (a file, a
+system's reason) stays as it is.
 
 Usage: tools_pseudo.py KESTRAVO_CLI KESTRAVO_TRACE
 """
