@@ -71,12 +71,23 @@ bool CarryExtendedAttributes(const std::string& from, int to, Capabilities capab
   return true;
 }
 
+// Whether the file open as fd has an access control list that says more than its permission
+// bits, as one made in a directory with a default list has.
+bool HasExtendedList(int fd) {
+  acl_t list = acl_get_fd(fd);
+  if (list == nullptr) return false;
+  const bool extended = acl_equiv_mode(list, nullptr) == 1;
+  acl_free(list);
+  return extended;
+}
+
 bool CarryAccessControlList(const std::string& from, int to) {
   acl_t list = acl_get_file(from.c_str(), ACL_TYPE_ACCESS);
   if (list == nullptr) return KeepsNone(errno);
-  // A list that says no more than the permission bits came with them.
+  // A list that says no more than the permission bits came with them, unless the new file was
+  // given more by its directory's default list: then the old file's short list replaces that.
   const bool extended = acl_equiv_mode(list, nullptr) == 1;
-  const bool carried = !extended || acl_set_fd(to, list) == 0;
+  const bool carried = !(extended || HasExtendedList(to)) || acl_set_fd(to, list) == 0;
   const int error = errno;
   acl_free(list);
   errno = error;

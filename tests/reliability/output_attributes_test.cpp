@@ -5,6 +5,7 @@
 #include "platform/posix/syscalls.h"
 #include "reliability/child.h"
 #include "support/cli_process.h"
+#include "support/no_tmpfile_shim.h"
 #include "support/syscall_fault.h"
 #include "support/temp_dir.h"
 
@@ -82,6 +83,48 @@ TEST(OutputAttributes, TheCommandLineKeepsWhoMayNotReadTheFile) {
     close(fd);
     return {};
   }));
+}
+
+// A file without a list of its own stays without one: the new file does not keep what the
+// directory's default list gives every new file there, which would let in a user the old file's
+// bits kept out. So with an unnamed new file and with a named one.
+TEST(OutputAttributes, AFileWithoutAListGetsNoneFromItsDirectory) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "a named new file" : "an unnamed new file");
+    TempDir dir;
+    chmod(dir.Path("").c_str(), 0755);
+    acl_t defaults = acl_from_text("u::rwx,u:61051:rwx,g::r-x,m::rwx,o::---");
+    ASSERT_NE(defaults, nullptr);
+    const int set = acl_set_file(dir.Path("").c_str(), ACL_TYPE_DEFAULT, defaults);
+    acl_free(defaults);
+    if (set != 0) GTEST_SKIP() << "no access control lists here: " << std::strerror(errno);
+    const std::string target = dir.Path("private.txt");
+    WriteFile(dir.Path("in"), "new text");
+    WriteFile(target, "old text");
+    // The old file: made in that directory, then narrowed to its owner and group alone.
+    acl_t narrow = acl_from_mode(0640);
+    ASSERT_EQ(acl_set_file(target.c_str(), ACL_TYPE_ACCESS, narrow), 0) << std::strerror(errno);
+    acl_free(narrow);
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    const std::string listed = AccessText(target);
+    ASSERT_EQ(listed, "user::rw-,group::r--,other::---");
+
+    const std::string err = dir.Path("err");
+    const pid_t child = StartCli({"encode", dir.Path("in"), target}, [&] {
+      const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      dup2(fd, STDERR_FILENO);
+      if (named) PreloadNoTmpfileShim();
+    });
+    const int status = WaitStatus(child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(err);
+    EXPECT_EQ(ReadFile(target), "bmV3IHRleHQ=\r\n");
+    EXPECT_EQ(AccessText(target), listed);
+    KESTRAVO_EXPECT_CHILD(RunAsUser(kEve, [&]() -> std::string {
+      const int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0) return "eve reads the new file";
+      return errno == EACCES ? "" : std::string("open: ") + std::strerror(errno);
+    }));
+  }
 }
 
 int gRefusals = 0;
