@@ -16,12 +16,16 @@
         <translation>MIT-Lizenz, Kestravo-Team</translation>
     </message>
     <message>
-        <source>Bugs: issue tracker</source>
-        <translation>Fehler: Bugtracker</translation>
-    </message>
-    <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>https://kestravo.example/</source>
+        <translation>https://kestravo.example/</translation>
     </message>
 </context>
 <context>
