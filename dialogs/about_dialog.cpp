@@ -1,12 +1,14 @@
 #include "dialogs/about_dialog.h"
 
 #include "dialogs/build_date.h"
+#include "platform/posix/user_text.h"
 #include "platform/widgets/static.h"
 #include "platform/widgets/translation.h"
 #include "resources/ids.h"
 
 ABOUTDLG::ABOUTDLG(TWindow* parent)
-    : TDialog(parent, kAboutDialog), DateText(new TStatic(this, kAboutDate)) {}
+    : TDialog(parent, kAboutDialog), DateText(new TStatic(this, kAboutDate)),
+      VersionText(new TStatic(this, kAboutVersion)) {}
 
 ABOUTDLG::~ABOUTDLG() = default;
 
@@ -18,4 +20,6 @@ void ABOUTDLG::SetupWindow() {
   const std::string local =
       LocaleDateText(int(day.year()), unsigned(day.month()), unsigned(day.day()));
   DateText->SetText(local.empty() ? BuildDate() : local.c_str());
+  VersionText->SetText(
+      kestravo::FillIn(kestravo::UserText("ABOUTDLG", "Version %1"), {KESTRAVO_VERSION}).c_str());
 }

@@ -1,5 +1,6 @@
 // ABOUTDLG: the modal About box with the program's name, what it does, the date of the build in
-// red, an author line and a contact line. It fills in the date and reads or writes nothing else.
+// red, the version, an author line and the project's address. It fills in the date and the
+// version and reads or writes nothing else.
 #pragma once
 
 #include "platform/widgets/dialog.h"
@@ -15,5 +16,6 @@ protected:
   void SetupWindow() override;
 
 private:
-  TStatic* DateText; // kAboutDate, a control of the dialog, deleted with it
+  TStatic* DateText;    // kAboutDate, a control of the dialog, deleted with it
+  TStatic* VersionText; // kAboutVersion, as DateText
 };

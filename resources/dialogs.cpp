@@ -22,7 +22,8 @@ constexpr DialogItem kPercentItems[] = {
      kTextCentred},
 };
 
-// The About box. The date line's text is replaced by the build date before it shows.
+// The About box. The date line's text is replaced by the build date, and the version line's by the
+// version, before it shows.
 constexpr DialogItem kAboutItems[] = {
     {Frame, kAboutDialog, QT_TRANSLATE_NOOP("ABOUTDLG", "Kestravo"), 14, 55, 133, 108,
      kFrameTitleBar | kFrameThinBorder, kWhite},
@@ -30,10 +31,13 @@ constexpr DialogItem kAboutItems[] = {
     {Static, kAboutPurpose, QT_TRANSLATE_NOOP("ABOUTDLG", "Encoder - Decoder"), 17, 84, 103, 8,
      kTextCentred},
     {Static, kAboutDate, "___DATE____", 23, 74, 89, 8, kTextCentred, kNoColour, kRed},
+    // Under the title lines, in the room above the author line; the version fills it in.
+    {Static, kAboutVersion, "Version", 23, 63, 89, 8, kTextCentred},
     {Static, kAboutAuthors, QT_TRANSLATE_NOOP("ABOUTDLG", "MIT licence, Kestravo team"), 15, 47,
      103, 9, kTextCentred},
-    {Static, kAboutContact, QT_TRANSLATE_NOOP("ABOUTDLG", "Bugs: issue tracker"), 27, 36, 84, 9,
-     kTextCentred},
+    // The project's address in full, as wide as the author line so that it fits.
+    {Static, kAboutContact, QT_TRANSLATE_NOOP("ABOUTDLG", "https://kestravo.example/"), 15, 36, 103,
+     9, kTextCentred},
     {Button, IDOK, QT_TRANSLATE_NOOP("ABOUTDLG", "OK"), 48, 12, 40, 14},
 };
 

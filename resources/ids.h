@@ -33,6 +33,7 @@ inline constexpr int kAboutPurpose = 102;
 inline constexpr int kAboutDate = 16001; // the build date replaces the template's text
 inline constexpr int kAboutAuthors = 104;
 inline constexpr int kAboutContact = 105;
+inline constexpr int kAboutVersion = 106; // the version fills it in
 
 // The configuration dialog and its controls. OK and Cancel are the layer's IDOK and IDCANCEL.
 inline constexpr int kConfigurationDialog = 17000;

@@ -1,10 +1,10 @@
 // The About box as the user meets it from the main window: its lines, the build date in red on
 // white, the ways it closes, and that the main window waits while it is open.
+#include "dialogs/about_dialog.h"
+#include "dialogs/build_date.h"
 #include "platform/widgets/dialog_builder.h"
 #include "platform/widgets/templates.h"
 #include "resources/ids.h"
-#include "dialogs/about_dialog.h"
-#include "dialogs/build_date.h"
 #include "support/qtest_registry.h"
 #include "tests/dialogs/dialog_driver.h"
 #include "tests/support/pixels.h"
@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -92,7 +93,8 @@ private slots:
     QMap<int, QRect> places;
     WhenModalShows([&](QWidget* dialog) {
       image = dialog->grab().toImage();
-      for (int id : {kAboutName, kAboutPurpose, kAboutDate, kAboutAuthors, kAboutContact})
+      for (int id :
+           {kAboutName, kAboutPurpose, kAboutDate, kAboutVersion, kAboutAuthors, kAboutContact})
         places[id] = Line(dialog, id)->geometry();
       PostKey(dialog, Qt::Key_Escape);
     });
@@ -109,12 +111,15 @@ private slots:
     }
   }
 
-  // Each line shows whole in its place of the template: the author line names the licence too.
+  // Each line shows whole in its place of the template: the author line names the licence too,
+  // the version line stands under the title lines, and the contact line gives the project's
+  // address in full.
   void EveryLineFitsItsPlace() {
     QMap<int, QString> texts;
     QStringList cut;
     WhenModalShows([&](QWidget* dialog) {
-      for (int id : {kAboutName, kAboutPurpose, kAboutDate, kAboutAuthors, kAboutContact}) {
+      for (int id :
+           {kAboutName, kAboutPurpose, kAboutDate, kAboutVersion, kAboutAuthors, kAboutContact}) {
         QLabel* line = Line(dialog, id);
         texts[id] = line->text();
         if (line->fontMetrics().horizontalAdvance(line->text()) > line->contentsRect().width())
@@ -125,6 +130,10 @@ private slots:
     Frame->Command(kCmAbout);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
     QVERIFY2(texts[kAboutAuthors].contains("MIT"), qPrintable(texts[kAboutAuthors]));
+    QVERIFY2(
+        QRegularExpression("^Version \\d+\\.\\d+\\.\\d+$").match(texts[kAboutVersion]).hasMatch(),
+        qPrintable(texts[kAboutVersion]));
+    QCOMPARE(texts[kAboutContact], QString("https://kestravo.example/"));
   }
 
   void OkAndCancelBothEndIt_data() {

@@ -142,6 +142,9 @@ dropped() {
 }
 e2e_poll "the dropped text to be decoded" dropped
 
+# Nothing of the pasted and dropped texts is left in the private place they were held in.
+e2e_check "what the texts left behind" "" "$(ls -A "$E2E_DIR/runtime" | grep '^kestravo-' || true)"
+
 e2e_focus "$frame"
 e2e_keys ctrl+q
 e2e_wait_exit

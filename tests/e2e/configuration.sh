@@ -6,17 +6,6 @@
 # Usage: configuration.sh PATH-OF-kestravo [SCREENSHOT-DIRECTORY]
 here=$(dirname "$0")
 . "$here/lib.sh"
-
-# Gives the keyboard to the newest visible window titled TITLE, finding it anew on each try: a
-# window may be made again while it first shows, and a focus given to the old one fails.
-focus_now() {
-  wid=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1)
-  [ -n "$wid" ] && xdotool windowfocus --sync "$wid"
-}
-
-focus_titled() {
-  e2e_poll "the window \"$1\" to take the keyboard" focus_now "$1"
-}
 E2E_SHOTS=${2:-}
 
 count_titled() {
@@ -24,32 +13,35 @@ count_titled() {
 }
 
 wait_titled() {
-  e2e_poll "$2 windows titled \"$1\"" count_titled "$1" "$2"
+  e2e_poll "$2 windows titled \"$1\" (${3:-})" count_titled "$1" "$2"
 }
 
+no_configuration() {
+  count_titled "Configuration" 0
+}
+
+has_configuration() { count_titled "Configuration" 1; }
+
 open_configuration() {
-  focus_titled "Kestravo Decoder"
-  e2e_keys alt+c
-  e2e_wait_window "Configuration" >/dev/null
-  focus_titled "Configuration"
-  config=$(e2e_find_window "Configuration")
+  e2e_retry "the Configuration dialog" has_configuration e2e_keys_to "Kestravo Decoder" alt+c
+  e2e_poll "the keyboard" e2e_focus_titled "Configuration"
 }
 
 # Decodes with File, Decode: a bare NAME in the open dialog, the offered save name taken.
+has_open() { count_titled "Open" 1; }
+has_save() { count_titled "Save As" 1; }
+no_open() { count_titled "Open" 0; }
+no_save() { count_titled "Save As" 0; }
+
 decode_bare_name() {
-  focus_titled "Kestravo Decoder"
-  e2e_keys ctrl+d
-  e2e_wait_window "Open" >/dev/null
-  focus_titled "Open"
-  dialog=$(e2e_find_window "Open")
+  e2e_retry "the open dialog" has_open e2e_keys_to "Kestravo Decoder" ctrl+d
+  dialog=$(e2e_wait_window "Open")
+  e2e_focus "$dialog"
   e2e_type "$1"
   e2e_keys Return
-  e2e_poll "the open dialog to close" e2e_window_gone "$dialog" "Open"
-  e2e_wait_window "Save As" >/dev/null
-  focus_titled "Save As"
-  dialog=$(e2e_find_window "Save As")
-  e2e_keys Return
-  e2e_poll "the save dialog to close" e2e_window_gone "$dialog" "Save As"
+  e2e_poll "the open dialog to take $1" no_open
+  e2e_poll "the save dialog" has_save
+  e2e_retry "the save dialog to close" no_save e2e_keys_to "Save As" Return
 }
 
 mkdir -p "$E2E_HOME/in" "$E2E_HOME/out" "$E2E_DIR/chosen"
@@ -70,18 +62,25 @@ e2e_type "~/in"
 e2e_keys Tab Tab
 e2e_type "~/missing"
 e2e_shot configuration-typed
-e2e_keys Return
-wait_titled "Configuration" 2
+refused() { count_titled "Configuration" 2; }
+one_configuration() { count_titled "Configuration" 1; }
+e2e_retry "the refusal" refused e2e_keys_to "Configuration" Return
 e2e_shot configuration-refused
-focus_titled "Configuration"
-e2e_keys Return
-wait_titled "Configuration" 1
+e2e_retry "the refusal to close" one_configuration e2e_keys_to "Configuration" Return
 # The keyboard is back in the refused field.
-focus_titled "Configuration"
-e2e_keys ctrl+a
-e2e_type "~/out"
-e2e_keys Return
-wait_titled "Configuration" 0
+type_out_and_ok() {
+  ! no_configuration || return 0
+  if count_titled "Configuration" 2; then
+    e2e_poll "the keyboard" e2e_focus_titled "Configuration"
+    e2e_keys Return
+    wait_titled "Configuration" 1 "a refusal closed again"
+  fi
+  e2e_poll "the keyboard" e2e_focus_titled "Configuration"
+  e2e_keys ctrl+a
+  e2e_type "~/out"
+  e2e_keys Return
+}
+e2e_retry "OK after the refusal" no_configuration type_out_and_ok
 
 decode_bare_name first.b64
 e2e_poll "the output in the stored binary folder" cmp -s "$E2E_DIR/expected" \
@@ -89,35 +88,38 @@ e2e_poll "the output in the stored binary folder" cmp -s "$E2E_DIR/expected" \
 
 # F1 shows the help over the dialog; Escape closes the help, then the dialog, storing nothing.
 open_configuration
-e2e_keys F1
-e2e_wait_window "Configuration Help" >/dev/null
+has_help() { count_titled "Configuration Help" 1; }
+no_help() { count_titled "Configuration Help" 0; }
+e2e_retry "the help" has_help e2e_keys_to "Configuration" F1
 e2e_shot configuration-help
-focus_titled "Configuration Help"
-e2e_keys Escape
-wait_titled "Configuration Help" 0
-focus_titled "Configuration"
-e2e_keys Escape
-wait_titled "Configuration" 0
+e2e_retry "the help to close" no_help e2e_keys_to "Configuration Help" Escape
+escape_configuration() {
+  ! no_configuration || return 0
+  e2e_poll "the keyboard" e2e_focus_titled "Configuration"
+  e2e_keys Escape
+}
+e2e_retry "Escape after the help" no_configuration escape_configuration
 
 # Browse… beside the Base64 folder: a folder chooser, and its choice in the field.
 open_configuration
 e2e_keys Tab Tab space
 e2e_wait_window "Choose Folder" >/dev/null
-focus_titled "Choose Folder"
-e2e_type "$E2E_DIR/chosen"
-e2e_keys Return
-wait_titled "Choose Folder" 0
-focus_titled "Configuration"
+no_chooser() { count_titled "Choose Folder" 0; }
+e2e_retry "the folder chooser to close" no_chooser e2e_replace_text "Choose Folder" \
+  "$E2E_DIR/chosen"
 e2e_shot configuration-browsed
-e2e_keys Return
-wait_titled "Configuration" 0
+return_in_configuration() {
+  ! no_configuration || return 0
+  e2e_poll "the keyboard" e2e_focus_titled "Configuration"
+  e2e_keys Return
+}
+e2e_retry "OK after the folder chooser" no_configuration return_in_configuration
 
 decode_bare_name second.b64
 e2e_poll "the second output in the stored binary folder" cmp -s "$E2E_DIR/expected" \
   "$E2E_HOME/out/second"
 
-focus_titled "Kestravo Decoder"
-e2e_keys ctrl+q
+e2e_keys_to "Kestravo Decoder" ctrl+q
 e2e_wait_exit
 e2e_check "exit status" 0 "$E2E_STATUS"
 echo "configuration: OK"

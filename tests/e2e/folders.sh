@@ -7,45 +7,35 @@
 here=$(dirname "$0")
 . "$here/lib.sh"
 
-# Gives the keyboard to the newest visible window titled TITLE, finding it anew on each try: a
-# window may be made again while it first shows, and a focus given to the old one fails.
-focus_now() {
-  wid=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1)
-  [ -n "$wid" ] && xdotool windowfocus --sync "$wid"
-}
-
-focus_titled() {
-  e2e_poll "the window \"$1\" to take the keyboard" focus_now "$1"
-}
-
 files=$E2E_DIR/files
 mkdir -p "$files"
 # Bytes of no known kind: the save dialog offers the input's base name alone.
 printf '\001\002\003\004\005\006' >"$files/other.dat"
 printf 'AQIDBAUG\r\n' >"$E2E_HOME/inhome.b64"
 
-# Types NAME into the dialog titled TITLE and presses Enter.
-answer() {
-  dialog=$(e2e_wait_window "$1")
-  focus_titled "$1"
-  dialog=$(e2e_find_window "$1")
-  e2e_type "$2"
+has_open() { e2e_titled_count "Open" 1; }
+has_save() { e2e_titled_count "Save As" 1; }
+no_open() { e2e_no_window_titled "Open"; }
+no_save() { e2e_no_window_titled "Save As"; }
+
+# A command key to the main window, until the open dialog shows.
+command_key() {
+  e2e_retry "the open dialog of $1" has_open e2e_keys_to "Kestravo Decoder" "$1"
+}
+
+# Types NAME into the open dialog, which starts with an empty name, and presses Enter.
+answer_open() {
+  dialog=$(e2e_wait_window "Open")
+  e2e_focus "$dialog"
+  e2e_type "$1"
   e2e_keys Return
-  e2e_poll "the $1 dialog to close" e2e_window_gone "$dialog" "$1"
+  e2e_poll "the open dialog to take $1" no_open
 }
 
 # Takes the name the save dialog offers, as it stands.
 accept_offer() {
-  e2e_wait_window "Save As" >/dev/null
-  focus_titled "Save As"
-  dialog=$(e2e_find_window "Save As")
-  e2e_keys Return
-  e2e_poll "the save dialog to close" e2e_window_gone "$dialog" "Save As"
-}
-
-command_key() {
-  focus_titled "Kestravo Decoder"
-  e2e_keys "$1"
+  e2e_poll "the save dialog" has_save
+  e2e_retry "the save dialog to close" no_save e2e_keys_to "Save As" Return
 }
 
 same_bytes() {
@@ -59,26 +49,26 @@ frame=$(e2e_wait_window "Kestravo Decoder")
 
 # A bare name in the first open dialog is a file of the home folder.
 command_key ctrl+d
-answer "Open" "inhome.b64"
+answer_open "inhome.b64"
 accept_offer
 e2e_poll "the output beside its input in the home folder" same_bytes "$files/other.dat" \
   "$E2E_HOME/inhome"
 
 # Encode: the output goes beside the input, in another folder.
 command_key ctrl+e
-answer "Open" "$files/other.dat"
+answer_open "$files/other.dat"
 accept_offer
 e2e_poll "other.b64 beside other.dat" test -s "$files/other.b64"
 
 # The next open dialog starts where the last one was left: a bare name is found there.
 command_key ctrl+d
-answer "Open" "other.b64"
+answer_open "other.b64"
 accept_offer
 e2e_poll "the decoded file beside its input" same_bytes "$files/other.dat" "$files/other"
 
 [ ! -e /inhome ] && [ ! -e /other ] && [ ! -e /other.b64 ] ||
   e2e_fail "an output went to the working directory"
-command_key ctrl+q
+e2e_keys_to "Kestravo Decoder" ctrl+q
 e2e_wait_exit
 e2e_check "exit status" 0 "$E2E_STATUS"
 echo "folders: OK"

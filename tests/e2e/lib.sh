@@ -35,6 +35,10 @@ mkdir -p "$E2E_HOME/.config"
 
 e2e_fail() {
   echo "FAIL: $*" >&2
+  # A harness may tell more of the screen (E2E_FAIL_DETAILS names a function).
+  if [ -n "${E2E_FAIL_DETAILS:-}" ]; then
+    "$E2E_FAIL_DETAILS" >&2 || true
+  fi
   if [ -s "$E2E_DIR/program.log" ]; then
     echo "--- the program's output:" >&2
     cat "$E2E_DIR/program.log" >&2
@@ -232,4 +236,54 @@ e2e_screenshot() {
 
 e2e_check() {
   [ "$2" = "$3" ] || e2e_fail "$1: expected \"$2\", got \"$3\""
+}
+
+# e2e_retry WHAT CHECK ACTION [ARGS...]: runs ACTION until CHECK holds, looking for 3 seconds
+# after each try, five tries at most, then fails the test. On a busy machine a key sent as a
+# window takes the keyboard may be lost; use it for actions that may be repeated without harm.
+e2e_retry() {
+  what=$1 check=$2 action=$3
+  shift 3
+  for _ in 1 2 3 4 5; do
+    "$action" "$@"
+    tries=60
+    while [ "$tries" -gt 0 ]; do
+      if "$check" >/dev/null 2>&1; then return 0; fi
+      tries=$((tries - 1))
+      sleep 0.05
+    done
+  done
+  e2e_fail "timed out waiting for $what"
+}
+
+# e2e_focus_titled TITLE: gives the keyboard to the newest visible window titled TITLE, found anew
+# on each try (a window may be made again as it first shows); false when there is none.
+e2e_focus_titled() {
+  wid=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1)
+  [ -n "$wid" ] && xdotool windowfocus --sync "$wid"
+}
+
+e2e_titled_count() {
+  [ "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l)" -eq "$2" ]
+}
+
+e2e_no_window_titled() {
+  e2e_titled_count "$1" 0
+}
+
+# e2e_keys_to TITLE KEY...: the keys to the window titled TITLE, when it shows.
+e2e_keys_to() {
+  title=$1
+  shift
+  if e2e_focus_titled "$title"; then e2e_keys "$@"; fi
+}
+
+# e2e_replace_text TITLE TEXT: in the window titled TITLE, what the focused field holds replaced
+# by TEXT, then Return.
+e2e_replace_text() {
+  if e2e_focus_titled "$1"; then
+    e2e_keys ctrl+a
+    e2e_type "$2"
+    e2e_keys Return
+  fi
 }

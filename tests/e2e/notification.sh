@@ -39,6 +39,8 @@ e2e_answer_save "$files/out/first.bin"
 e2e_answer_save "$files/out/second.bin"
 e2e_answer_save "$files/gone/third.bin"
 rmdir "$files/gone"
+# The user turns to the main window once the last job's progress dialog shows.
+e2e_wait_window "$files/third.b64" >/dev/null
 
 e2e_focus "$frame"
 E2E_TIMEOUT=30 e2e_poll "the first job to end" test -e "$files/out/first.bin"
