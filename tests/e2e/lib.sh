@@ -35,6 +35,10 @@ mkdir -p "$E2E_HOME/.config"
 
 e2e_fail() {
   echo "FAIL: $*" >&2
+  # A harness may tell more of the screen (E2E_FAIL_DETAILS names a function).
+  if [ -n "${E2E_FAIL_DETAILS:-}" ]; then
+    "$E2E_FAIL_DETAILS" >&2 || true
+  fi
   if [ -s "$E2E_DIR/program.log" ]; then
     echo "--- the program's output:" >&2
     cat "$E2E_DIR/program.log" >&2

@@ -10,6 +10,12 @@
 # sway will not run as root; when the tests do, it runs as the user nobody in a runtime folder of
 # its own, and the program, as root, reaches its sockets by their paths.
 
+# What sway shows when a test fails.
+e2e_sway_details() {
+  echo "--- sway's windows (id, app id, urgent, focused, title):"
+  e2e_sway_windows
+}
+
 e2e_start_sway() {
   for tool in sway swaymsg wtype jq; do
     command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (see scripts/packages.txt)"
@@ -40,6 +46,7 @@ EOF
   export WAYLAND_DISPLAY SWAYSOCK QT_QPA_PLATFORM
   unset DISPLAY
   e2e_poll "sway to answer" swaymsg -t get_version
+  E2E_FAIL_DETAILS=e2e_sway_details
   # A keyboard that stays, so that the program always has one: the keys of each e2e_sway_keys,
   # typed on a keyboard of its own, then reach it at once, the keyboard's layout before them.
   wtype -s 3600000 "" >/dev/null 2>&1 &
