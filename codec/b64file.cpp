@@ -60,6 +60,8 @@ struct FailureWording {
 using kestravo::NoopText;
 constexpr FailureWording kCannotOpen{NoopText("B64File", "Cannot open %1: %2"),
                                      NoopText("B64File", "cannot open %1: %2")};
+constexpr FailureWording kCannotCreate{NoopText("B64File", "Cannot create %1: %2"),
+                                       NoopText("B64File", "cannot create %1: %2")};
 constexpr FailureWording kCannotWrite{NoopText("B64File", "Cannot write %1: %2"),
                                       NoopText("B64File", "cannot write %1: %2")};
 constexpr FailureWording kCannotRead{NoopText("B64File", "Cannot read %1: %2"),
@@ -128,7 +130,7 @@ std::string B64File::FailureText(const std::string& inputName, const std::string
   const std::string* name = &outputName;
   switch (Ended) {
   case Outcome::OutputNotOpened:
-    wording = &kCannotOpen;
+    wording = &kCannotCreate;
     break;
   case Outcome::InputNotOpen:
     wording = &kCannotOpen;

@@ -13,14 +13,26 @@ namespace {
 
 // A decode that succeeded but skipped bytes that are not Base64 (a base64url file, a binary
 // chosen by mistake, a damaged file) has written what the rest gave, which may be garbage: the
-// user hears of it, e.g. "/home/a/photo.b64: 1234 bytes are not Base64 and were skipped, the
-// first at byte 17". Empty for every other job.
-std::string SkippedWarning(const JobList::Objects& job) {
-  if (!job.CodecFile || !job.PercentDlg || job.CodecFile->Result() != B64File::Outcome::Done) return {};
+// user hears of it, and that the output was written all the same, e.g. "/home/a/photo.b64: 1234
+// bytes are not Base64 and were skipped, the first at byte 17." and "The output /home/a/photo.jpg
+// was still written from the rest." Empty for every other job.
+std::string SkippedWarning(const JobList::Objects& job, const std::string& outputPath) {
+  if (!job.CodecFile || !job.PercentDlg || job.CodecFile->Result() != B64File::Outcome::Done)
+    return {};
   const std::string skipped = job.CodecFile->SkipText();
-  return skipped.empty() ? skipped
-                         : kestravo::FillIn(kestravo::UserText("B64Frame", "%1: %2"),
-                                            {job.PercentDlg->Caption, skipped});
+  return skipped.empty()
+             ? skipped
+             : kestravo::FillIn(
+                   kestravo::UserText("B64Frame",
+                                      "%1: %2.\nThe output %3 was still written from the rest."),
+                   {job.PercentDlg->Caption, skipped, outputPath});
+}
+
+// The output path of a running job; empty when there is no such job.
+std::string OutputOf(const JobList& jobs, std::uint32_t number) {
+  for (const JobList::Running& job : jobs.RunningJobs())
+    if (job.Number == number) return job.OutputPath;
+  return {};
 }
 
 } // namespace
@@ -33,7 +45,7 @@ std::uint32_t B64Frame::PercentDestroy(std::uint32_t jobNumber, std::uint32_t) {
   const JobList::Objects job = Jobs().Find(jobNumber);
   const B64File* codec = job.CodecFile;
   const bool stopped = codec && codec->Result() == B64File::Outcome::Stopped;
-  const std::string skipped = SkippedWarning(job);
+  const std::string skipped = SkippedWarning(job, OutputOf(Jobs(), jobNumber));
   Jobs().Finish(jobNumber, [this, jobNumber, stopped, skipped](const std::string& failure) {
     RunningList->Refresh();
     if (stopped)

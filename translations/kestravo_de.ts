@@ -99,6 +99,14 @@
         <source>it begins with a data URI whose header does not end in &quot;;base64,&quot;</source>
         <translation>sie beginnt mit einer Daten-URI, deren Kopf nicht auf „;base64,“ endet</translation>
     </message>
+    <message>
+        <source>Cannot create %1: %2</source>
+        <translation>%1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot create %1: %2</source>
+        <translation>%1 kann nicht angelegt werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>B64Frame</name>
@@ -153,10 +161,6 @@
     <message>
         <source>Cannot open %1: %2</source>
         <translation>%1 kann nicht geöffnet werden: %2</translation>
-    </message>
-    <message>
-        <source>%1: %2</source>
-        <translation>%1: %2</translation>
     </message>
     <message>
         <source>Kestravo: %1 failed: %2</source>
@@ -253,6 +257,12 @@
     <message>
         <source>Cannot write a temporary file in %1: %2</source>
         <translation>In %1 kann keine vorläufige Datei geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2.
+The output %3 was still written from the rest.</source>
+        <translation>%1: %2.
+Die Ausgabe %3 wurde trotzdem aus dem Rest geschrieben.</translation>
     </message>
 </context>
 <context>

@@ -99,6 +99,14 @@
         <source>it begins with a data URI whose header does not end in &quot;;base64,&quot;</source>
         <translation>il commence par une URI de données dont l’en-tête ne se termine pas par « ;base64, »</translation>
     </message>
+    <message>
+        <source>Cannot create %1: %2</source>
+        <translation>Impossible de créer %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>cannot create %1: %2</source>
+        <translation>impossible de créer %1&#xa0;: %2</translation>
+    </message>
 </context>
 <context>
     <name>B64Frame</name>
@@ -153,10 +161,6 @@
     <message>
         <source>Cannot open %1: %2</source>
         <translation>Impossible d’ouvrir %1&#xa0;: %2</translation>
-    </message>
-    <message>
-        <source>%1: %2</source>
-        <translation>%1&#xa0;: %2</translation>
     </message>
     <message>
         <source>Kestravo: %1 failed: %2</source>
@@ -253,6 +257,12 @@
     <message>
         <source>Cannot write a temporary file in %1: %2</source>
         <translation>Impossible d’écrire un fichier temporaire dans %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2.
+The output %3 was still written from the rest.</source>
+        <translation>%1&#xa0;: %2.
+La sortie %3 a tout de même été écrite à partir du reste.</translation>
     </message>
 </context>
 <context>

@@ -19,7 +19,7 @@ TEST_F(CliTest, FailuresNameTheFileAndTheReason) {
       {{"encode", Dir.Path("missing"), Dir.Path("out")},
        "kestravo-cli: cannot open " + Dir.Path("missing") + ": No such file or directory\n"},
       {{"decode", input, Dir.Path("no/out")},
-       "kestravo-cli: cannot open " + Dir.Path("no/out") + ": No such file or directory\n"},
+       "kestravo-cli: cannot create " + Dir.Path("no/out") + ": No such file or directory\n"},
       {{"encode", input, "/dev/full"},
        "kestravo-cli: cannot write /dev/full: No space left on device\n"},
       {{"decode", Dir.Path("missing")},
@@ -177,7 +177,7 @@ TEST_F(CliTest, SocketNamedAsOutputIsWrittenThroughItsDescriptor) {
   const Outcome outcome = Run({"encode", input, path});
   close(listening);
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "kestravo-cli: cannot open " + path + ": No such device or address\n");
+  EXPECT_EQ(outcome.err, "kestravo-cli: cannot create " + path + ": No such device or address\n");
 }
 
 TEST_F(CliTest, OutputMayReplaceTheInput) {

@@ -257,7 +257,7 @@ TEST_F(CliTest, OddOutputNamesAreQuoted) {
   const std::string input = Write("input", "abc");
   const Outcome outcome = Run({"encode", input, Dir.Path("no\033[1m/out")});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "kestravo-cli: cannot open '" + Dir.Path("no") + "'$'\\033''[1m/out'" +
+  EXPECT_EQ(outcome.err, "kestravo-cli: cannot create '" + Dir.Path("no") + "'$'\\033''[1m/out'" +
                              ": No such file or directory\n");
 
   for (const auto& [name, shown] : std::vector<std::pair<std::string, std::string>>{

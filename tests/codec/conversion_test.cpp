@@ -74,7 +74,7 @@ TEST_P(ConversionTest, OutputInAMissingDirectoryCannotBeOpened) {
   const std::string out = Dir.Path("missing/output");
   EXPECT_EQ(RunConversion(file, Direction(), out), B64File::Outcome::OutputNotOpened);
   EXPECT_EQ(DoneFlag(file, Direction()), 1);
-  EXPECT_EQ(file.FailureText(), "Cannot open " + out + ": No such file or directory");
+  EXPECT_EQ(file.FailureText(), "Cannot create " + out + ": No such file or directory");
   EXPECT_EQ(file.Position(), 0u);
 }
 

@@ -239,7 +239,7 @@ private slots:
                                << "Cannot write /dev/full: No space left on device";
     QTest::newRow("missing directory")
         << false << true << "no/such/out"
-        << "Cannot open {dir}/no/such/out: No such file or directory";
+        << "Cannot create {dir}/no/such/out: No such file or directory";
   }
 
   void FailedJobIsReleasedAndSaysWhy() {

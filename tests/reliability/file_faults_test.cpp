@@ -254,7 +254,7 @@ TEST_P(FileFaultTest, ReadOnlyFileSystemCannotTakeTheOutput) {
         const B64File::Outcome code = RunConversion(file, way, target);
         if (code != B64File::Outcome::OutputNotOpened)
           return "code " + std::to_string(B64File::ReturnCode(code));
-        if (file.FailureText() != "Cannot open " + target + ": " + Reason(EROFS))
+        if (file.FailureText() != "Cannot create " + target + ": " + Reason(EROFS))
           return "text " + file.FailureText();
         if (ReadFile(target) != kOldContents) return "the old file changed";
         return {};
@@ -279,7 +279,7 @@ TEST_P(FileFaultTest, DirectoryTheUserMayNotWriteCannotTakeTheOutput) {
     const B64File::Outcome code = RunConversion(file, way, target);
     if (code != B64File::Outcome::OutputNotOpened)
       return "code " + std::to_string(B64File::ReturnCode(code));
-    if (file.FailureText() != "Cannot open " + target + ": " + Reason(EACCES))
+    if (file.FailureText() != "Cannot create " + target + ": " + Reason(EACCES))
       return "text " + file.FailureText();
     return {};
   }));

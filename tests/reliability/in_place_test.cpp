@@ -73,7 +73,7 @@ TEST(InPlace, AnInputWithoutANameIsRefused) {
   {
     B64File file(fd, "d");
     EXPECT_EQ(file.Encode(alias.c_str()), B64File::Outcome::OutputNotOpened);
-    EXPECT_EQ(file.FailureText(), "Cannot open " + alias + ": input and output are the same file");
+    EXPECT_EQ(file.FailureText(), "Cannot create " + alias + ": input and output are the same file");
   }
   struct stat info {};
   ASSERT_EQ(fstat(fd, &info), 0);
@@ -136,7 +136,7 @@ TEST(InPlace, TheInputOpenForAppendingIsRefused) {
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << command;
     EXPECT_NE(WEXITSTATUS(status), 0) << command;
-    EXPECT_EQ(ReadFile(dir.Path("err")), std::string("kestravo-cli: cannot open ") + row.output +
+    EXPECT_EQ(ReadFile(dir.Path("err")), std::string("kestravo-cli: cannot create ") + row.output +
                                              ": input and output are the same file\n");
     EXPECT_EQ(ReadFile(dir.Path("d")), kBytes);
     EXPECT_EQ(dir.Entries(), (std::set<std::string>{"d", "err"}));

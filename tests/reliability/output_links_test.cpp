@@ -142,7 +142,7 @@ TEST(OutputLinks, LinksThatLeadNowhereCannotBeOpened) {
     B64File file(dir.Path("input").c_str());
     const std::string output = dir.Path(row.output);
     EXPECT_EQ(file.Decode(output.c_str()), B64File::Outcome::OutputNotOpened);
-    EXPECT_EQ(file.FailureText(), "Cannot open " + output + ": " + std::strerror(row.error));
+    EXPECT_EQ(file.FailureText(), "Cannot create " + output + ": " + std::strerror(row.error));
     EXPECT_TRUE(fs::is_symlink(dir.Path(row.link)));
   }
   EXPECT_EQ(ReadFile(dir.Path("input")), kInput);
@@ -184,7 +184,7 @@ TEST(OutputLinks, FortyLinksAreFollowedInAll) {
     if (row.code == B64File::Outcome::Done) {
       EXPECT_EQ(ReadFile(dir.Path("directory/real")), kDecoded);
     } else {
-      EXPECT_EQ(file.FailureText(), "Cannot open " + output + ": " + std::strerror(ELOOP));
+      EXPECT_EQ(file.FailureText(), "Cannot create " + output + ": " + std::strerror(ELOOP));
       EXPECT_FALSE(Exists(dir.Path("directory/real")));
     }
   }

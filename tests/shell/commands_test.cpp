@@ -341,8 +341,8 @@ private slots:
   }
 
   // A decode that skipped bytes that are not Base64 ends with a warning that names the input,
-  // how many bytes and where the first one stood; the output is what the rest gave. Clean text
-  // ends without a box.
+  // how many bytes and where the first one stood, and says that the output, what the rest gave,
+  // was still written. Clean text ends without a box.
   void ADecodeThatSkippedBytesSaysSo_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("warning"); // after the input's path; empty: no box
@@ -383,7 +383,8 @@ private slots:
     QCOMPARE(ReadBytes(output), QByteArray("Kestravo"));
     if (!warning.isEmpty()) {
       QCOMPARE(caption, QString("Kestravo Decoder"));
-      QCOMPARE(shown, input + warning);
+      QCOMPARE(shown, input + warning + ".\nThe output " + output +
+                          " was still written from the rest.");
       QCOMPARE(icon, QMessageBox::Warning);
     }
   }
