@@ -352,8 +352,9 @@ if [[ ${BUSY:-1} != 0 ]] && command -v stress-ng >/dev/null; then
 fi
 
 # ---- small files ----
-# One process is timed by hyperfine without a shell, its output to a file; a thousand in a row by
-# a loop of bash, the same for both tools.
+# One process is timed by hyperfine without a shell, its output to a file (base64's standard
+# output, kestravo-cli's file of its own); a thousand in a row by a loop of bash, the same for both
+# tools.
 echo "small files: 4 KiB of random bytes, beside coreutils base64 (x base64)"
 base64 -w 76 tiny.bin | sed 's/$/\r/' >tiny.b64
 mkdir many
@@ -363,8 +364,8 @@ for ((i = 0; i < 1000; i++)); do
 done
 if command -v hyperfine >/dev/null; then
   hyperfine -N -w 20 -r $((runs * 60)) --output=./out.tmp --export-json one.json \
-    "base64 -w 76 tiny.bin" "$cli encode tiny.bin out.tmp" \
-    "base64 -d -i tiny.b64" "$cli decode tiny.b64 out.tmp" >/dev/null 2>hyperfine.txt ||
+    "base64 -w 76 tiny.bin" "$cli encode tiny.bin tiny.out" \
+    "base64 -d -i tiny.b64" "$cli decode tiny.b64 tiny.out" >/dev/null 2>hyperfine.txt ||
     { cat hyperfine.txt >&2; exit 1; }
   # median fastest slowest CPU (the mean of user and system), a line a command
   python3 -c '

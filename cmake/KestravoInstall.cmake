@@ -49,16 +49,21 @@ if(TARGET kestravo)
   install(FILES ${_kestravo_packaging}/${_kestravo_app_id}.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   if(KESTRAVO_RSVG_CONVERT)
-    set(png ${CMAKE_BINARY_DIR}/icons/48x48/${_kestravo_app_id}.png)
-    add_custom_command(OUTPUT ${png}
-                       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/48x48
-                       COMMAND ${KESTRAVO_RSVG_CONVERT} -w 48 -h 48 -o ${png}
-                               ${_kestravo_packaging}/${_kestravo_app_id}.svg
-                       DEPENDS ${_kestravo_packaging}/${_kestravo_app_id}.svg VERBATIM)
-    list(APPEND _kestravo_generated ${png})
-    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
+    # The fixed sizes beside the scalable one, for the docks, menus and file managers that take
+    # only pictures of a size.
+    foreach(size IN ITEMS 16 24 32 48 64 128 256)
+      set(dir ${CMAKE_BINARY_DIR}/icons/${size}x${size})
+      set(png ${dir}/${_kestravo_app_id}.png)
+      add_custom_command(OUTPUT ${png}
+                         COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+                         COMMAND ${KESTRAVO_RSVG_CONVERT} -w ${size} -h ${size} -o ${png}
+                                 ${_kestravo_packaging}/${_kestravo_app_id}.svg
+                         DEPENDS ${_kestravo_packaging}/${_kestravo_app_id}.svg VERBATIM)
+      list(APPEND _kestravo_generated ${png})
+      install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    endforeach()
   else()
-    message(WARNING "rsvg-convert (librsvg2-bin) not found: the 48x48 icon is left out")
+    message(WARNING "rsvg-convert (librsvg2-bin) not found: the fixed-size icons are left out")
   endif()
 endif()
 

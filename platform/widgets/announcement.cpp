@@ -5,21 +5,30 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
 
+// How long an alert stays for screen readers to find once spoken.
+constexpr int kAlertShown = 10000; // milliseconds
+
 // An alert that screen readers find when it shows: named by its message, a pixel in size, drawn
-// as nothing, never taking the keyboard.
+// as nothing, never taking the keyboard or the mouse; it goes again after a while, so that no
+// old message lingers among the window's objects.
 class AlertWidget : public QWidget {
 public:
   explicit AlertWidget(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(0, 0, 1, 1);
+    Shown.setSingleShot(true);
+    Shown.setInterval(kAlertShown);
+    QObject::connect(&Shown, &QTimer::timeout, this, [this] { hide(); });
   }
 
   QString Message;
+  QTimer Shown;
 };
 
 class AlertAccessible : public QAccessibleWidget {
@@ -59,6 +68,7 @@ void AnnounceToScreenReaders(const TWindow& window, const char* message) {
   alert->Message = FromText(message);
   alert->show();
   alert->raise();
+  alert->Shown.start();
   QAccessibleEvent shown(alert, QAccessible::Alert);
   QAccessible::updateAccessibility(&shown);
 }

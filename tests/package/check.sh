@@ -186,8 +186,10 @@ if [ -x "$build/bin/kestravo" ]; then
     fail "kestravo does not speak French where it is installed"
   grep -qx 'Categories=Utility;' "$entry" || fail "the menu entry is not under Utilities"
   [ -f "/usr/share/icons/hicolor/scalable/apps/$app_id.svg" ] || fail "no scalable icon"
-  file "/usr/share/icons/hicolor/48x48/apps/$app_id.png" | grep -q 'PNG image data, 48 x 48' ||
-    fail "no 48x48 icon"
+  for size in 16 24 32 48 64 128 256; do
+    file "/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png" |
+      grep -q "PNG image data, $size x $size" || fail "no ${size}x${size} icon"
+  done
   # Started from the menu, the program runs in the home folder and gets the files it is given, as
   # a launcher reads the entry: here gio, with a stand-in kestravo first in the PATH.
   launch=$(mktemp -d)
@@ -209,6 +211,8 @@ if [ -x "$build/bin/kestravo" ]; then
     fail "the AppStream data does not name text/x-base64"
   grep -q '^text/x-base64:\*\.b64$' /usr/share/mime/globs ||
     fail "the MIME database does not take *.b64 as text/x-base64"
+  grep -qx "text/x-base64:$app_id" /usr/share/mime/icons ||
+    fail "the MIME database gives text/x-base64 no icon of its own"
   grep -q "^text/x-base64=.*$app_id\.desktop" /usr/share/applications/mimeinfo.cache ||
     fail "the desktop database does not offer Kestravo for text/x-base64"
   pass
