@@ -120,21 +120,26 @@ bool OthersMayChange(int directoryFd) {
   struct stat top;
   if (sys::FstatAt(AT_FDCWD, "/", &top, 0) != 0) return true;
   std::vector<struct stat> chain;
+  bool atTop = false;
   int at = sys::OpenAt(directoryFd, ".", kWalk);
   while (at >= 0 && chain.size() < kMostDepth) {
     struct stat info;
     if (sys::Fstat(at, &info) != 0) break;
-    const bool same =
+    // ".." of the root of this process's view of the file system is that root again.
+    atTop =
         !chain.empty() && chain.back().st_dev == info.st_dev && chain.back().st_ino == info.st_ino;
-    if (same) break; // ".." of the root of this process's view of the file system
+    if (atTop) break;
     chain.push_back(info);
-    if (info.st_dev == top.st_dev && info.st_ino == top.st_ino) break;
+    atTop = info.st_dev == top.st_dev && info.st_ino == top.st_ino;
+    if (atTop) break;
     const int parent = sys::OpenAt(at, "..", kWalk);
     CloseKeepingErrno(at);
     at = parent;
   }
   if (at >= 0) CloseKeepingErrno(at);
-  if (chain.empty()) return true;
+  // A chain not seen up to its top, too deep or with a step that failed, could pass through a
+  // directory that others may write: it says nothing for the directory.
+  if (!atTop) return true;
   // From "/" down: a directory is another's to change when a group or others may write it, or
   // when another user owns it and it stands in one that is another's to change.
   bool others = false;

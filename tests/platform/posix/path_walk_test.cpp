@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -160,6 +161,38 @@ TEST(PathWalk, TellsTheDirectoriesOthersMayChange) {
   EXPECT_TRUE(walk::MayWriteExisting(shared, planted)) << "a device is no planted file";
   close(shared);
   close(own);
+}
+
+// A directory whose way up to "/" is longer than the walk looks is taken as one that others may
+// change: another user can make a chain that deep below /tmp, and what the walk did not see
+// cannot speak for it.
+TEST(PathWalk, ADirectoryTooDeepToLookUpFromIsTakenAsOthers) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving directories away needs root";
+  constexpr uid_t kOther = 61042;
+  constexpr int kDepth = PATH_MAX / 2 + 50;
+  TempDir dir;
+  chmod(dir.Path("").c_str(), 01777);
+  int at = open(dir.Path("").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(at, 0);
+  int made = 0;
+  for (; made < kDepth; ++made) {
+    if (mkdirat(at, "d", 0755) != 0 || fchownat(at, "d", kOther, kOther, 0) != 0) break;
+    const int next = openat(at, "d", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    close(at);
+    at = next;
+    if (at < 0) break;
+  }
+  ASSERT_EQ(made, kDepth) << std::strerror(errno);
+  EXPECT_TRUE(walk::OthersMayChange(at));
+  // The chain is longer than a path may be: it goes the way it came, from the bottom.
+  for (int left = kDepth; left > 0; --left) {
+    const int up = openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    close(at);
+    at = up;
+    ASSERT_GE(at, 0);
+    ASSERT_EQ(unlinkat(at, "d", AT_REMOVEDIR), 0) << std::strerror(errno);
+  }
+  close(at);
 }
 
 } // namespace
