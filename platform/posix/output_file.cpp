@@ -140,7 +140,8 @@ TOutputFile::~TOutputFile() {
 bool TOutputFile::Open(const char* path, int inputFd) {
   std::string directory;
   if (!walk::SplitDirectoryAndName(path, directory, TargetName)) {
-    LastError = EISDIR;
+    // An empty name names no file, as the system says for it; "dir/", "." or ".." a directory.
+    LastError = path[0] == '\0' ? ENOENT : EISDIR;
     return false;
   }
 
@@ -196,6 +197,16 @@ bool TOutputFile::Open(const char* path, int inputFd) {
       Release();
       Attach(own);
       return true;
+    }
+    // A pipe that this process holds only for reading ("<", or the reading end of "|") is its
+    // way in: writing into it would feed the conversion its own output, or hand it to whoever
+    // reads that pipe next.
+    if (S_ISFIFO(target.st_mode) && proc) {
+      const int own = OwnDescriptor(DirectoryFd, TargetName, target);
+      if (own >= 0 && (sys::StatusFlags(own) & O_ACCMODE) == O_RDONLY) {
+        errno = EBADF;
+        return Refuse();
+      }
     }
     if (!walk::MayWriteExisting(DirectoryFd, target)) {
       errno = EACCES;

@@ -26,6 +26,7 @@ TEST_F(CliTest, FailuresNameTheFileAndTheReason) {
        "kestravo-cli: cannot open " + Dir.Path("missing") + ": No such file or directory\n"},
       {{"encode", Dir.Path("")},
        "kestravo-cli: cannot open " + Dir.Path("") + ": Is a directory\n"},
+      {{"encode", input, ""}, "kestravo-cli: cannot create '': No such file or directory\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -146,6 +147,13 @@ TEST(InPlace, TheInputOpenForAppendingIsRefused) {
 // A file the program holds only for reading ("<"), named as the output through /proc, is not
 // written into: it is replaced under its own name as any output is, whole and only on success.
 // "@" stands for the program.
+// A shell command run in the directory, "@" in row standing for the program, then redirect.
+std::string InDirectory(const TempDir& dir, std::string_view row, const char* redirect) {
+  const size_t program = row.find('@');
+  return "cd '" + dir.Path("") + "' && " + std::string(row.substr(0, program)) + "'" +
+         CliProgram() + "'" + std::string(row.substr(program + 1)) + redirect;
+}
+
 TEST(InPlace, AFileOpenOnlyForReadingIsReplacedNotWrittenInto) {
   const std::string encoded = ReferenceEncode(kBytes);
   const struct {
@@ -164,11 +172,7 @@ TEST(InPlace, AFileOpenOnlyForReadingIsReplacedNotWrittenInto) {
     WriteFile(dir.Path("keep"), "precious");
     struct stat before {};
     ASSERT_EQ(stat(dir.Path("keep").c_str(), &before), 0);
-    const std::string_view text = row.command;
-    const size_t program = text.find('@');
-    const std::string command = "cd '" + dir.Path("") + "' && " +
-                                std::string(text.substr(0, program)) + "'" + CliProgram() + "'" +
-                                std::string(text.substr(program + 1)) + " 2>/dev/null";
+    const std::string command = InDirectory(dir, row.command, " 2>/dev/null");
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << command;
     EXPECT_EQ(WEXITSTATUS(status) == 0, row.succeeds) << command;
@@ -177,6 +181,30 @@ TEST(InPlace, AFileOpenOnlyForReadingIsReplacedNotWrittenInto) {
     ASSERT_EQ(stat(dir.Path("keep").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino != before.st_ino, row.succeeds) << "replaced, not written into";
     EXPECT_EQ(dir.Entries(), (std::set<std::string>{"bad", "d", "keep"}));
+  }
+}
+
+// A pipe held only for reading is a way in, not a way out: writing into it would feed the
+// conversion its own output, which never ends, or lose the output to whoever reads it next.
+TEST(InPlace, APipeOpenOnlyForReadingIsNotWrittenInto) {
+  const char* const rows[] = {
+      "cat d | timeout 10 @ encode - /dev/stdin",
+      "printf QUJD | timeout 10 @ decode - /dev/stdin",
+      "cat d | timeout 10 @ encode d /dev/fd/0",
+      "(: > fifo &) ; timeout 10 @ encode d /dev/fd/3 3<fifo",
+  };
+  for (const char* row : rows) {
+    SCOPED_TRACE(row);
+    TempDir dir;
+    WriteFile(dir.Path("d"), kBytes);
+    ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+    const std::string command = InDirectory(dir, row, " 2>err");
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << command;
+    EXPECT_NE(ReadFile(dir.Path("err")).find("Bad file descriptor"), std::string::npos)
+        << ReadFile(dir.Path("err"));
+    EXPECT_EQ(dir.Entries(), (std::set<std::string>{"d", "err", "fifo"}));
   }
 }
 

@@ -405,7 +405,7 @@ TEST_P(PlantedLinkTest, FollowedOnlyWhereNoOtherUserCouldHavePlantedIt) {
     const B64File::Outcome code = file.Decode(output.c_str());
     if (row.followed) return code == B64File::Outcome::Done ? "" : "refused: " + file.FailureText();
     if (code != B64File::Outcome::OutputNotOpened) return "followed";
-    if (file.FailureText() != "Cannot open " + output + ": Permission denied")
+    if (file.FailureText() != "Cannot create " + output + ": Permission denied")
       return "message " + file.FailureText();
     return {};
   }));
@@ -503,7 +503,7 @@ TEST_P(RacingLinkTest, IsNotFollowed) {
   close(gPlantDirectory);
   EXPECT_TRUE(gPlanted);
   EXPECT_EQ(code, B64File::Outcome::OutputNotOpened);
-  EXPECT_EQ(failure, "Cannot open " + output + ": " + std::strerror(row.error));
+  EXPECT_EQ(failure, "Cannot create " + output + ": " + std::strerror(row.error));
   char received[16];
   EXPECT_LE(read(reader, received, sizeof received), 0);
   close(reader);
