@@ -1,8 +1,8 @@
 // Memory for what the system copies in or out: the buffers that read() fills and write() drains.
-// It starts on a page boundary and holds whole pages, because the system's copy into an address a
-// few bytes past a cache line runs several times slower than into an aligned one, and a block of
-// whole pages keeps every read after the first on a page boundary of the file as well. Knows
-// nothing of files.
+// It starts on a page boundary and holds whole pages, because on some processors the system's copy
+// into an address a few bytes past a cache line runs several times slower than into an aligned
+// one, and a block of whole pages keeps every read after the first on a page boundary of the file
+// as well. Knows nothing of files.
 #pragma once
 
 #include <cstddef>

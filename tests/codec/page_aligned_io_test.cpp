@@ -1,8 +1,8 @@
 // Every buffer that a conversion hands the system to read into or write from starts on a page
 // boundary, and every read asks for whole pages unless it asks for exactly the rest of the input:
-// the system's copy into memory that is not aligned runs several times slower. Inputs of one
-// block and of many (read ahead and written behind on helper threads), read whole or a little at
-// a time, both ways.
+// on some processors the system's copy into memory that is not aligned runs several times slower.
+// Inputs of one block and of many (read ahead and written behind on helper threads), read whole or
+// a little at a time, both ways.
 #include "codec/b64file.h"
 #include "platform/posix/page_buffer.h"
 #include "support/conversion.h"
