@@ -103,9 +103,11 @@ e2e_start_xvfb() {
   for tool in Xvfb xdotool xwininfo xdpyinfo; do
     command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (see scripts/packages.txt)"
   done
-  # The server picks a free display itself and writes its number to descriptor 3.
-  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768}x24" -nolisten tcp 3>"$E2E_DIR/display" \
-    >"$E2E_DIR/xvfb.log" 2>&1 &
+  # The server picks a free display itself and writes its number to descriptor 3. It must not
+  # reset as its last client goes (after each xdpyinfo or xdotool before the program connects):
+  # a client that connects while it resets is turned away ("unable to open display").
+  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768}x24" -nolisten tcp -noreset \
+    3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   e2e_poll "Xvfb to choose a display" test -s "$E2E_DIR/display"
   DISPLAY=:$(tr -d '[:space:]' <"$E2E_DIR/display")
