@@ -76,12 +76,25 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-# e2e_stop PID...: ends the script's own helpers (those not yet gone) and waits for their end.
+# True while the process PID runs (one that has ended but was not yet waited for does not).
+e2e_running() {
+  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c 1)
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# e2e_stop PID...: ends the script's own helpers (those not yet gone) and waits for their end;
+# one that outlasts E2E_TIMEOUT is killed.
 e2e_stop() {
   for helper in "$@"; do
     kill "$helper" 2>/dev/null || true
   done
   for helper in "$@"; do
+    stop_tries=$((E2E_TIMEOUT * 20))
+    while e2e_running "$helper" && [ "$stop_tries" -gt 0 ]; do
+      stop_tries=$((stop_tries - 1))
+      sleep 0.05
+    done
+    kill -KILL "$helper" 2>/dev/null || true
     wait "$helper" 2>/dev/null || true
   done
 }
