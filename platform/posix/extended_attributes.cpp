@@ -6,6 +6,7 @@
 #include <sys/acl.h>
 
 #include <cerrno>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -96,6 +97,9 @@ bool CarryAccessControlList(const std::string& from, int to) {
 
 } // namespace
 
-bool CarryAttributes(const std::string& from, int to, Capabilities capabilities) {
-  return CarryExtendedAttributes(from, to, capabilities) && CarryAccessControlList(from, to);
+bool CarryAttributes(int from, int to, Capabilities capabilities) {
+  // The attribute calls of a descriptor refuse one opened with O_PATH; its name in /proc leads
+  // to the same file, and the calls below follow that name.
+  const std::string self = "/proc/self/fd/" + std::to_string(from);
+  return CarryExtendedAttributes(self, to, capabilities) && CarryAccessControlList(self, to);
 }

@@ -216,6 +216,15 @@ bool TOutputFile::Open(const char* path, int inputFd) {
     // Replacing a file needs only the directory's permission, but a file the user may not write
     // is not ours to replace.
     if (sys::AccessAt(DirectoryFd, TargetName.c_str(), W_OK, AT_EACCESS) != 0) return Refuse();
+    // The file looked at is held, so that what it holds beside its bytes is taken from it at
+    // Close even when its name leads elsewhere by then (another user may change the name in a
+    // directory open to others). A name that changed already since it was looked at is refused.
+    ReplacedFd = sys::OpenAt(DirectoryFd, TargetName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (ReplacedFd < 0) return Refuse();
+    if (!SameFile(ReplacedFd, target)) {
+      errno = EAGAIN;
+      return Refuse();
+    }
     KeepMode = true;
     TargetMode = target.st_mode & 07777;
     TargetOwner = target.st_uid;
@@ -267,12 +276,6 @@ bool TOutputFile::FindFileName(struct stat& target, int missing) {
   }
   errno = missing;
   return false;
-}
-
-// The name of the file to replace as a path the attribute calls take, which have no form that
-// starts from a directory's descriptor.
-std::string TOutputFile::ReplacedPath() const {
-  return "/proc/self/fd/" + std::to_string(DirectoryFd) + "/" + TargetName;
 }
 
 // Gives the new file the old one's owner and group. A user who may not give the file away keeps
@@ -381,7 +384,7 @@ TOutputFile::CloseResult TOutputFile::Close(const std::atomic<bool>* stop) {
   if (ModeAtClose && sys::Fchmod(Descriptor, TargetMode) != 0) return Fail();
   // The replaced file's access control list and attributes, which may say who else may read it,
   // come with the file's bits and before it is flushed.
-  if (KeepMode && !CarryAttributes(ReplacedPath(), Descriptor,
+  if (KeepMode && !CarryAttributes(ReplacedFd, Descriptor,
                                    OwnerKept ? Capabilities::Keep : Capabilities::Drop))
     return Fail();
   if (sys::Fsync(Descriptor) != 0) return Fail();
@@ -436,6 +439,8 @@ void TOutputFile::Release() {
   ForgetTemporary();
   if (DirectoryFd >= 0) sys::Close(DirectoryFd);
   DirectoryFd = -1;
+  if (ReplacedFd >= 0) sys::Close(ReplacedFd);
+  ReplacedFd = -1;
   Unnamed = false;
 }
 

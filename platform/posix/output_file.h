@@ -79,7 +79,6 @@ public:
 private:
   bool WriteThrough(int flags);
   bool FindFileName(struct stat& target, int missing);
-  std::string ReplacedPath() const;
   bool KeepOwner();
   bool OpenTemporary();
   bool CreateNamedTemporary();
@@ -91,6 +90,7 @@ private:
 
   int Descriptor = -1;
   int DirectoryFd = -1;
+  int ReplacedFd = -1; // the replaced file as it was looked at (O_PATH), while one is replaced
   bool Replacing = false; // false when writing straight through to a descriptor
   bool OwnsDescriptor = false;
   bool Unnamed = false;     // an O_TMPFILE file, not yet linked into the directory

@@ -47,8 +47,8 @@ constexpr Calls kSystemCalls = {
     .poll = ::poll,
     .fstatfs = ::fstatfs,
     .sync_file_range = SystemSyncFileRange,
-    .llistxattr = ::llistxattr,
-    .lgetxattr = ::lgetxattr,
+    .listxattr = ::listxattr,
+    .getxattr = ::getxattr,
     .fsetxattr = ::fsetxattr,
 };
 
@@ -125,11 +125,11 @@ int Fchown(int fd, uid_t owner, gid_t group) {
 }
 
 ssize_t ListAttributes(const char* path, char* names, size_t size) {
-  return Retry([&] { return gCalls.llistxattr(path, names, size); });
+  return Retry([&] { return gCalls.listxattr(path, names, size); });
 }
 
 ssize_t GetAttribute(const char* path, const char* name, void* value, size_t size) {
-  return Retry([&] { return gCalls.lgetxattr(path, name, value, size); });
+  return Retry([&] { return gCalls.getxattr(path, name, value, size); });
 }
 
 int SetAttribute(int fd, const char* name, const void* value, size_t size) {

@@ -37,8 +37,8 @@ struct Calls {
   int (*poll)(struct pollfd* fds, nfds_t count, int timeout);
   int (*fstatfs)(int fd, struct statfs* info);
   int (*sync_file_range)(int fd, off_t offset, off_t count, unsigned int flags);
-  ssize_t (*llistxattr)(const char* path, char* names, size_t size);
-  ssize_t (*lgetxattr)(const char* path, const char* name, void* value, size_t size);
+  ssize_t (*listxattr)(const char* path, char* names, size_t size);
+  ssize_t (*getxattr)(const char* path, const char* name, void* value, size_t size);
   int (*fsetxattr)(int fd, const char* name, const void* value, size_t size, int flags);
 };
 
@@ -65,7 +65,7 @@ int Fchmod(int fd, mode_t mode);
 int Fchown(int fd, uid_t owner, gid_t group);
 ssize_t ReadLinkAt(int dirFd, const char* path, char* buffer, size_t size);
 int Fstatfs(int fd, struct statfs* info);
-ssize_t ListAttributes(const char* path, char* names, size_t size); // of a link, not its target
+ssize_t ListAttributes(const char* path, char* names, size_t size); // a link is followed
 ssize_t GetAttribute(const char* path, const char* name, void* value, size_t size);
 int SetAttribute(int fd, const char* name, const void* value, size_t size);
 

@@ -31,18 +31,14 @@ printf 'Dear Ann,\n' >"$files/letter.txt"
 server=""
 source=""
 stop_helpers() {
-  for helper in $server $source; do
-    kill "$helper" 2>/dev/null || true
-  done
+  e2e_stop $server $source
 }
 trap 'stop_helpers; e2e_cleanup' EXIT
 
 # Lets xclip own the clipboard with the bytes on standard input, in TYPE when given, and waits
 # until it serves them.
 xclip_serves() {
-  if [ -n "$server" ]; then
-    kill "$server" 2>/dev/null || true
-  fi
+  e2e_stop $server
   cat >"$E2E_DIR/served"
   xclip -quiet -selection clipboard ${1:+-t "$1"} -i "$E2E_DIR/served" >/dev/null 2>&1 &
   server=$!
@@ -113,7 +109,7 @@ e2e_keys Return
 base64 -w 0 "$files/photo.png" >"$E2E_DIR/expected"
 e2e_poll "xclip to read the file's Base64 back" clipboard_is "$E2E_DIR/expected"
 e2e_shot copied-base64
-kill "$server" 2>/dev/null || true
+e2e_stop "$server"
 server=""
 
 # Copy as Data URI from the Edit menu; its media type from the content and the name.

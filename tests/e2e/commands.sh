@@ -16,7 +16,7 @@ shot() {
 }
 
 count_windows_titled() {
-  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l
+  e2e_search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l
 }
 
 has_windows_titled() {
@@ -29,7 +29,7 @@ wait_windows_titled() {
 
 # The newest window of that title: a message box stands above the dialog it belongs to.
 newest_window_titled() {
-  xdotool search --onlyvisible --name "^$1\$" | tail -n 1
+  e2e_search --onlyvisible --name "^$1\$" | tail -n 1
 }
 
 # Chooses FILE-MENU-KEY in the File menu of the main window.

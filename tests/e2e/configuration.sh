@@ -9,7 +9,7 @@ here=$(dirname "$0")
 E2E_SHOTS=${2:-}
 
 count_titled() {
-  [ "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l)" -eq "$2" ]
+  [ "$(e2e_search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l)" -eq "$2" ]
 }
 
 wait_titled() {

@@ -103,7 +103,7 @@ start_job() {
 
 finish_job() {
   : >"$1"
-  e2e_poll "the progress dialog of $1 to close" sh -c "! xdotool search --onlyvisible --name '^$1\$'"
+  e2e_poll "the progress dialog of $1 to close" e2e_no_window_titled "$1"
 }
 
 # A place is taken once the window manager has settled the window in its frame: the same twice
@@ -142,7 +142,7 @@ check_about() {
   shot "about$1"
   e2e_focus "$about"
   e2e_keys Escape
-  e2e_poll "About to close" sh -c "! xdotool search --onlyvisible --name '^Kestravo\$'"
+  e2e_poll "About to close" e2e_no_window_titled "Kestravo"
 }
 
 check_configuration() {
@@ -155,7 +155,7 @@ check_configuration() {
   shot "configuration$1"
   e2e_focus "$configuration"
   e2e_keys Escape
-  e2e_poll "Configuration to close" sh -c "! xdotool search --onlyvisible --name '^Configuration\$'"
+  e2e_poll "Configuration to close" e2e_no_window_titled "Configuration"
 }
 
 e2e_start_xvfb

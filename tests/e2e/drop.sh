@@ -20,7 +20,7 @@ e2e_start_program "$1"
 e2e_wait_window "Kestravo Decoder" >/dev/null
 "$2" "$files/greeting.b64" "$files/greeting.txt" >"$E2E_DIR/drag.log" 2>"$E2E_DIR/drag.err" &
 source=$!
-trap 'kill $source 2>/dev/null || true; e2e_cleanup' EXIT
+trap 'e2e_stop ${source:-}; e2e_cleanup' EXIT
 e2e_wait_window "Drag source" >/dev/null
 
 e2e_drag_from_source "$E2E_DIR/drag.log" over-the-window

@@ -14,7 +14,7 @@ printf 'the file that was there before' >"$files/photo.b64"
 cp "$files/photo.b64" "$files/old.b64"
 
 has_windows_titled() {
-  [ "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l)" -eq "$2" ]
+  [ "$(e2e_search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l)" -eq "$2" ]
 }
 
 e2e_start_xvfb
@@ -31,7 +31,7 @@ e2e_poll "the box that says the write failed" has_windows_titled "Kestravo Decod
 grep -q . "$E2E_DIR/program.status" 2>/dev/null && e2e_fail "the program ended"
 cmp -s "$files/photo.b64" "$files/old.b64" || e2e_fail "the old output file changed"
 [ "$(ls -A "$files" | wc -l)" -eq 3 ] || e2e_fail "a file was left behind: $(ls -A "$files")"
-e2e_focus "$(xdotool search --onlyvisible --name '^Kestravo Decoder$' | tail -n 1)"
+e2e_focus "$(e2e_search --onlyvisible --name '^Kestravo Decoder$' | tail -n 1)"
 e2e_keys Return
 e2e_poll "the box to close" has_windows_titled "Kestravo Decoder" 1
 e2e_focus "$(e2e_wait_window "Kestravo Decoder")"

@@ -29,7 +29,7 @@ KESTRAVO_TRACE_QUEUE=/kestravo-e2e-$$
 export KESTRAVO_TRACE_QUEUE
 "$(dirname "$program")/kestravo-trace" >"$E2E_DIR/trace.log" 2>&1 &
 viewer=$!
-trap 'kill $viewer 2>/dev/null || true; e2e_cleanup' EXIT
+trap 'e2e_stop ${viewer:-}; e2e_cleanup' EXIT
 e2e_poll "the trace viewer" grep -q "reading" "$E2E_DIR/trace.log"
 
 e2e_start_xvfb
@@ -63,7 +63,7 @@ no_question() {
   ! e2e_replace_question "$1"
 }
 e2e_poll "the question to close" no_question "$dialog"
-xdotool search --onlyvisible --name '^Save As$' | grep -qx "$dialog" ||
+e2e_search --onlyvisible --name '^Save As$' | grep -qx "$dialog" ||
   e2e_fail "the save dialog closed on No"
 e2e_shot replace-no
 e2e_focus "$dialog"
@@ -87,7 +87,7 @@ e2e_poll "the stopped job's dialog to close" no_window_titled "/dev/zero"
 e2e_shot endless-stopped
 sleep 0.3
 has_one_window() {
-  [ "$(xdotool search --onlyvisible --pid "$(cat "$E2E_DIR/program.pid")" | wc -l)" -eq 1 ]
+  [ "$(e2e_search --onlyvisible --pid "$(cat "$E2E_DIR/program.pid")" | wc -l)" -eq 1 ]
 }
 has_one_window || e2e_fail "a window other than the main window shows after Stop"
 e2e_check "the old target" "old contents" "$(cat "$files/out/zero.b64")"

@@ -17,11 +17,14 @@
 #   e2e_wait_exit                       wait for the program's end; sets E2E_STATUS
 #   e2e_screenshot FILE                 save the screen as an image (needs ImageMagick)
 #   e2e_check WHAT EXPECTED ACTUAL      fail the test when the two differ
-# Everything started here is stopped when the script exits. A script that sets an EXIT trap of its
-# own ends it with e2e_cleanup, and lets nothing before that fail (`kill $pid 2>/dev/null || true`):
-# set -e holds inside the trap too, and a failed kill of a helper that has already gone would skip
-# the cleanup and leave the program and its X server running, and the test waiting for them. E2E_TIMEOUT (seconds, default 20)
-# bounds every wait. E2E_HOME is the program's home directory (its configuration is in
+#   e2e_search ARGS...                  xdotool search, made again when a window goes meanwhile
+#   e2e_stop PID...                     end the script's own helpers and wait for them
+# Everything started here is stopped when the script exits, the program before its X server. A
+# script that sets an EXIT trap of its own stops its helpers there with e2e_stop ${pid:-} (a helper
+# not yet started is no error) and ends it with e2e_cleanup, letting nothing before that fail: set
+# -e and set -u hold inside the trap too, and a failed kill or an unset name would skip the cleanup
+# and leave the program and its X server running, and the test waiting for them. E2E_TIMEOUT
+# (seconds, default 20) bounds every wait. E2E_HOME is the program's home directory (its configuration is in
 # $E2E_HOME/.config); E2E_DIR is a scratch directory for the test's own files.
 set -eu
 
@@ -48,13 +51,18 @@ e2e_fail() {
 
 e2e_cleanup() {
   if [ -s "$E2E_DIR/program.pid" ]; then
-    kill "$(cat "$E2E_DIR/program.pid")" 2>/dev/null || true
-    # Its files go only once it has stopped writing them.
-    tries=40
+    program=$(cat "$E2E_DIR/program.pid")
+    kill "$program" 2>/dev/null || true
+    # Its files go only once it has stopped writing them, and its display only once it has let go
+    # of it: a busy machine may take seconds. One that does not end is ended.
+    tries=$((E2E_TIMEOUT * 20))
     while [ ! -s "$E2E_DIR/program.status" ] && [ "$tries" -gt 0 ]; do
       tries=$((tries - 1))
       sleep 0.05
     done
+    if [ ! -s "$E2E_DIR/program.status" ]; then
+      kill -KILL "$program" 2>/dev/null || true
+    fi
   fi
   if [ -n "$E2E_WM_PID" ]; then
     kill "$E2E_WM_PID" 2>/dev/null || true
@@ -67,6 +75,29 @@ e2e_cleanup() {
   rm -rf "$E2E_DIR"
 }
 trap e2e_cleanup EXIT
+
+# True while the process PID runs (one that has ended but was not yet waited for does not).
+e2e_running() {
+  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c 1)
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# e2e_stop PID...: ends the script's own helpers (those not yet gone) and waits for their end;
+# one that outlasts E2E_TIMEOUT is killed.
+e2e_stop() {
+  for helper in "$@"; do
+    kill "$helper" 2>/dev/null || true
+  done
+  for helper in "$@"; do
+    stop_tries=$((E2E_TIMEOUT * 20))
+    while e2e_running "$helper" && [ "$stop_tries" -gt 0 ]; do
+      stop_tries=$((stop_tries - 1))
+      sleep 0.05
+    done
+    kill -KILL "$helper" 2>/dev/null || true
+    wait "$helper" 2>/dev/null || true
+  done
+}
 trap 'exit 130' INT TERM
 
 # Polls COMMAND every 50 ms until it succeeds; fails the test after E2E_TIMEOUT seconds.
@@ -85,9 +116,11 @@ e2e_start_xvfb() {
   for tool in Xvfb xdotool xwininfo xdpyinfo; do
     command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (see scripts/packages.txt)"
   done
-  # The server picks a free display itself and writes its number to descriptor 3.
-  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768}x24" -nolisten tcp 3>"$E2E_DIR/display" \
-    >"$E2E_DIR/xvfb.log" 2>&1 &
+  # The server picks a free display itself and writes its number to descriptor 3. It must not
+  # reset as its last client goes (after each xdpyinfo or xdotool before the program connects):
+  # a client that connects while it resets is turned away ("unable to open display").
+  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768}x24" -nolisten tcp -noreset \
+    3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   e2e_poll "Xvfb to choose a display" test -s "$E2E_DIR/display"
   DISPLAY=:$(tr -d '[:space:]' <"$E2E_DIR/display")
@@ -126,13 +159,34 @@ e2e_start_program() {
   e2e_poll "the program to start" test -s "$E2E_DIR/program.pid"
 }
 
-e2e_find_window() {
-  xdotool search --onlyvisible --name "^$1\$" | head -n 1 | grep .
+# e2e_search ARGS...: xdotool search ARGS, its windows one a line; false when there is none. A
+# window that goes while the search walks the tree makes xdotool die of an X error (BadWindow):
+# the search is then made again, so that no window is missed or counted wrongly.
+e2e_search() {
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    if found=$(xdotool search "$@" 2>"$E2E_DIR/search.err"); then
+      printf '%s\n' "$found"
+      return 0
+    fi
+    grep -q 'X Error' "$E2E_DIR/search.err" || return 1
+  done
+  cat "$E2E_DIR/search.err" >&2
+  return 1
 }
 
+e2e_find_window() {
+  e2e_search --onlyvisible --name "^$1\$" | head -n 1 | grep .
+}
+
+# Prints the window the wait found: a second search could meet a window already replaced.
 e2e_wait_window() {
-  e2e_poll "a window titled \"$1\"" e2e_find_window "$1"
-  e2e_find_window "$1"
+  window_tries=$((E2E_TIMEOUT * 20))
+  until window=$(e2e_find_window "$1"); do
+    window_tries=$((window_tries - 1))
+    [ "$window_tries" -gt 0 ] || e2e_fail "timed out waiting for a window titled \"$1\""
+    sleep 0.05
+  done
+  echo "$window"
 }
 
 e2e_window_geometry() {
@@ -158,7 +212,7 @@ e2e_type() {
 }
 
 e2e_count_windows() {
-  [ "$(xdotool search --onlyvisible --pid "$(cat "$E2E_DIR/program.pid")" 2>/dev/null |
+  [ "$(e2e_search --onlyvisible --pid "$(cat "$E2E_DIR/program.pid")" 2>/dev/null |
     wc -l)" -ge "$1" ]
 }
 
@@ -169,7 +223,7 @@ e2e_wait_windows() {
 # The question box of a save dialog carries the dialog's title: the window so titled that is
 # not the dialog itself.
 e2e_replace_question() {
-  xdotool search --onlyvisible --name '^Save As$' | grep -vx "$1" | head -n 1 | grep .
+  e2e_search --onlyvisible --name '^Save As$' | grep -vx "$1" | head -n 1 | grep .
 }
 
 e2e_answer_replace() {
@@ -180,7 +234,7 @@ e2e_answer_replace() {
 
 # True once the window WID no longer shows under the title TITLE.
 e2e_window_gone() {
-  ! xdotool search --onlyvisible --name "^$2\$" | grep -qx "$1"
+  ! e2e_search --onlyvisible --name "^$2\$" | grep -qx "$1"
 }
 
 # A screenshot NAME.png in E2E_SHOTS, when the test was given a folder for them.
@@ -259,12 +313,12 @@ e2e_retry() {
 # e2e_focus_titled TITLE: gives the keyboard to the newest visible window titled TITLE, found anew
 # on each try (a window may be made again as it first shows); false when there is none.
 e2e_focus_titled() {
-  wid=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1)
+  wid=$(e2e_search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1)
   [ -n "$wid" ] && xdotool windowfocus --sync "$wid"
 }
 
 e2e_titled_count() {
-  [ "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l)" -eq "$2" ]
+  [ "$(e2e_search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l)" -eq "$2" ]
 }
 
 e2e_no_window_titled() {

@@ -12,7 +12,7 @@ here=$(dirname "$0")
 command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is not installed (see scripts/packages.txt)"
 dbus-daemon --session --nofork --print-address=1 >"$E2E_DIR/bus" 2>"$E2E_DIR/bus.err" &
 bus=$!
-trap 'kill $service $other $bus 2>/dev/null || true; e2e_cleanup' EXIT
+trap 'e2e_stop ${service:-} ${other:-} ${bus:-}; e2e_cleanup' EXIT
 e2e_poll "the session bus" test -s "$E2E_DIR/bus"
 DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_DIR/bus")
 export DBUS_SESSION_BUS_ADDRESS
@@ -38,6 +38,12 @@ frame=$(e2e_wait_window "Kestravo Decoder")
 e2e_answer_save "$files/out/first.bin"
 e2e_answer_save "$files/out/second.bin"
 e2e_answer_save "$files/gone/third.bin"
+# The folder goes once the third job has made its output there, unnamed until the job ends: taken
+# away before, the job could not even start its output and would fail at once.
+output_in_gone() {
+  ls -l "/proc/$(cat "$E2E_DIR/program.pid")/fd" 2>/dev/null | grep -qF -- "-> $files/gone/"
+}
+e2e_poll "the third job's output in its folder" output_in_gone
 rmdir "$files/gone"
 # The user turns to the main window once the last job's progress dialog shows.
 e2e_wait_window "$files/third.b64" >/dev/null
@@ -46,7 +52,7 @@ e2e_focus "$frame"
 E2E_TIMEOUT=30 e2e_poll "the first job to end" test -e "$files/out/first.bin"
 # Its output is in place before the program releases the job, which it tells of then.
 first_dialog_gone() {
-  ! xdotool search --onlyvisible --name "^$files/first.b64\$" | grep -q .
+  ! e2e_search --onlyvisible --name "^$files/first.b64\$" | grep -q .
 }
 e2e_poll "the first job's progress dialog to close" first_dialog_gone
 e2e_focus "$elsewhere"
@@ -59,7 +65,7 @@ e2e_focus "$elsewhere"
 E2E_TIMEOUT=30 e2e_poll "two notifications" count_notices 2
 # The failure box stands beside the main window, both titled with the program's caption.
 two_titled() {
-  [ "$(xdotool search --onlyvisible --name '^Kestravo Decoder$' | wc -l)" -eq 2 ]
+  [ "$(e2e_search --onlyvisible --name '^Kestravo Decoder$' | wc -l)" -eq 2 ]
 }
 e2e_poll "the third job's failure box" two_titled
 sleep 0.5

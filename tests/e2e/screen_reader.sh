@@ -13,7 +13,7 @@ command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is not installed (see
 dbus-daemon --session --nofork --print-address=1 >"$E2E_DIR/bus" 2>"$E2E_DIR/bus.err" &
 bus=$!
 a11y="" probe=""
-trap 'kill $probe $a11y $bus 2>/dev/null || true; e2e_cleanup' EXIT
+trap 'e2e_stop ${probe:-} ${a11y:-} ${bus:-}; e2e_cleanup' EXIT
 e2e_poll "the session bus" test -s "$E2E_DIR/bus"
 DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_DIR/bus")
 export DBUS_SESSION_BUS_ADDRESS

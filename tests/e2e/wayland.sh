@@ -9,7 +9,7 @@ here=$(dirname "$0")
 . "$here/lib.sh"
 . "$here/wayland_lib.sh"
 reader=""
-trap 'kill $reader 2>/dev/null || true; e2e_stop_sway; e2e_cleanup' EXIT
+trap 'e2e_stop ${reader:-}; e2e_stop_sway; e2e_cleanup' EXIT
 
 files=$E2E_DIR/files
 mkdir -p "$files"
@@ -37,6 +37,11 @@ answer() {
   e2e_sway_keys -k Return
   if [ -n "${3:-}" ]; then
     e2e_poll "the question about replacing $2" two_titled "Save As"
+    # The question is a window of its own: its answer goes once it has the keyboard, or the key
+    # would land in the dialog's name field.
+    question=$(e2e_sway_windows | awk -F '\t' -v dialog="$1" '$5 == "Save As" && $1 != dialog {
+      print $1; exit }')
+    e2e_poll "the question about replacing $2 to take the keyboard" e2e_sway_focused "$question"
     e2e_sway_keys y
   fi
   e2e_poll "the file dialog to close" e2e_sway_window_gone "$1"

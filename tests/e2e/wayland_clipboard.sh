@@ -9,9 +9,7 @@ here=$(dirname "$0")
 . "$here/wayland_lib.sh"
 server=""
 stop_server() {
-  if [ -n "$server" ]; then
-    kill "$server" 2>/dev/null || true
-  fi
+  e2e_stop $server
   server=""
 }
 trap 'stop_server; e2e_stop_sway; e2e_cleanup' EXIT

@@ -151,5 +151,93 @@ TEST(OutputAttributes, AFileSystemThatRefusesThemFailsTheConversion) {
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"in", "out"}));
 }
 
+// Another user who may change the directory puts, while the new file is written, something of his
+// own at the target's name: a link to his file, or the file itself. His file's list lets him read
+// it. The new file still takes the list and attributes of the file that was there when the
+// conversion began, so he cannot read the result.
+constexpr uid_t kMallory = 61052;
+
+struct Swap {
+  const char* what;
+  bool link; // a link at the name to his file, else his file moved to the name
+};
+
+std::string gSwapDirectory;
+bool gSwapLink = false;
+bool gSwapped = false;
+ChildResult gSwapResult;
+
+// Stands for fchmod, which Close calls on the new file just before it takes the old one's
+// attributes: the other user makes his swap then, once.
+int SwapThenChangeMode(int fd, mode_t mode) {
+  if (!gSwapped) {
+    gSwapped = true;
+    gSwapResult = RunAsUser(kMallory, []() -> std::string {
+      const std::string bait = gSwapDirectory + "/bait";
+      const std::string out = gSwapDirectory + "/out";
+      const int made = open(bait.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (made < 0) return std::string("bait: ") + std::strerror(errno);
+      close(made);
+      acl_t list = acl_from_text("u::rw-,u:61052:rw-,g::---,m::rw-,o::---");
+      const int set = list == nullptr ? -1 : acl_set_file(bait.c_str(), ACL_TYPE_ACCESS, list);
+      acl_free(list);
+      if (set != 0) return std::string("bait's list: ") + std::strerror(errno);
+      if (setxattr(bait.c_str(), "user.comment", "bait", 4, 0) != 0)
+        return std::string("bait's attribute: ") + std::strerror(errno);
+      if (gSwapLink) {
+        const std::string link = gSwapDirectory + "/link";
+        if (symlink(bait.c_str(), link.c_str()) != 0 || rename(link.c_str(), out.c_str()) != 0)
+          return std::string("link: ") + std::strerror(errno);
+      } else if (rename(bait.c_str(), out.c_str()) != 0) {
+        return std::string("move: ") + std::strerror(errno);
+      }
+      return {};
+    });
+  }
+  return sys::SystemCalls().fchmod(fd, mode);
+}
+
+TEST(OutputAttributes, ANameSwappedDuringTheConversionLendsNoAttributes) {
+  for (const Swap swap : {Swap{"a link to his file", true}, Swap{"his own file", false}}) {
+    SCOPED_TRACE(swap.what);
+    TempDir dir;
+    // Anyone may add, rename and remove names here.
+    ASSERT_EQ(chmod(dir.Path("").c_str(), 0777), 0);
+    const std::string target = dir.Path("out");
+    WriteFile(dir.Path("in"), "new text");
+    WriteFile(target, "old text");
+    ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+    ASSERT_EQ(setxattr(target.c_str(), "user.comment", "kept", 4, 0), 0) << std::strerror(errno);
+    const std::string listed = AccessText(target);
+    ASSERT_EQ(listed, "user::rw-,group::---,other::---");
+
+    gSwapDirectory = dir.Path("");
+    gSwapLink = swap.link;
+    gSwapped = false;
+    gSwapResult = {};
+    {
+      FaultScope faults;
+      sys::Table().fchmod = SwapThenChangeMode;
+      B64File file(dir.Path("in").c_str());
+      EXPECT_EQ(file.Encode(target.c_str()), B64File::Outcome::Done) << file.FailureText();
+    }
+    ASSERT_TRUE(gSwapped);
+    KESTRAVO_EXPECT_CHILD(gSwapResult);
+
+    struct stat made;
+    ASSERT_EQ(lstat(target.c_str(), &made), 0);
+    EXPECT_TRUE(S_ISREG(made.st_mode));
+    EXPECT_EQ(made.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadFile(target), "bmV3IHRleHQ=\r\n");
+    EXPECT_EQ(AccessText(target), listed);
+    EXPECT_EQ(Attribute(target, "user.comment"), "kept");
+    KESTRAVO_EXPECT_CHILD(RunAsUser(kMallory, [&]() -> std::string {
+      const int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0) return "he reads the new file";
+      return errno == EACCES ? "" : std::string("open: ") + std::strerror(errno);
+    }));
+  }
+}
+
 } // namespace
 } // namespace kestravo::test
