@@ -114,6 +114,46 @@ public:
   QPushButton* const Stop;
 };
 
+// The line shown when nothing runs, or a note for a while. It is plain text: a file's name in a
+// note may hold anything, "<b>" too. Lines break between words; a word wider than the label, such
+// as a long file name, gives up its middle, so that both its ends stay in sight.
+class LineLabel : public QLabel {
+public:
+  LineLabel(const QString& line, QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    SetLine(line);
+  }
+
+  void SetLine(const QString& line) {
+    Line = line;
+    Fit();
+  }
+
+  QString GetLine() const { return Line; }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    Fit();
+  }
+
+private:
+  void Fit() {
+    const int room = contentsRect().width() - 2 * margin();
+    QStringList words = Line.split(u' ');
+    if (room > 0) {
+      const QFontMetrics metrics = fontMetrics();
+      for (QString& word : words)
+        if (metrics.horizontalAdvance(word) > room)
+          word = metrics.elidedText(word, Qt::ElideMiddle, room);
+    }
+    const QString shown = words.join(u' ');
+    if (text() != shown) setText(shown);
+  }
+
+  QString Line;
+};
+
 // The rows' container: a list to screen readers, each row an item of it.
 class RowsWidget : public QWidget {
 public:
@@ -125,7 +165,7 @@ public:
   ListWidget(QWidget* parent, const QString& title, const QString& emptyText,
              const QString& stopText)
       : QStackedWidget(parent), StopText(stopText) {
-    Empty = new QLabel(emptyText, this);
+    Empty = new LineLabel(emptyText, this);
     Empty->setAlignment(Qt::AlignCenter);
     Empty->setWordWrap(true);
     Empty->setMargin(6);
@@ -133,7 +173,7 @@ public:
     addWidget(Empty);
     NoteTimer.setSingleShot(true);
     QObject::connect(&NoteTimer, &QTimer::timeout, this,
-                     [this, emptyText] { Empty->setText(emptyText); });
+                     [this, emptyText] { Empty->SetLine(emptyText); });
 
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -220,16 +260,16 @@ public:
   std::size_t Count() const { return Shown.size(); }
 
   void ShowNote(const QString& note, std::chrono::milliseconds shown) {
-    Empty->setText(note);
+    Empty->SetLine(note);
     NoteTimer.start(shown);
   }
 
-  QString EmptyText() const { return Empty->text(); }
+  QString EmptyText() const { return Empty->GetLine(); }
 
   QTimer Timer;
 
 private:
-  QLabel* Empty = nullptr;
+  LineLabel* Empty = nullptr;
   QTimer NoteTimer;
   RowsWidget* Rows = nullptr;
   QVBoxLayout* Column = nullptr;

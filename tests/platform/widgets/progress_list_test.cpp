@@ -278,6 +278,31 @@ private slots:
     QTRY_COMPARE(label->text(), QString("Nothing runs"));
   }
 
+  // A name too long for the window gives up its middle and comes back whole in a wider window;
+  // one that looks like markup shows as it is written.
+  void NoteKeepsBothEndsOfALongNameAndShowsMarkupAsWritten() {
+    ListFrame frame;
+    frame.Open();
+    auto* label = frame.GetWidget()->findChild<QLabel*>();
+    QVERIFY(label);
+    const QString note =
+        "Copied Urlaubsfotos_Sommer_2026_Ostsee_Strand_Sonnenuntergang_final.jpg as Base64 (8 bytes)";
+    frame.List->ShowNote(note.toUtf8().constData(), std::chrono::seconds(10));
+    QCOMPARE(frame.List->GetEmptyText(), note.toStdString());
+    const QString shown = label->text();
+    QVERIFY2(shown.startsWith("Copied Urlaub") && shown.contains("final.jpg as Base64"),
+             qPrintable(shown));
+    const int room = label->contentsRect().width() - 2 * label->margin();
+    for (const QString& word : shown.split(' '))
+      QVERIFY2(label->fontMetrics().horizontalAdvance(word) <= room, qPrintable(word));
+    frame.SetWindowPos(0, 0, 0, 1200, 150, 0);
+    QTRY_COMPARE(label->text(), note);
+
+    frame.List->ShowNote("Copied <b>Bold <i>it.png as Base64 (8 bytes)", std::chrono::seconds(10));
+    QCOMPARE(label->text(), QString("Copied <b>Bold <i>it.png as Base64 (8 bytes)"));
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+  }
+
   void FrameThatTakesNoFilesRefusesTheDrag() {
     ListFrame frame;
     frame.Open();
