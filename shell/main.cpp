@@ -39,5 +39,6 @@ int main(int argc, char* argv[]) {
   // The threads of jobs still running use the program's static objects; ending here, before
   // those are destroyed, ends the jobs at once and safely.
   EndIfJobsLeftRunning(status);
+  EndIfDisplayLeftOpen(status);
   return status;
 }

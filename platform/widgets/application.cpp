@@ -15,6 +15,7 @@
 namespace {
 
 TApplication* gCurrent = nullptr;
+bool gDisplayLeftOpen = false;
 
 bool IsSet(const char* variable) {
   const char* value = std::getenv(variable);
@@ -55,6 +56,21 @@ TApplication::~TApplication() {
     gCurrent = nullptr;
     TWindow::SetListener(nullptr);
   }
+  // Qt's Wayland platform may wait forever as it disconnects: its event thread waits for a read
+  // that the window thread had prepared and never makes, and the window thread for that thread.
+  // With every window gone nothing more is asked of the compositor, which lets go of what it
+  // held for the program as the process ends: the connection is left to that.
+  if (OwnApplication && QGuiApplication::platformName() == QLatin1String("wayland")) {
+    static_cast<void>(OwnApplication.release());
+    gDisplayLeftOpen = true;
+  }
+}
+
+void EndIfDisplayLeftOpen(int status) {
+  if (!gDisplayLeftOpen) return;
+  // Qt's threads still run; what is destroyed at exit would be destroyed under them.
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 int TApplication::Run() {

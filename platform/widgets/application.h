@@ -18,6 +18,10 @@ class TFrameWindow;
 // names a platform of its own.
 bool DisplayAvailable();
 
+// Ends the process with `status` when an application object has left its connection to the
+// display open as it went (see ~TApplication); returns otherwise. Called once the run is over.
+void EndIfDisplayLeftOpen(int status);
+
 class TApplication : private TWindowListener {
 public:
   // Starts Qt for the program unless it is already running (as in tests).

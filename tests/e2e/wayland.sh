@@ -52,6 +52,7 @@ two_titled() {
 }
 
 has_open() { e2e_sway_find_window "Open"; }
+no_main_window() { e2e_sway_window_gone "$frame"; }
 
 # Chooses Encode (e) or Decode (d) from the keyboard, answers the open dialog with INPUT and the
 # save dialog with OUTPUT, typed over the name it offers, and Yes to replacing it when REPLACE
@@ -88,8 +89,7 @@ e2e_sway_focus "$frame"
 e2e_sway_keys -k Tab -k space
 e2e_poll "the stopped job's dialog to close" e2e_sway_window_gone "$progress"
 
-program_ended() { test -s "$E2E_DIR/program.status"; }
-e2e_sway_command "$frame" program_ended -M ctrl q -m ctrl
+e2e_sway_command "$frame" no_main_window -M ctrl q -m ctrl
 e2e_wait_exit
 e2e_check "exit status" 0 "$E2E_STATUS"
 echo "wayland: OK"

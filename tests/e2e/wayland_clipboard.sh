@@ -36,7 +36,7 @@ clipboard_is() {
 
 has_save() { e2e_sway_find_window "Save As"; }
 has_open() { e2e_sway_find_window "Open"; }
-program_ended() { test -s "$E2E_DIR/program.status"; }
+no_main_window() { e2e_sway_window_gone "$frame"; }
 
 # Pastes into the main window and answers the save dialog with PATH.
 paste_into() {
@@ -72,7 +72,7 @@ e2e_sway_keys -k Return
 base64 -w 0 "$files/noise.bin" >"$E2E_DIR/expected"
 e2e_poll "wl-paste to read the file's Base64 back" clipboard_is "$E2E_DIR/expected"
 
-e2e_sway_command "$frame" program_ended -M ctrl -k q -m ctrl
+e2e_sway_command "$frame" no_main_window -M ctrl -k q -m ctrl
 e2e_wait_exit
 e2e_check "exit status" 0 "$E2E_STATUS"
 echo "wayland clipboard: OK"
