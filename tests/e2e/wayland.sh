@@ -51,12 +51,13 @@ two_titled() {
   [ "$(e2e_sway_windows | cut -f 5 | grep -cx "$1")" -eq 2 ]
 }
 
+has_open() { e2e_sway_find_window "Open"; }
+
 # Chooses Encode (e) or Decode (d) from the keyboard, answers the open dialog with INPUT and the
 # save dialog with OUTPUT, typed over the name it offers, and Yes to replacing it when REPLACE
 # is given.
 convert() {
-  e2e_sway_focus "$frame"
-  e2e_sway_keys -M ctrl -k "$1" -m ctrl
+  e2e_sway_command "$frame" has_open -M ctrl -k "$1" -m ctrl
   dialog=$(e2e_sway_wait_window "Open")
   e2e_check "the open dialog's app id" "org.kestravo.Kestravo " "$(app_ids)"
   answer "$dialog" "$2"
@@ -87,8 +88,8 @@ e2e_sway_focus "$frame"
 e2e_sway_keys -k Tab -k space
 e2e_poll "the stopped job's dialog to close" e2e_sway_window_gone "$progress"
 
-e2e_sway_focus "$frame"
-e2e_sway_keys -M ctrl q -m ctrl
+program_ended() { test -s "$E2E_DIR/program.status"; }
+e2e_sway_command "$frame" program_ended -M ctrl q -m ctrl
 e2e_wait_exit
 e2e_check "exit status" 0 "$E2E_STATUS"
 echo "wayland: OK"

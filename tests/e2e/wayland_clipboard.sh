@@ -34,10 +34,13 @@ clipboard_is() {
   wl-paste --no-newline >"$E2E_DIR/clipboard" 2>/dev/null && cmp -s "$1" "$E2E_DIR/clipboard"
 }
 
+has_save() { e2e_sway_find_window "Save As"; }
+has_open() { e2e_sway_find_window "Open"; }
+program_ended() { test -s "$E2E_DIR/program.status"; }
+
 # Pastes into the main window and answers the save dialog with PATH.
 paste_into() {
-  e2e_sway_focus "$frame"
-  e2e_sway_keys -M ctrl -k v -m ctrl
+  e2e_sway_command "$frame" has_save -M ctrl -k v -m ctrl
   dialog=$(e2e_sway_wait_window "Save As")
   e2e_poll "the save dialog to take the keyboard" e2e_sway_focused "$dialog"
   e2e_sway_keys -M ctrl a -m ctrl "$1"
@@ -61,8 +64,7 @@ note_decoded() {
 e2e_poll "the pasted data URI to be decoded" note_decoded
 stop_server
 
-e2e_sway_focus "$frame"
-e2e_sway_keys -M ctrl -M shift -k c -m shift -m ctrl
+e2e_sway_command "$frame" has_open -M ctrl -M shift -k c -m shift -m ctrl
 open=$(e2e_sway_wait_window "Open")
 e2e_poll "the open dialog to take the keyboard" e2e_sway_focused "$open"
 e2e_sway_keys "$files/noise.bin"
@@ -70,8 +72,7 @@ e2e_sway_keys -k Return
 base64 -w 0 "$files/noise.bin" >"$E2E_DIR/expected"
 e2e_poll "wl-paste to read the file's Base64 back" clipboard_is "$E2E_DIR/expected"
 
-e2e_sway_focus "$frame"
-e2e_sway_keys -M ctrl -k q -m ctrl
+e2e_sway_command "$frame" program_ended -M ctrl -k q -m ctrl
 e2e_wait_exit
 e2e_check "exit status" 0 "$E2E_STATUS"
 echo "wayland clipboard: OK"

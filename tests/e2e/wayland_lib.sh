@@ -7,6 +7,7 @@
 #   e2e_sway_focus ID              give the window ID the keyboard, as a click on it would
 #   e2e_sway_keys ARG...           what wtype takes: text, -k KEY, -M MODIFIER, -m MODIFIER
 #   e2e_sway_window_gone ID        true once the window ID has gone
+#   e2e_sway_command ID CHECK ARG...  the keys ARG... to the window ID until CHECK holds
 # sway will not run as root; when the tests do, it runs as the user nobody in a runtime folder of
 # its own, and the program, as root, reaches its sockets by their paths.
 
@@ -102,4 +103,15 @@ e2e_sway_focused() {
 
 e2e_sway_keys() {
   wtype "$@"
+}
+
+# e2e_sway_command ID CHECK ARG...: gives the window ID the keyboard and types ARG... (what
+# e2e_sway_keys takes) until the command CHECK holds, five tries at most (see e2e_retry). sway
+# tells of the focus at once, the program makes the window its active one a moment later, and a
+# shortcut that comes before that does nothing. For shortcuts that may come twice without harm.
+e2e_sway_command() {
+  e2e_sway_focus "$1"
+  command_check=$2
+  shift 2
+  e2e_retry "$command_check" "$command_check" e2e_sway_keys "$@"
 }
