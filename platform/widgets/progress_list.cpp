@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -67,6 +68,15 @@ private:
   QString Output;
 };
 
+// A tip that shows `text` as it is written. Qt takes a tip for markup when it holds something
+// like a tag before its first line end, as a path may ("<b>notes.txt"); such a tip goes as
+// markup that holds the text escaped, on one line as plain text would be.
+QString PlainTip(const QString& text) {
+  if (!Qt::mightBeRichText(text)) return text;
+  return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() +
+         QStringLiteral("</p>");
+}
+
 // One task: its names, its bar and its Stop button.
 class RowWidget : public QWidget {
 public:
@@ -99,7 +109,7 @@ public:
     const QString input = FromText(row.Input.c_str());
     Names->SetNames(input, FromText(row.Output.c_str()));
     Bar->setValue(std::clamp(row.Percent, 0, 100));
-    const QString detail = FromText(row.Detail.c_str());
+    const QString detail = PlainTip(FromText(row.Detail.c_str()));
     if (toolTip() != detail) setToolTip(detail);
     const QString name = Names->Text();
     if (accessibleName() != name) {

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <memory>
@@ -301,6 +302,29 @@ private slots:
     frame.List->ShowNote("Copied <b>Bold <i>it.png as Base64 (8 bytes)", std::chrono::seconds(10));
     QCOMPARE(label->text(), QString("Copied <b>Bold <i>it.png as Base64 (8 bytes)"));
     QCOMPARE(label->textFormat(), Qt::PlainText);
+  }
+
+  // A row's tip, the whole paths, reads as they are written, one that looks like markup too.
+  void RowTipShowsThePathsAsWritten() {
+    ListFrame frame;
+    const std::string plain = "/in/a.b64 \u2192 /out/a & b.jpg";
+    const std::string tagged = "/in/<b>Big <i>it.bin \u2192 /out/&lt;x.b64";
+    frame.Rows = {{1, "a.b64", "a & b.jpg", plain, 10},
+                  {2, "<b>Big <i>it.bin", "&lt;x.b64", tagged, 20}};
+    frame.Open();
+    QTRY_COMPARE(frame.List->GetCount(), std::size_t{2});
+    QStringList read;
+    for (int index : {0, 1}) {
+      QWidget* row = frame.StopButton(index)->parentWidget();
+      const QString tip = row->toolTip();
+      QTextDocument shown;
+      if (Qt::mightBeRichText(tip))
+        shown.setHtml(tip);
+      else
+        shown.setPlainText(tip);
+      read << shown.toPlainText();
+    }
+    QCOMPARE(read, QStringList({QString::fromStdString(plain), QString::fromStdString(tagged)}));
   }
 
   void FrameThatTakesNoFilesRefusesTheDrag() {
