@@ -10,6 +10,9 @@
 #include "trace/debug_trace.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include <cstring>
 #include <string>
@@ -94,6 +97,13 @@ void CONFIGDLG::SetupWindow() {
 bool CONFIGDLG::CheckDirectory(TEdit& field, std::string& directory) {
   directory = ExpandHome(TextOf(field));
   if (directory.empty()) return true;
+  // A relative folder is taken from where the program runs now and stored as that folder: a
+  // later run started elsewhere would find another one, or none, by the same text.
+  if (directory.front() != '/') {
+    char here[PATH_MAX];
+    if (getcwd(here, sizeof here) != nullptr)
+      directory = std::string(here) + (here[1] != '\0' ? "/" : "") + directory;
+  }
   struct stat info;
   const bool exists = stat(directory.c_str(), &info) == 0;
   if (exists && S_ISDIR(info.st_mode) && directory.size() <= kDirectoryMax) return true;

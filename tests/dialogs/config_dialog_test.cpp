@@ -503,6 +503,16 @@ private slots:
     QCOMPARE(Stored(), std::optional(QStringList{"b64", home, home + "/Downloads"}));
   }
 
+  // A relative folder is stored as the folder it names where the program runs.
+  void OkStoresARelativeDirectoryAsItsFullPath() {
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(Folder("here"));
+    Folder("here/Downloads");
+    OpenTypeAndPressEnter({"b64", "Downloads", ""});
+    QDir::setCurrent(saved);
+    QCOMPARE(Stored(), std::optional(QStringList{"b64", Folder("here/Downloads"), ""}));
+  }
+
   // Help tells what each field does and where the settings are stored; the dialog stays.
   void HelpTellsTheFieldsAndWhereTheSettingsAre() {
     QString text;
