@@ -46,6 +46,15 @@ QStringList FieldTexts(QWidget* dialog) {
   return texts;
 }
 
+// Replaces the text of the three fields, top to bottom, as the user would type it.
+void TypeInFields(QWidget* dialog, const QStringList& texts) {
+  int index = 0;
+  for (int id : {kExtensionField, kBase64DirField, kBinaryDirField}) {
+    PostClear(Field(dialog, id));
+    PostText(Field(dialog, id), texts[index++]);
+  }
+}
+
 void Store(const QStringList& texts) {
   B64Settings record;
   SetField(record.Extension, texts[0].toStdString());
@@ -132,11 +141,7 @@ class ConfigDialogTest : public QObject {
   // Replaces each field's text by typing, then presses Enter in the last field.
   QStringList OpenTypeAndPressEnter(const QStringList& typed) {
     return OpenConfiguration([typed](QWidget* dialog) {
-      int index = 0;
-      for (int id : {kExtensionField, kBase64DirField, kBinaryDirField}) {
-        PostClear(Field(dialog, id));
-        PostText(Field(dialog, id), typed[index++]);
-      }
+      TypeInFields(dialog, typed);
       PostKey(Field(dialog, kBinaryDirField), Qt::Key_Return);
     });
   }
@@ -292,10 +297,7 @@ private slots:
     const QByteArray bytesBefore = FileBytes(Home->ProfilePath());
     bool stayedOpenAfterHelp = false;
     OpenConfiguration([&](QWidget* dialog) {
-      for (int id : {kExtensionField, kBase64DirField, kBinaryDirField}) {
-        PostClear(Field(dialog, id));
-        PostText(Field(dialog, id), "edited");
-      }
+      TypeInFields(dialog, {"edited", "edited", "edited"});
       if (how == "escape") {
         PostKey(Field(dialog, kBinaryDirField), Qt::Key_Escape);
       } else if (how == "cancel") {
@@ -354,11 +356,7 @@ private slots:
         bytesAtLine = FileBytes(Home->ProfilePath());
         lock.unlock();
       });
-      int index = 0;
-      for (int id : {kExtensionField, kBase64DirField, kBinaryDirField}) {
-        PostClear(Field(dialog, id));
-        PostText(Field(dialog, id), typed[index++]);
-      }
+      TypeInFields(dialog, typed);
       PostKey(Field(dialog, kExtensionField), Qt::Key_Return);
     });
     if (watcher.joinable()) watcher.join();
@@ -399,11 +397,7 @@ private slots:
     script
         .Then("configuration dialog", IsConfigurationDialog,
               [&](QWidget* dialog) {
-                int index = 0;
-                for (int id : {kExtensionField, kBase64DirField, kBinaryDirField}) {
-                  PostClear(Field(dialog, id));
-                  PostText(Field(dialog, id), typed[index++]);
-                }
+                TypeInFields(dialog, typed);
                 PostKey(Field(dialog, kBinaryDirField), Qt::Key_Return);
               })
         .Then("message box", IsMessageBox,
@@ -464,11 +458,7 @@ private slots:
     script
         .Then("configuration dialog", IsConfigurationDialog,
               [&](QWidget* dialog) {
-                int index = 0;
-                for (int id : {kExtensionField, kBase64DirField, kBinaryDirField}) {
-                  PostClear(Field(dialog, id));
-                  PostText(Field(dialog, id), texts[index++]);
-                }
+                TypeInFields(dialog, texts);
                 PostKey(Field(dialog, kExtensionField), Qt::Key_Return);
               })
         .Then("message box", IsMessageBox,
