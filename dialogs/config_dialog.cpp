@@ -1,6 +1,6 @@
 #include "dialogs/config_dialog.h"
 
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "platform/widgets/edit.h"
 #include "platform/widgets/file_dialog.h"
 #include "platform/widgets/message_box.h"

@@ -1,6 +1,6 @@
 #include "shell/b64frame.h"
 
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "resources/ids.h"
 
 std::span<const TEventEntry> B64Frame::EventTable() {

@@ -3,7 +3,7 @@
 // the command with no effect.
 #include "shell/b64frame.h"
 
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "platform/widgets/file_dialog.h"
 #include "platform/widgets/translation.h"
 #include "shell/save_names.h"

@@ -3,7 +3,7 @@
 // says so for a while. A file too large for the clipboard, or one with no size (a pipe, a
 // device), is offered to Encode instead.
 #include "platform/posix/syscalls.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "platform/widgets/announcement.h"
 #include "platform/widgets/clipboard.h"
 #include "platform/widgets/content_type.h"

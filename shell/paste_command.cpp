@@ -3,7 +3,7 @@
 // offers "pasted" with the suffix of the decoded content (or of the URI's media type), and is
 // then decoded into the chosen file as a job like any other. Anything else is told of in a box
 // that shows how it starts.
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "platform/widgets/clipboard.h"
 #include "platform/widgets/content_type.h"
 #include "platform/widgets/message_box.h"

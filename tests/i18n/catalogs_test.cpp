@@ -5,7 +5,7 @@
 #include "codec/b64file.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/config_dialog.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "platform/widgets/dialog.h"
 #include "platform/widgets/translation.h"
 #include "resources/ids.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/posix/message_queue.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "trace/trace_element.h"
 
 namespace {
