@@ -25,7 +25,7 @@ B64Frame::B64Frame(TWindow* parent, const char* title)
     : TEventTable(parent, title),
       RunningList(new TProgressList(
           this, kJobList, kestravo::UserText("B64Frame", "Running conversions").c_str(),
-          kestravo::UserText("B64Frame", "Drop a file here to encode or decode it").c_str(),
+          kestravo::UserText("B64Frame", "Drop a file here, or paste Base64 text (Ctrl+V)").c_str(),
           kestravo::UserText("B64Frame", "Stop").c_str(), kStopJob, [this] { return JobRows(); })) {
   SetClientWindow(RunningList);
   DragAcceptFiles(true);
