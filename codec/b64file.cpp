@@ -3,7 +3,7 @@
 #include "platform/posix/page_buffer.h"
 #include "platform/posix/syscalls.h"
 #include "platform/posix/thread.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "trace/debug_trace.h"
 
 #include <algorithm>

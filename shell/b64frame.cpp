@@ -1,6 +1,6 @@
 #include "shell/b64frame.h"
 
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "platform/widgets/post_message.h"
 #include "resources/ids.h"
 
@@ -39,7 +39,7 @@ B64Frame::B64Frame(TWindow* parent, const char* title)
       Paster(Actions), Copier(Actions),
       RunningList(new TProgressList(
           this, kJobList, kestravo::UserText("B64Frame", "Running conversions").c_str(),
-          kestravo::UserText("B64Frame", "Drop a file here to encode or decode it").c_str(),
+          kestravo::UserText("B64Frame", "Drop a file here, or paste Base64 text (Ctrl+V)").c_str(),
           kestravo::UserText("B64Frame", "Stop").c_str(), kStopJob, [this] { return JobRows(); })) {
   SetClientWindow(RunningList);
   DragAcceptFiles(true);

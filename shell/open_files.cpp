@@ -4,7 +4,7 @@
 // runs inside the drop that brought it and no two save dialogs show at once.
 #include "shell/b64frame.h"
 
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "platform/widgets/message_box.h"
 #include "shell/file_direction.h"
 #include "shell/save_names.h"

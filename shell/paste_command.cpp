@@ -1,6 +1,6 @@
 #include "shell/paste_command.h"
 
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "platform/widgets/clipboard.h"
 #include "platform/widgets/content_type.h"
 #include "platform/widgets/message_box.h"

@@ -1,9 +1,9 @@
 #include "shell/save_names.h"
 
 #include "codec/b64file.h"
-#include "platform/posix/input_file.h"
+#include "platform/files/input_file.h"
 #include "platform/posix/syscalls.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "platform/widgets/content_type.h"
 #include "platform/widgets/event_table.h"
 #include "platform/widgets/file_dialog.h"

@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "platform/posix/message_queue.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "trace/trace_element.h"
 
 namespace {
@@ -140,43 +141,64 @@ std::string Describe(const char* message, std::size_t size) {
          Printable(element.Text, element.Length) + "\n";
 }
 
+enum class Opened { Yes, No, Foreign };
+
+std::string ForeignQueue(const char* name) {
+  return FillIn(UserText("kestravo-trace", "cannot use the existing queue %1: %2"),
+                {name, UserText("kestravo-trace", "it belongs to another user")});
+}
+
 // Creates the queue, or takes over one that a viewer left behind when it was killed. A queue that
-// another viewer is reading is left to it.
-bool OpenQueue(const char* name, MessageQueue& queue) {
+// another viewer is reading is left to it; one that belongs to another user is Foreign.
+Opened OpenQueue(const char* name, MessageQueue& queue) {
   if (queue.Create(name, static_cast<long>(kTraceElementMax), kPreferredMessages)) {
-    if (queue.BecomeReader()) return true;
+    if (queue.BecomeReader()) return Opened::Yes;
     // Another viewer took the queue over between its making and now: it is that viewer's.
     Complain(
         FillIn(UserText("kestravo-trace", "another kestravo-trace is already reading %1"), {name}));
-    return false;
+    return Opened::No;
   }
   if (queue.Error() == EEXIST) {
     const MessageQueue::OpenResult result = queue.OpenForReading(name);
     if (result == MessageQueue::OpenResult::Opened && !queue.BecomeReader()) {
       Complain(FillIn(UserText("kestravo-trace", "another kestravo-trace is already reading %1"),
                       {name}));
-      return false;
+      return Opened::No;
     }
     if (result == MessageQueue::OpenResult::Opened &&
         queue.MessageSize() >= static_cast<long>(kTraceElementMax)) {
       Complain(FillIn(UserText("kestravo-trace", "reading the existing queue %1"), {name}));
-      return true;
+      return Opened::Yes;
     }
+    if (result == MessageQueue::OpenResult::NotOurs) return Opened::Foreign;
     const std::string reason =
-        result == MessageQueue::OpenResult::NotOurs
-            ? UserText("kestravo-trace", "it belongs to another user")
-        : result == MessageQueue::OpenResult::Exposed
+        result == MessageQueue::OpenResult::Exposed
             ? UserText("kestravo-trace", "other users may read or write it")
         : result == MessageQueue::OpenResult::Opened
             ? UserText("kestravo-trace", "its messages are too small for trace lines")
             : std::string(std::strerror(queue.Error()));
     Complain(
         FillIn(UserText("kestravo-trace", "cannot use the existing queue %1: %2"), {name, reason}));
-    return false;
+    return Opened::No;
   }
   Complain(FillIn(UserText("kestravo-trace", "cannot create %1: %2"),
                   {name, std::strerror(queue.Error())}));
-  return false;
+  return Opened::No;
+}
+
+// Opens the named queue, else, when another user holds that name, the user's own one beside it,
+// and stores the name of the queue it opened.
+bool OpenQueueOrOwn(const char* name, MessageQueue& queue, std::string& opened) {
+  opened = name;
+  Opened result = OpenQueue(name, queue);
+  if (result == Opened::Foreign) {
+    opened = OwnTraceQueueName(name, geteuid());
+    Complain(FillIn(UserText("kestravo-trace", "%1 belongs to another user: reading %2 instead"),
+                    {name, opened}));
+    result = OpenQueue(opened.c_str(), queue);
+    if (result == Opened::Foreign) Complain(ForeignQueue(opened.c_str()));
+  }
+  return result == Opened::Yes;
 }
 
 } // namespace
@@ -192,7 +214,9 @@ int RunTraceViewer(int argc, char** argv) {
                         "Shows the trace lines of Kestravo's programs as they arrive, one per "
                         "line as\n"
                         "HH:MM:SS text ([BEL] marks a line that rang the bell). Ends on Ctrl-C.\n"
-                        "The queue is %1, or the one KESTRAVO_TRACE_QUEUE names.\n"),
+                        "The queue is %1, or the one KESTRAVO_TRACE_QUEUE names; when another "
+                        "user\nholds that name, the user's own queue beside it (%1-UID) is read "
+                        "instead.\n"),
                {kDefaultTraceQueue})
             .c_str(),
         help ? stdout : stderr);
@@ -205,9 +229,10 @@ int RunTraceViewer(int argc, char** argv) {
         FillIn(UserText("kestravo-trace", "cannot catch signals: %1"), {std::strerror(errno)}));
     return 1;
   }
-  const char* name = TraceQueueName();
+  std::string opened;
   MessageQueue queue;
-  if (!OpenQueue(name, queue)) return 1;
+  if (!OpenQueueOrOwn(TraceQueueName(), queue, opened)) return 1;
+  const char* name = opened.c_str();
   Complain(FillIn(UserText("kestravo-trace", "reading %1 (Ctrl-C ends)"), {name}));
 
   std::vector<char> message(static_cast<std::size_t>(queue.MessageSize()));

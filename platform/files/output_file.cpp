@@ -1,9 +1,9 @@
-#include "platform/posix/output_file.h"
+#include "platform/files/output_file.h"
 
-#include "platform/posix/extended_attributes.h"
-#include "platform/posix/path_walk.h"
+#include "platform/files/extended_attributes.h"
+#include "platform/files/path_walk.h"
+#include "platform/files/temporary_names.h"
 #include "platform/posix/syscalls.h"
-#include "platform/posix/temporary_names.h"
 
 #include <acl/libacl.h>
 #include <atomic>

@@ -1,6 +1,6 @@
 // The output file: invisible until it is complete, nothing left when it is not, and no file
 // replaced that the user may not write.
-#include "platform/posix/output_file.h"
+#include "platform/files/output_file.h"
 #include "support/syscall_fault.h"
 #include "support/temp_dir.h"
 
