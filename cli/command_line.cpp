@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include "cli/input_head.h"
+#include "cli/mail_command.h"
 #include "cli/media_type.h"
 #include "cli/progress_line.h"
 #include "cli/quote.h"
@@ -301,6 +302,16 @@ int CannotRead(const std::string& inputName, int error) {
 int Convert(const Request& request) {
   const bool inputIsStream = request.input == "-";
   const bool outputIsStream = request.output == "-";
+  // A mail's parts are files of their own, written into the folder that OUTPUT names.
+  if (request.direction == Direction::Decode && !inputIsStream && IsMailInput(request.input)) {
+    MailRequest mail;
+    mail.input = request.input;
+    if (request.outputNamed) mail.folder = request.output;
+    mail.quiet = request.quiet;
+    mail.ignoreGarbage = request.ignoreGarbage;
+    if (request.strict) mail.strictness = B64File::Strictness::Strict;
+    return DecodeMail(mail);
+  }
   const bool outputOnTerminal =
       outputIsStream ? isatty(STDOUT_FILENO) != 0 : IsOurTerminal(request.output);
   // A terminal obeys the escape sequences that decoded bytes may hold; "-" says the user wants

@@ -49,7 +49,8 @@ core="platform/posix/ trace/ codec/"
 check platform/posix/* -- platform/posix/
 check trace/*.* trace/viewer/* -- trace/ platform/posix/
 check codec/*.* codec/kernels/* -- $core
-check cli/* -- cli/ $core
+check mail/* -- mail/ $core
+check cli/* -- cli/ mail/ $core
 check platform/profile/* -- platform/profile/
 check settings/* -- settings/ platform/profile/
 check platform/widgets/* -- platform/widgets/
@@ -57,7 +58,7 @@ check resources/* -- resources/ platform/widgets/
 check dialogs/* -- dialogs/ settings/ resources/ platform/widgets/ trace/ platform/posix/user_text.h
 check jobs/* -- jobs/ resources/ platform/widgets/ $core
 
-no_qt platform/posix/* trace/*.* trace/viewer/* codec/*.* codec/kernels/* cli/* settings/* \
+no_qt platform/posix/* trace/*.* trace/viewer/* codec/*.* codec/kernels/* mail/* cli/* settings/* \
   resources/* dialogs/* jobs/* shell/*
 
 if [ -s "$marks" ]; then
