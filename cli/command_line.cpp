@@ -8,7 +8,7 @@
 #include "cli/signals.h"
 #include "codec/b64file.h"
 #include "platform/posix/syscalls.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 
 #include <cctype>
 #include <charconv>

@@ -3,9 +3,9 @@
 #include "cli/quote.h"
 #include "mail/mail_file.h"
 #include "mail/mail_start.h"
-#include "platform/posix/input_file.h"
+#include "platform/files/input_file.h"
 #include "platform/posix/syscalls.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -18,8 +18,8 @@
 
 #include "codec/kernels/kernel.h"
 #include "codec/text_layout.h"
-#include "platform/posix/input_file.h"
-#include "platform/posix/output_file.h"
+#include "platform/files/input_file.h"
+#include "platform/files/output_file.h"
 
 #include <atomic>
 #include <cstdint>

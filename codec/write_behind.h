@@ -8,7 +8,7 @@
 // writes on the worker's own thread.
 #pragma once
 
-#include "platform/posix/output_file.h"
+#include "platform/files/output_file.h"
 #include "platform/posix/page_buffer.h"
 
 #include <condition_variable>

@@ -3,7 +3,7 @@
 #include "mail/gmime_calls.h"
 #include "mail/part_name.h"
 #include "platform/posix/syscalls.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -44,10 +44,12 @@ no_qt() {
 marks=$(mktemp)
 trap 'rm -f "$marks"' EXIT
 
-core="platform/posix/ trace/ codec/"
+core="platform/posix/ platform/files/ platform/text/ trace/ codec/"
 
 check platform/posix/* -- platform/posix/
-check trace/*.* trace/viewer/* -- trace/ platform/posix/
+check platform/files/* -- platform/files/ platform/posix/
+check platform/text/* -- platform/text/
+check trace/*.* trace/viewer/* -- trace/ platform/posix/ platform/text/
 check codec/*.* codec/kernels/* -- $core
 check mail/* -- mail/ $core
 check cli/* -- cli/ mail/ $core
@@ -55,10 +57,10 @@ check platform/profile/* -- platform/profile/
 check settings/* -- settings/ platform/profile/
 check platform/widgets/* -- platform/widgets/
 check resources/* -- resources/ platform/widgets/
-check dialogs/* -- dialogs/ settings/ resources/ platform/widgets/ trace/ platform/posix/user_text.h
+check dialogs/* -- dialogs/ settings/ resources/ platform/widgets/ trace/ platform/text/
 check jobs/* -- jobs/ resources/ platform/widgets/ $core
 
-no_qt platform/posix/* trace/*.* trace/viewer/* codec/*.* codec/kernels/* mail/* cli/* settings/* \
+no_qt platform/posix/* platform/files/* platform/text/* trace/*.* trace/viewer/* codec/*.* codec/kernels/* mail/* cli/* settings/* \
   resources/* dialogs/* jobs/* shell/*
 
 if [ -s "$marks" ]; then

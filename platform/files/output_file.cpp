@@ -1,9 +1,9 @@
-#include "platform/posix/output_file.h"
+#include "platform/files/output_file.h"
 
-#include "platform/posix/extended_attributes.h"
-#include "platform/posix/path_walk.h"
+#include "platform/files/extended_attributes.h"
+#include "platform/files/path_walk.h"
+#include "platform/files/temporary_names.h"
 #include "platform/posix/syscalls.h"
-#include "platform/posix/temporary_names.h"
 
 #include <acl/libacl.h>
 #include <atomic>
@@ -230,7 +230,7 @@ bool TOutputFile::Open(const char* path, int inputFd, Existing existing) {
     ReplacedFd = sys::OpenAt(DirectoryFd, TargetName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (ReplacedFd < 0) return Refuse();
     if (!SameFile(ReplacedFd, target)) {
-      errno = EAGAIN;
+      errno = kReplacedMeanwhile;
       return Refuse();
     }
     KeepMode = true;
