@@ -71,6 +71,13 @@ constexpr const char* kHelp =
              "  -h, --help            display this help and exit\n"
              "  -V, --version         output version information and exit\n"
              "\n"
+             "A mail (a file named *.eml, or one that begins with mail header fields) is\n"
+             "decoded into a folder, named as OUTPUT: each of its parts in Base64 becomes a\n"
+             "file there, named as the mail names it (without a directory, a leading dot or\n"
+             "characters that hide or reorder text), else part-1, part-2, ...; each path is\n"
+             "printed. Without a folder, or where one of the files exists, nothing is written.\n"
+             "  kestravo-cli -d mail.eml parts/\n"
+             "\n"
              "On a terminal a progress line shows on standard error.\n"
              "Exit status: 0 on success, 1 when the conversion failed, 2 on bad usage.\n");
 

@@ -81,7 +81,7 @@ int DecodeMail(const MailRequest& request) {
     const std::string target = InFolder(*request.folder, part.Name);
     struct stat info;
     if (kestravo::sys::FstatAt(AT_FDCWD, target.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
-      return Fail(FillIn(UserText("kestravo-cli", "cannot create %1: %2"),
+      return Fail(FillIn(UserText("B64File", "cannot create %1: %2"),
                          {QuoteName(target), std::strerror(EEXIST)}));
   }
   for (size_t index = 0; index < count; ++index) {

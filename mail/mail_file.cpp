@@ -137,8 +137,8 @@ std::string MailFile::FailureText(const std::string& shownName, B64File::TextSta
   case Result::Read:
     return {};
   case Result::NotOpened:
-    return FillIn(sentence ? UserText("MailFile", "Cannot open %1: %2")
-                           : UserText("MailFile", "cannot open %1: %2"),
+    return FillIn(sentence ? UserText("B64File", "Cannot open %1: %2")
+                           : UserText("B64File", "cannot open %1: %2"),
                   {shownName, std::strerror(Errno)});
   case Result::NotRegular:
     return FillIn(sentence ? UserText("MailFile", "Cannot read %1 as a mail: it is no file")
