@@ -7,7 +7,7 @@
 #pragma once
 
 #include "codec/buffer_ring.h"
-#include "platform/posix/output_file.h"
+#include "platform/files/output_file.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "shell/b64app.h"
 
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "platform/widgets/translation.h"
 #include "resources/ids.h"
 #include "resources/templates.h"

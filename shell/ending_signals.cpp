@@ -1,7 +1,7 @@
 #include "shell/ending_signals.h"
 
+#include "platform/files/temporary_names.h"
 #include "platform/posix/fatal_signals.h"
-#include "platform/posix/temporary_names.h"
 
 #include <csignal>
 

@@ -1,9 +1,9 @@
 #include "shell/one_line_base64.h"
 
 #include "codec/b64file.h"
-#include "platform/posix/input_file.h"
+#include "platform/files/input_file.h"
 #include "platform/posix/syscalls.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 
 #include <sys/mman.h>
 

@@ -2,7 +2,7 @@
 #include "codec/b64file.h"
 #include "jobs/job_list.h"
 #include "jobs/percent_dialog.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "platform/widgets/message_box.h"
 #include "shell/b64frame.h"
 #include "trace/debug_trace.h"

@@ -3,7 +3,7 @@
 // readers when one ends, and in a desktop notification when a long one ends while the user works
 // elsewhere.
 #include "jobs/percent_dialog.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "platform/widgets/announcement.h"
 #include "platform/widgets/desktop_notification.h"
 #include "shell/b64frame.h"

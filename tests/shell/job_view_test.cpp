@@ -64,7 +64,7 @@ private slots:
 
   void NothingRunningShowsTheDropLine() {
     QTRY_VERIFY(EmptyLine()->isVisible());
-    QCOMPARE(EmptyLine()->text(), QString("Drop a file here to encode or decode it"));
+    QCOMPARE(EmptyLine()->text(), QString("Drop a file here, or paste Base64 text (Ctrl+V)"));
     QCOMPARE(Frame->JobView().GetCount(), std::size_t{0});
   }
 

@@ -3,16 +3,46 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <mqueue.h>
 #include <ctime>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "reliability/child.h"
 #include "support/trace_reader.h"
+#include "trace/trace_element.h"
 #include "trace/trace_line.h"
 
 namespace {
+
+using kestravo::test::ChildResult;
+using kestravo::test::RunAsUser;
+
+constexpr uid_t kNobody = 65534;
+
+// Makes a queue fit for trace lines as that user, as a viewer of theirs would.
+bool CreateQueueAs(uid_t user, const std::string& name) {
+  const ChildResult made = RunAsUser(user, [&]() -> std::string {
+    MessageQueue queue;
+    return queue.Create(name.c_str(), static_cast<long>(kTraceElementMax), 10)
+               ? std::string()
+               : std::string(std::strerror(queue.Error()));
+  });
+  return !made.skipped && made.failure.empty();
+}
+
+// How many messages wait in the named queue, whoever owns it (the tests run as root).
+long WaitingIn(const std::string& name) {
+  const mqd_t queue = mq_open(name.c_str(), O_RDONLY);
+  if (queue == static_cast<mqd_t>(-1)) return -1;
+  mq_attr attributes{};
+  const long waiting = mq_getattr(queue, &attributes) == 0 ? attributes.mq_curmsgs : -1;
+  mq_close(queue);
+  return waiting;
+}
 
 std::vector<std::string> Texts(const std::vector<TraceReader::Line>& lines) {
   std::vector<std::string> texts;
@@ -330,12 +360,30 @@ TEST_F(DebugTraceTest, QueueWithTooSmallMessagesIsAFailedSend) {
   EXPECT_EQ(tiny.Queue().WaitingMessages(), 0);
 }
 
-TEST_F(DebugTraceTest, QueueOfAnotherUserIsNotWritten) {
+// Queue names are one namespace for the whole machine: where another user made the queue of
+// that name first, nothing goes into it, and the lines go to the user's own queue beside it when
+// the user's viewer reads that one.
+TEST_F(DebugTraceTest, QueueOfAnotherUserIsNotWrittenAndTheOwnOneIsRead) {
   if (geteuid() != 0) GTEST_SKIP() << "making a queue of another user needs root";
-  TraceReader foreign;
-  ASSERT_TRUE(foreign.Queue().ChangeOwner(65534, 65534)) << std::strerror(foreign.Queue().Error());
-  EXPECT_EQ(Trace("secret\n"), -1);
-  EXPECT_EQ(foreign.Queue().WaitingMessages(), 0);
+  const std::string name = Reader.Name() + "-taken";
+  setenv("KESTRAVO_TRACE_QUEUE", name.c_str(), 1);
+  ASSERT_TRUE(CreateQueueAs(kNobody, name)) << "cannot make a queue as nobody";
+  EXPECT_EQ(Trace("secret\n"), 0); // no viewer of ours reads yet
+  const std::string own = OwnTraceQueueName(name.c_str(), geteuid());
+  EXPECT_EQ(own, name + "-0");
+  MessageQueue ownQueue;
+  ASSERT_TRUE(ownQueue.Create(own.c_str(), static_cast<long>(kTraceElementMax), 10));
+  EXPECT_EQ(Trace("heard\n"), 6);
+  char message[kTraceElementMax];
+  std::size_t size = 0;
+  ASSERT_TRUE(ownQueue.TryReceive(message, sizeof message, size));
+  TraceElement element;
+  ASSERT_TRUE(DecodeTraceElement(message, size, element));
+  EXPECT_EQ(std::string(element.Text, element.Length), "heard");
+  EXPECT_EQ(WaitingIn(name), 0);
+  MessageQueue::Unlink(own.c_str());
+  MessageQueue::Unlink(name.c_str());
+  setenv("KESTRAVO_TRACE_QUEUE", Reader.Name().c_str(), 1);
 }
 
 // A queue of ours that other users may read or write would show them our file names and let them

@@ -1,4 +1,4 @@
-#include "platform/posix/temporary_names.h"
+#include "platform/files/temporary_names.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "platform/posix/input_file.h"
+#include "platform/files/input_file.h"
 
 #include "platform/posix/syscalls.h"
 

@@ -1,8 +1,8 @@
 // The hidden names of output files on file systems without unnamed files: a program that ends at
 // once removes them, and only them.
-#include "platform/posix/output_file.h"
+#include "platform/files/output_file.h"
+#include "platform/files/temporary_names.h"
 #include "platform/posix/syscalls.h"
-#include "platform/posix/temporary_names.h"
 #include "support/syscall_fault.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "platform/posix/extended_attributes.h"
+#include "platform/files/extended_attributes.h"
 
 #include "platform/posix/syscalls.h"
 

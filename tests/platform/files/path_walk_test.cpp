@@ -1,7 +1,7 @@
 // The walk along an output's path: where a path splits, which directory a path with links and ".."
 // reaches, how the links of the last part are followed, and which links and existing files in a
 // directory this user may follow or write over.
-#include "platform/posix/path_walk.h"
+#include "platform/files/path_walk.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Texts for the user: what a text names goes in once, where its translation says, and a name
 // that holds "%2" or a "%" stays as it is; without a catalog for the language a text is English.
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The input file: the consumed position apart from the bytes read ahead, and the length of the
 // same descriptor.
-#include "platform/posix/input_file.h"
+#include "platform/files/input_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

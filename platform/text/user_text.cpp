@@ -1,4 +1,4 @@
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 
 #include <libintl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/posix/path_walk.h"
+#include "platform/files/path_walk.h"
 
 #include "platform/posix/syscalls.h"
 
