@@ -107,6 +107,10 @@
         <source>cannot create %1: %2</source>
         <translation>%1 kann nicht angelegt werden: %2</translation>
     </message>
+    <message>
+        <source>it was replaced by another program meanwhile</source>
+        <translation>es wurde inzwischen von einem anderen Programm ersetzt</translation>
+    </message>
 </context>
 <context>
     <name>B64Frame</name>

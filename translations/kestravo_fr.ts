@@ -107,6 +107,10 @@
         <source>cannot create %1: %2</source>
         <translation>impossible de créer %1&#xa0;: %2</translation>
     </message>
+    <message>
+        <source>it was replaced by another program meanwhile</source>
+        <translation>il a été remplacé entre-temps par un autre programme</translation>
+    </message>
 </context>
 <context>
     <name>B64Frame</name>

@@ -222,7 +222,7 @@ bool TOutputFile::Open(const char* path, int inputFd) {
     ReplacedFd = sys::OpenAt(DirectoryFd, TargetName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (ReplacedFd < 0) return Refuse();
     if (!SameFile(ReplacedFd, target)) {
-      errno = EAGAIN;
+      errno = kReplacedMeanwhile;
       return Refuse();
     }
     KeepMode = true;

@@ -23,6 +23,9 @@ public:
   // The Error() of an output that is the input file itself under a name in /proc (/dev/stdin)
   // when that file has no name of its own left to replace it by. It is no errno value.
   static constexpr int kSameFileAsInput = 0x10000;
+  // The Error() of an output whose existing file was replaced by another file between the look
+  // at it and its opening (another program writing the same name at the same time).
+  static constexpr int kReplacedMeanwhile = 0x10001;
 
   // Starts a new file that Close will put in place of path. A replaced file keeps its owner, group,
   // permission bits, access control list and user and security attributes; a new one gets the
