@@ -81,7 +81,6 @@ public:
 
 private:
   bool WriteThrough(int flags);
-  bool FindFileName(struct stat& target, int missing);
   bool KeepOwner();
   bool OpenTemporary();
   bool CreateNamedTemporary();
