@@ -393,6 +393,33 @@ Die Einstellungen werden in %1 gespeichert.</translation>
     </message>
 </context>
 <context>
+    <name>MailFile</name>
+    <message>
+        <source>Cannot read %1 as a mail: it is no file</source>
+        <translation>%1 kann nicht als Mail gelesen werden: es ist keine Datei</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail: it is no file</source>
+        <translation>%1 kann nicht als Mail gelesen werden: es ist keine Datei</translation>
+    </message>
+    <message>
+        <source>Cannot read %1 as a mail: GMime 3 (libgmime-3.0.so.0) cannot be loaded</source>
+        <translation>%1 kann nicht als Mail gelesen werden: GMime 3 (libgmime-3.0.so.0) kann nicht geladen werden</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail: GMime 3 (libgmime-3.0.so.0) cannot be loaded</source>
+        <translation>%1 kann nicht als Mail gelesen werden: GMime 3 (libgmime-3.0.so.0) kann nicht geladen werden</translation>
+    </message>
+    <message>
+        <source>Cannot read %1 as a mail</source>
+        <translation>%1 kann nicht als Mail gelesen werden</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail</source>
+        <translation>%1 kann nicht als Mail gelesen werden</translation>
+    </message>
+</context>
+<context>
     <name>PERCENT</name>
     <message>
         <source>Percent Complete</source>

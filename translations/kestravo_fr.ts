@@ -393,6 +393,33 @@ Les paramètres sont enregistrés dans %1.</translation>
     </message>
 </context>
 <context>
+    <name>MailFile</name>
+    <message>
+        <source>Cannot read %1 as a mail: it is no file</source>
+        <translation>Impossible de lire %1 comme un courriel&#xa0;: ce n’est pas un fichier</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail: it is no file</source>
+        <translation>impossible de lire %1 comme un courriel&#xa0;: ce n’est pas un fichier</translation>
+    </message>
+    <message>
+        <source>Cannot read %1 as a mail: GMime 3 (libgmime-3.0.so.0) cannot be loaded</source>
+        <translation>Impossible de lire %1 comme un courriel&#xa0;: GMime 3 (libgmime-3.0.so.0) ne peut pas être chargé</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail: GMime 3 (libgmime-3.0.so.0) cannot be loaded</source>
+        <translation>impossible de lire %1 comme un courriel&#xa0;: GMime 3 (libgmime-3.0.so.0) ne peut pas être chargé</translation>
+    </message>
+    <message>
+        <source>Cannot read %1 as a mail</source>
+        <translation>Impossible de lire %1 comme un courriel</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail</source>
+        <translation>impossible de lire %1 comme un courriel</translation>
+    </message>
+</context>
+<context>
     <name>PERCENT</name>
     <message>
         <source>Percent Complete</source>
