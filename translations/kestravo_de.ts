@@ -268,6 +268,46 @@ Die Ausgabe %3 wurde trotzdem aus dem Rest geschrieben.</translation>
         <source>Drop a file here, or paste Base64 text (Ctrl+V)</source>
         <translation>Eine Datei hier ablegen oder Base64-Text einfügen (Strg+V)</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner zeigen</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Ausblenden</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Leeren</translation>
+    </message>
+    <message>
+        <source>Could not decode %1: %2</source>
+        <translation>%1 konnte nicht dekodiert werden: %2</translation>
+    </message>
+    <message>
+        <source>Could not encode %1: %2</source>
+        <translation>%1 konnte nicht kodiert werden: %2</translation>
+    </message>
+    <message>
+        <source>Decoded %1 → %2 (%3)</source>
+        <translation>%1 dekodiert → %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Encoded %1 → %2 (%3)</source>
+        <translation>%1 kodiert → %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Decoded %1 → %2 (%3, %4)</source>
+        <translation>%1 dekodiert → %2 (%3, %4)</translation>
+    </message>
+    <message>
+        <source>Encoded %1 → %2 (%3, %4)</source>
+        <translation>%1 kodiert → %2 (%3, %4)</translation>
+    </message>
 </context>
 <context>
     <name>CONFIGDLG</name>
@@ -350,6 +390,33 @@ Ordner für Binärdateien: wo der Öffnen-Dialog von Datei › Kodieren beginnt 
 Ist ein Ordnerfeld leer, beginnt ein Speichern-Dialog im Ordner der umzuwandelnden Datei und ein Öffnen-Dialog im Ordner der zuletzt gewählten Datei, sonst im persönlichen Ordner. Ein führendes ~ steht für den persönlichen Ordner; Wählen… wählt einen Ordner.
 
 Die Einstellungen werden in %1 gespeichert.</translation>
+    </message>
+</context>
+<context>
+    <name>MailFile</name>
+    <message>
+        <source>Cannot read %1 as a mail: it is no file</source>
+        <translation>%1 kann nicht als Mail gelesen werden: es ist keine Datei</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail: it is no file</source>
+        <translation>%1 kann nicht als Mail gelesen werden: es ist keine Datei</translation>
+    </message>
+    <message>
+        <source>Cannot read %1 as a mail: GMime 3 (libgmime-3.0.so.0) cannot be loaded</source>
+        <translation>%1 kann nicht als Mail gelesen werden: GMime 3 (libgmime-3.0.so.0) kann nicht geladen werden</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail: GMime 3 (libgmime-3.0.so.0) cannot be loaded</source>
+        <translation>%1 kann nicht als Mail gelesen werden: GMime 3 (libgmime-3.0.so.0) kann nicht geladen werden</translation>
+    </message>
+    <message>
+        <source>Cannot read %1 as a mail</source>
+        <translation>%1 kann nicht als Mail gelesen werden</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail</source>
+        <translation>%1 kann nicht als Mail gelesen werden</translation>
     </message>
 </context>
 <context>

@@ -268,6 +268,46 @@ La sortie %3 a tout de même été écrite à partir du reste.</translation>
         <source>Drop a file here, or paste Base64 text (Ctrl+V)</source>
         <translation>Déposez un fichier ici, ou collez du texte Base64 (Ctrl+V)</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Afficher dans le dossier</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Effacer</translation>
+    </message>
+    <message>
+        <source>Could not decode %1: %2</source>
+        <translation>Impossible de décoder %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Could not encode %1: %2</source>
+        <translation>Impossible d’encoder %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Decoded %1 → %2 (%3)</source>
+        <translation>%1 décodé → %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Encoded %1 → %2 (%3)</source>
+        <translation>%1 encodé → %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Decoded %1 → %2 (%3, %4)</source>
+        <translation>%1 décodé → %2 (%3, %4)</translation>
+    </message>
+    <message>
+        <source>Encoded %1 → %2 (%3, %4)</source>
+        <translation>%1 encodé → %2 (%3, %4)</translation>
+    </message>
 </context>
 <context>
     <name>CONFIGDLG</name>
@@ -350,6 +390,33 @@ Dossier des fichiers binaires&#xa0;: où la boîte de dialogue d’ouverture de 
 Quand un champ de dossier est vide, une boîte de dialogue d’enregistrement commence dans le dossier du fichier converti, et une boîte de dialogue d’ouverture dans le dossier du dernier fichier choisi, sinon dans le dossier personnel. Un ~ en tête désigne le dossier personnel&#xa0;; Parcourir… choisit un dossier.
 
 Les paramètres sont enregistrés dans %1.</translation>
+    </message>
+</context>
+<context>
+    <name>MailFile</name>
+    <message>
+        <source>Cannot read %1 as a mail: it is no file</source>
+        <translation>Impossible de lire %1 comme un courriel&#xa0;: ce n’est pas un fichier</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail: it is no file</source>
+        <translation>impossible de lire %1 comme un courriel&#xa0;: ce n’est pas un fichier</translation>
+    </message>
+    <message>
+        <source>Cannot read %1 as a mail: GMime 3 (libgmime-3.0.so.0) cannot be loaded</source>
+        <translation>Impossible de lire %1 comme un courriel&#xa0;: GMime 3 (libgmime-3.0.so.0) ne peut pas être chargé</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail: GMime 3 (libgmime-3.0.so.0) cannot be loaded</source>
+        <translation>impossible de lire %1 comme un courriel&#xa0;: GMime 3 (libgmime-3.0.so.0) ne peut pas être chargé</translation>
+    </message>
+    <message>
+        <source>Cannot read %1 as a mail</source>
+        <translation>Impossible de lire %1 comme un courriel</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail</source>
+        <translation>impossible de lire %1 comme un courriel</translation>
     </message>
 </context>
 <context>

@@ -110,7 +110,8 @@ TOutputFile::~TOutputFile() {
   if (Descriptor >= 0 || DirectoryFd >= 0) Abandon();
 }
 
-bool TOutputFile::Open(const char* path, int inputFd) {
+bool TOutputFile::Open(const char* path, int inputFd, Existing existing) {
+  NewOnly = existing == Existing::Keep;
   std::string directory;
   if (!walk::SplitDirectoryAndName(path, directory, TargetName)) {
     // An empty name names no file, as the system says for it; "dir/", "." or ".." a directory.
@@ -121,10 +122,17 @@ bool TOutputFile::Open(const char* path, int inputFd) {
   int links = 0;
   DirectoryFd = walk::OpenDirectory(AT_FDCWD, directory, links);
   if (DirectoryFd < 0) return Refuse();
+  struct stat target;
+  if (NewOnly) {
+    if (sys::FstatAt(DirectoryFd, TargetName.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0) {
+      errno = EEXIST;
+      return Refuse();
+    }
+    if (errno != ENOENT) return Refuse();
+  }
   // Past FollowNameLinks the name is no link, except in /proc, whose links lead to open files, or
   // when one has been put there since: that one is followed only as any other would be.
   bool proc = false;
-  struct stat target;
   int found = -1;
   do {
     if (!walk::FollowNameLinks(DirectoryFd, TargetName, links)) return Refuse();
@@ -311,8 +319,15 @@ TOutputFile::CloseResult TOutputFile::Close(const std::atomic<bool>* stop) {
     Release();
     return CloseResult::Stopped;
   }
-  if (sys::RenameAt(DirectoryFd, TemporaryName.c_str(), DirectoryFd, TargetName.c_str()) != 0)
+  if (NewOnly) {
+    // A link, unlike a rename, fails when the name has been taken since Open.
+    if (sys::LinkAt(DirectoryFd, TemporaryName.c_str(), DirectoryFd, TargetName.c_str(), 0) != 0)
+      return Fail();
+    sys::UnlinkAt(DirectoryFd, TemporaryName.c_str(), 0);
+  } else if (sys::RenameAt(DirectoryFd, TemporaryName.c_str(), DirectoryFd,
+                           TargetName.c_str()) != 0) {
     return Fail();
+  }
   TemporaryName.clear();
   // The new name is only durable once the directory is; a file system that cannot flush a
   // directory says EINVAL, and then there is nothing more to do.

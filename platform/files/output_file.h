@@ -41,7 +41,12 @@ public:
   // the file being converted) stands for that file's own name, which is replaced as any other,
   // since writing straight into it would change it before the conversion has succeeded. Without a
   // name left that is EBADF, or kSameFileAsInput for the input.
-  bool Open(const char* path, int inputFd = -1);
+  //
+  // Existing::Keep makes a new file only: Open fails with EEXIST when anything has the name
+  // already (a link too, even one that leads nowhere), and Close puts the file there only while
+  // the name is still free, so a file that came meanwhile is not replaced either.
+  enum class Existing { Replace, Keep };
+  bool Open(const char* path, int inputFd = -1, Existing existing = Existing::Replace);
 
   // Writes straight through to a descriptor that is already open, such as standard output. Close
   // leaves it open.
@@ -97,6 +102,7 @@ private:
   bool OwnsDescriptor = false;
   bool Unnamed = false;     // an O_TMPFILE file, not yet linked into the directory
   bool KeepMode = false;    // an existing file is replaced
+  bool NewOnly = false;     // Existing::Keep: the name must be free
   bool OwnerKept = false;   // the replaced file's owner owns the new one
   bool ModeAtClose = false; // TargetMode is given at Close
   unsigned TargetMode = 0;
