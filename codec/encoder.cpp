@@ -11,8 +11,6 @@
 #include <cstring>
 #include <utility>
 
-namespace kernels = kestravo::kernels;
-
 B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
   // A large file into a new file: several threads, straight into the output's pages.
   if (const size_t threads = kestravo::parallel::ThreadsFor(*this, MeasuredSize, output);

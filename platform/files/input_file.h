@@ -16,7 +16,7 @@ public:
 
   // The error of a read that found the end of the file before the length it was read up to:
   // the file became shorter while parts of it were read. It is no errno value.
-  static constexpr int kCutShort = 0x10001;
+  static constexpr int kCutShort = 0x10002;
 
   TFile() = default;
   TFile(const TFile&) = delete;

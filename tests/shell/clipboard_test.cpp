@@ -307,7 +307,7 @@ private slots:
     {
       QFile file(path);
       QVERIFY(file.open(QIODevice::WriteOnly));
-      QVERIFY(file.resize(qint64(B64Frame::kClipboardLimit) + 1));
+      QVERIFY(file.resize(qint64(CopyCommand::kLimit) + 1));
     }
     PutText("before");
     for (const bool encode : {false, true}) {

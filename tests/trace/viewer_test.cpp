@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -19,7 +20,7 @@
 
 #include "platform/posix/message_queue.h"
 #include "reliability/child.h"
-#include "platform/posix/thread.h"
+#include "support/queue_probe.h"
 #include "trace/debug_trace.h"
 #include "trace/trace_element.h"
 
@@ -79,7 +80,7 @@ public:
     for (int i = 0; i < 1000; ++i) {
       MessageQueue queue;
       if (queue.OpenForSending(read.c_str()) == MessageQueue::OpenResult::Opened) return true;
-      DosSleep(10);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
   }
@@ -220,9 +221,9 @@ TEST(TraceViewer, EscapesEveryControlAndKeepsText) {
                           });
 }
 
-// The characters that make a terminal show the text around them in another order come out as
-// \xNN too, so that a traced "\u202egpj.exe" does not show as "exe.jpg"; their neighbours in
-// Unicode are text.
+// The characters that make a terminal show the text around them in another order, or that show as
+// nothing, come out as \xNN too, so that a traced "\u202egpj.exe" does not show as "exe.jpg";
+// their neighbours in Unicode are text.
 TEST(TraceViewer, EscapesTheControlsThatReorderText) {
   ExpectShown("bidi",
               {
@@ -233,8 +234,12 @@ TEST(TraceViewer, EscapesTheControlsThatReorderText) {
                    R"(lre \xe2\x80\xaa rle \xe2\x80\xab pdf \xe2\x80\xac lro \xe2\x80\xad)"},
                   {"lri \xe2\x81\xa6 rli \xe2\x81\xa7 fsi \xe2\x81\xa8 pdi \xe2\x81\xa9",
                    R"(lri \xe2\x81\xa6 rli \xe2\x81\xa7 fsi \xe2\x81\xa8 pdi \xe2\x81\xa9)"},
+                  {"lrm \xe2\x80\x8e rlm \xe2\x80\x8f alm \xd8\x9c",
+                   R"(lrm \xe2\x80\x8e rlm \xe2\x80\x8f alm \xd8\x9c)"},
+                  {"zwsp \xe2\x80\x8b bom \xef\xbb\xbf", R"(zwsp \xe2\x80\x8b bom \xef\xbb\xbf)"},
                   {"\xe2\x80\xa9 \xe2\x80\xaf \xe2\x81\xa5 \xe2\x81\xaa",
                    "\xe2\x80\xa9 \xe2\x80\xaf \xe2\x81\xa5 \xe2\x81\xaa"},
+                  {"zwj \xe2\x80\x8d arabic \xd8\xa8", "zwj \xe2\x80\x8d arabic \xd8\xa8"},
               });
 }
 
@@ -276,7 +281,7 @@ TEST(TraceViewer, RefusesAQueueOpenToOtherUsers) {
   const std::string name = UniqueQueueName("exposed");
   MessageQueue exposed;
   ASSERT_TRUE(exposed.Create(name.c_str(), static_cast<long>(kTraceElementMax), 10));
-  ASSERT_TRUE(exposed.ChangeMode(0666));
+  ASSERT_TRUE(kestravo::test::ChangeQueueMode(name, 0666));
   const auto [status, err] = RunViewerToEnd(name);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(err, "kestravo-trace: cannot use the existing queue " + name +
