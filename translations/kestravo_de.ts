@@ -308,6 +308,10 @@ Die Ausgabe %3 wurde trotzdem aus dem Rest geschrieben.</translation>
         <source>Encoded %1 → %2 (%3, %4)</source>
         <translation>%1 kodiert → %2 (%3, %4)</translation>
     </message>
+    <message>
+        <source>The clipboard holds links to no local file, which cannot be opened here: &quot;%1&quot;</source>
+        <translation>Die Zwischenablage enthält Verweise, die zu keiner lokalen Datei führen und sich hier nicht öffnen lassen: „%1“</translation>
+    </message>
 </context>
 <context>
     <name>CONFIGDLG</name>

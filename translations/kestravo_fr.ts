@@ -308,6 +308,10 @@ La sortie %3 a tout de même été écrite à partir du reste.</translation>
         <source>Encoded %1 → %2 (%3, %4)</source>
         <translation>%1 encodé → %2 (%3, %4)</translation>
     </message>
+    <message>
+        <source>The clipboard holds links to no local file, which cannot be opened here: &quot;%1&quot;</source>
+        <translation>Le presse-papiers contient des liens qui ne mènent à aucun fichier local et ne peuvent pas être ouverts ici&#xa0;: «&#xa0;%1&#xa0;»</translation>
+    </message>
 </context>
 <context>
     <name>CONFIGDLG</name>
