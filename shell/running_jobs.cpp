@@ -16,11 +16,6 @@ namespace {
 using kestravo::FillIn;
 using kestravo::UserText;
 
-std::string FileName(const std::string& path) {
-  const PathParts parts = SplitPath(path);
-  return parts.BaseName + parts.Extension;
-}
-
 } // namespace
 
 void B64Frame::StartConversion(Conversion conversion, const std::string& inputPath,
@@ -43,6 +38,8 @@ std::vector<TProgressList::TRow> B64Frame::JobRows() const {
                     job.InputPath + " \u2192 " + job.OutputPath,
                     dialog ? dialog->Gauge->GetValue() : job.Percent});
   }
+  for (TProgressList::TRow& row : Copier.Rows())
+    rows.push_back(std::move(row));
   return rows;
 }
 
@@ -51,6 +48,7 @@ std::vector<TProgressList::TRow> B64Frame::JobRows() const {
 // its dialog closes as with Escape and its row goes; its job-finished message releases it later,
 // as any other.
 std::uint32_t B64Frame::StopJob(std::uint32_t jobNumber, std::uint32_t) {
+  if (Copier.Stop(jobNumber)) return 0;
   if (!Jobs().Stop(jobNumber)) return 0;
   if (PERCENT* dialog = Jobs().Find(jobNumber).PercentDlg) dialog->Destroy(IDCANCEL);
   Stopping.insert(jobNumber);
