@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include "cli/input_head.h"
+#include "cli/mail_command.h"
 #include "cli/media_type.h"
 #include "cli/progress_line.h"
 #include "cli/quote.h"
@@ -69,6 +70,13 @@ constexpr const char* kHelp =
              "                        not Base64\n"
              "  -h, --help            display this help and exit\n"
              "  -V, --version         output version information and exit\n"
+             "\n"
+             "A mail (a file named *.eml, or one that begins with mail header fields) is\n"
+             "decoded into a folder, named as OUTPUT: each of its parts in Base64 becomes a\n"
+             "file there, named as the mail names it (without a directory, a leading dot or\n"
+             "characters that hide or reorder text), else part-1, part-2, ...; each path is\n"
+             "printed. Without a folder, or where one of the files exists, nothing is written.\n"
+             "  kestravo-cli -d mail.eml parts/\n"
              "\n"
              "On a terminal a progress line shows on standard error.\n"
              "Exit status: 0 on success, 1 when the conversion failed, 2 on bad usage.\n");
@@ -301,6 +309,16 @@ int CannotRead(const std::string& inputName, int error) {
 int Convert(const Request& request) {
   const bool inputIsStream = request.input == "-";
   const bool outputIsStream = request.output == "-";
+  // A mail's parts are files of their own, written into the folder that OUTPUT names.
+  if (request.direction == Direction::Decode && !inputIsStream && IsMailInput(request.input)) {
+    MailRequest mail;
+    mail.input = request.input;
+    if (request.outputNamed) mail.folder = request.output;
+    mail.quiet = request.quiet;
+    mail.ignoreGarbage = request.ignoreGarbage;
+    if (request.strict) mail.strictness = B64File::Strictness::Strict;
+    return DecodeMail(mail);
+  }
   const bool outputOnTerminal =
       outputIsStream ? isatty(STDOUT_FILENO) != 0 : IsOurTerminal(request.output);
   // A terminal obeys the escape sequences that decoded bytes may hold; "-" says the user wants

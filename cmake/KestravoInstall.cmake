@@ -113,8 +113,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own translations make its file dialogs and standard buttons speak the user's language;
 # Qt's Wayland platform lets the desktop program run natively on a Wayland desktop.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
-# kestravo-cli loads libmagic only when --data-uri guesses a media type, so dpkg-shlibdeps does not
-# see it; the libraries it finds are added to this.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libmagic1")
+# kestravo-cli loads libmagic only when --data-uri guesses a media type, and both programs load
+# GMime only when they read a mail, so dpkg-shlibdeps sees neither; the libraries it finds are
+# added to these.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libmagic1, libgmime-3.0-0")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

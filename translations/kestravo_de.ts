@@ -107,6 +107,10 @@
         <source>cannot create %1: %2</source>
         <translation>%1 kann nicht angelegt werden: %2</translation>
     </message>
+    <message>
+        <source>it was replaced by another program meanwhile</source>
+        <translation>es wurde inzwischen von einem anderen Programm ersetzt</translation>
+    </message>
 </context>
 <context>
     <name>B64Frame</name>
@@ -354,6 +358,33 @@ Ordner für Binärdateien: wo der Öffnen-Dialog von Datei › Kodieren beginnt 
 Ist ein Ordnerfeld leer, beginnt ein Speichern-Dialog im Ordner der umzuwandelnden Datei und ein Öffnen-Dialog im Ordner der zuletzt gewählten Datei, sonst im persönlichen Ordner. Ein führendes ~ steht für den persönlichen Ordner; Wählen… wählt einen Ordner.
 
 Die Einstellungen werden in %1 gespeichert.</translation>
+    </message>
+</context>
+<context>
+    <name>MailFile</name>
+    <message>
+        <source>Cannot read %1 as a mail: it is no file</source>
+        <translation>%1 kann nicht als Mail gelesen werden: es ist keine Datei</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail: it is no file</source>
+        <translation>%1 kann nicht als Mail gelesen werden: es ist keine Datei</translation>
+    </message>
+    <message>
+        <source>Cannot read %1 as a mail: GMime 3 (libgmime-3.0.so.0) cannot be loaded</source>
+        <translation>%1 kann nicht als Mail gelesen werden: GMime 3 (libgmime-3.0.so.0) kann nicht geladen werden</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail: GMime 3 (libgmime-3.0.so.0) cannot be loaded</source>
+        <translation>%1 kann nicht als Mail gelesen werden: GMime 3 (libgmime-3.0.so.0) kann nicht geladen werden</translation>
+    </message>
+    <message>
+        <source>Cannot read %1 as a mail</source>
+        <translation>%1 kann nicht als Mail gelesen werden</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail</source>
+        <translation>%1 kann nicht als Mail gelesen werden</translation>
     </message>
 </context>
 <context>

@@ -107,6 +107,10 @@
         <source>cannot create %1: %2</source>
         <translation>impossible de créer %1&#xa0;: %2</translation>
     </message>
+    <message>
+        <source>it was replaced by another program meanwhile</source>
+        <translation>il a été remplacé entre-temps par un autre programme</translation>
+    </message>
 </context>
 <context>
     <name>B64Frame</name>
@@ -354,6 +358,33 @@ Dossier des fichiers binaires&#xa0;: où la boîte de dialogue d’ouverture de 
 Quand un champ de dossier est vide, une boîte de dialogue d’enregistrement commence dans le dossier du fichier converti, et une boîte de dialogue d’ouverture dans le dossier du dernier fichier choisi, sinon dans le dossier personnel. Un ~ en tête désigne le dossier personnel&#xa0;; Parcourir… choisit un dossier.
 
 Les paramètres sont enregistrés dans %1.</translation>
+    </message>
+</context>
+<context>
+    <name>MailFile</name>
+    <message>
+        <source>Cannot read %1 as a mail: it is no file</source>
+        <translation>Impossible de lire %1 comme un courriel&#xa0;: ce n’est pas un fichier</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail: it is no file</source>
+        <translation>impossible de lire %1 comme un courriel&#xa0;: ce n’est pas un fichier</translation>
+    </message>
+    <message>
+        <source>Cannot read %1 as a mail: GMime 3 (libgmime-3.0.so.0) cannot be loaded</source>
+        <translation>Impossible de lire %1 comme un courriel&#xa0;: GMime 3 (libgmime-3.0.so.0) ne peut pas être chargé</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail: GMime 3 (libgmime-3.0.so.0) cannot be loaded</source>
+        <translation>impossible de lire %1 comme un courriel&#xa0;: GMime 3 (libgmime-3.0.so.0) ne peut pas être chargé</translation>
+    </message>
+    <message>
+        <source>Cannot read %1 as a mail</source>
+        <translation>Impossible de lire %1 comme un courriel</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail</source>
+        <translation>impossible de lire %1 comme un courriel</translation>
     </message>
 </context>
 <context>

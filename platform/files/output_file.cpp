@@ -2,6 +2,7 @@
 
 #include "platform/files/extended_attributes.h"
 #include "platform/files/path_walk.h"
+#include "platform/files/special_outputs.h"
 #include "platform/files/temporary_names.h"
 #include "platform/posix/syscalls.h"
 
@@ -16,6 +17,7 @@
 #include <sys/acl.h>
 #include <unistd.h>
 
+namespace files = kestravo::files;
 namespace sys = kestravo::sys;
 namespace walk = kestravo::walk;
 
@@ -102,42 +104,14 @@ mode_t NewFileMode(int directoryFd) {
   return ((owner << 6) | ((masked ? mask : group) << 3) | others) & 0666;
 }
 
-// Whether the descriptor is open on that file, of whatever type.
-bool OpenOn(int fd, const struct stat& file) {
-  struct stat info;
-  return fd >= 0 && sys::Fstat(fd, &info) == 0 &&
-         (info.st_mode & S_IFMT) == (file.st_mode & S_IFMT) && info.st_dev == file.st_dev &&
-         info.st_ino == file.st_ino;
-}
-
-// Whether the descriptor is open on that regular file.
-bool SameFile(int fd, const struct stat& file) {
-  return S_ISREG(file.st_mode) && OpenOn(fd, file);
-}
-
-// The descriptor of this process that name in the directory stands for, when the directory is
-// this process's own /proc/self/fd and the descriptor is still open on file; -1 otherwise.
-int OwnDescriptor(int directoryFd, const std::string& name, const struct stat& file) {
-  int fd = -1;
-  const char* end = name.data() + name.size();
-  const auto [last, error] = std::from_chars(name.data(), end, fd);
-  if (error != std::errc() || last != end || fd < 0) return -1;
-  struct stat directory;
-  struct stat own;
-  if (sys::Fstat(directoryFd, &directory) != 0 ||
-      sys::FstatAt(AT_FDCWD, "/proc/self/fd", &own, 0) != 0 || directory.st_dev != own.st_dev ||
-      directory.st_ino != own.st_ino)
-    return -1;
-  return OpenOn(fd, file) ? fd : -1;
-}
-
 } // namespace
 
 TOutputFile::~TOutputFile() {
   if (Descriptor >= 0 || DirectoryFd >= 0) Abandon();
 }
 
-bool TOutputFile::Open(const char* path, int inputFd) {
+bool TOutputFile::Open(const char* path, int inputFd, Existing existing) {
+  NewOnly = existing == Existing::Keep;
   std::string directory;
   if (!walk::SplitDirectoryAndName(path, directory, TargetName)) {
     // An empty name names no file, as the system says for it; "dir/", "." or ".." a directory.
@@ -148,10 +122,17 @@ bool TOutputFile::Open(const char* path, int inputFd) {
   int links = 0;
   DirectoryFd = walk::OpenDirectory(AT_FDCWD, directory, links);
   if (DirectoryFd < 0) return Refuse();
+  struct stat target;
+  if (NewOnly) {
+    if (sys::FstatAt(DirectoryFd, TargetName.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0) {
+      errno = EEXIST;
+      return Refuse();
+    }
+    if (errno != ENOENT) return Refuse();
+  }
   // Past FollowNameLinks the name is no link, except in /proc, whose links lead to open files, or
   // when one has been put there since: that one is followed only as any other would be.
   bool proc = false;
-  struct stat target;
   int found = -1;
   do {
     if (!walk::FollowNameLinks(DirectoryFd, TargetName, links)) return Refuse();
@@ -164,48 +145,19 @@ bool TOutputFile::Open(const char* path, int inputFd) {
       return Refuse();
     }
     // A name in /proc (/dev/stdout and /dev/fd/1 lead there) stands for a file that a process
-    // has open. One of this process's own descriptors that is open for writing is written
-    // through itself, as "-" is, so that the place and the append mode the shell gave it hold
-    // (a file opened for appending to that is also the input would grow as it is read). Any
-    // other regular file, one the process holds only for reading ("<") among them, is replaced
-    // under the name it has, as any output is: writing into it would change it before the
-    // conversion has succeeded.
-    if (S_ISREG(target.st_mode) && proc) {
-      const int own = OwnDescriptor(DirectoryFd, TargetName, target);
-      const int flags = own >= 0 ? sys::StatusFlags(own) : -1;
-      const bool writable = flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
-      const bool input = SameFile(inputFd, target);
-      if (writable && input && (flags & O_APPEND) != 0) {
-        errno = kSameFileAsInput;
+    // has open: written through one of this process's own descriptors, refused, or replaced
+    // under the name that file has.
+    if (proc) {
+      const files::ProcOutput special =
+          files::ProcOutputOf(DirectoryFd, TargetName, target, inputFd);
+      if (special.Taken == files::ProcOutput::Way::Refused) {
+        errno = special.Error;
         return Refuse();
       }
-      if (writable && !input) {
+      if (special.Taken == files::ProcOutput::Way::Through) {
         Release();
-        Attach(own);
+        Attach(special.Descriptor);
         return true;
-      }
-      if (!FindFileName(target, input ? kSameFileAsInput : EBADF)) return Refuse();
-    }
-    // A socket cannot be opened by its name: one of this process's own, such as standard output
-    // on a socket that the caller gave it, is written through itself, as "-" is.
-    if (S_ISSOCK(target.st_mode) && proc) {
-      const int own = OwnDescriptor(DirectoryFd, TargetName, target);
-      if (own < 0) {
-        errno = ENXIO;
-        return Refuse();
-      }
-      Release();
-      Attach(own);
-      return true;
-    }
-    // A pipe that this process holds only for reading ("<", or the reading end of "|") is its
-    // way in: writing into it would feed the conversion its own output, or hand it to whoever
-    // reads that pipe next.
-    if (S_ISFIFO(target.st_mode) && proc) {
-      const int own = OwnDescriptor(DirectoryFd, TargetName, target);
-      if (own >= 0 && (sys::StatusFlags(own) & O_ACCMODE) == O_RDONLY) {
-        errno = EBADF;
-        return Refuse();
       }
     }
     if (!walk::MayWriteExisting(DirectoryFd, target)) {
@@ -221,8 +173,8 @@ bool TOutputFile::Open(const char* path, int inputFd) {
     // directory open to others). A name that changed already since it was looked at is refused.
     ReplacedFd = sys::OpenAt(DirectoryFd, TargetName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (ReplacedFd < 0) return Refuse();
-    if (!SameFile(ReplacedFd, target)) {
-      errno = EAGAIN;
+    if (!files::SameFile(ReplacedFd, target)) {
+      errno = kReplacedMeanwhile;
       return Refuse();
     }
     KeepMode = true;
@@ -247,35 +199,6 @@ bool TOutputFile::WriteThrough(int flags) {
   sys::Close(DirectoryFd);
   DirectoryFd = -1;
   return true;
-}
-
-// The output leads through /proc to a regular file that a process has open: moves DirectoryFd
-// and TargetName to the name that file has, and target to what it is there. False with errno set
-// to missing when it has no such name any more (removed or moved since it was opened, or out of
-// this process's sight).
-bool TOutputFile::FindFileName(struct stat& target, int missing) {
-  char name[PATH_MAX];
-  const ssize_t size = sys::ReadLinkAt(DirectoryFd, TargetName.c_str(), name, sizeof name);
-  std::string directory;
-  if (size > 0 && static_cast<size_t>(size) < sizeof name && name[0] == '/' &&
-      walk::SplitDirectoryAndName(std::string_view(name, static_cast<size_t>(size)), directory,
-                                  TargetName)) {
-    int links = 0;
-    const int found = walk::OpenDirectory(AT_FDCWD, directory, links);
-    if (found >= 0) {
-      sys::Close(DirectoryFd);
-      DirectoryFd = found;
-      struct stat named;
-      if (sys::FstatAt(DirectoryFd, TargetName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-          S_ISREG(named.st_mode) && named.st_dev == target.st_dev &&
-          named.st_ino == target.st_ino) {
-        target = named;
-        return true;
-      }
-    }
-  }
-  errno = missing;
-  return false;
 }
 
 // Gives the new file the old one's owner and group. A user who may not give the file away keeps
@@ -396,8 +319,15 @@ TOutputFile::CloseResult TOutputFile::Close(const std::atomic<bool>* stop) {
     Release();
     return CloseResult::Stopped;
   }
-  if (sys::RenameAt(DirectoryFd, TemporaryName.c_str(), DirectoryFd, TargetName.c_str()) != 0)
+  if (NewOnly) {
+    // A link, unlike a rename, fails when the name has been taken since Open.
+    if (sys::LinkAt(DirectoryFd, TemporaryName.c_str(), DirectoryFd, TargetName.c_str(), 0) != 0)
+      return Fail();
+    sys::UnlinkAt(DirectoryFd, TemporaryName.c_str(), 0);
+  } else if (sys::RenameAt(DirectoryFd, TemporaryName.c_str(), DirectoryFd,
+                           TargetName.c_str()) != 0) {
     return Fail();
+  }
   TemporaryName.clear();
   // The new name is only durable once the directory is; a file system that cannot flush a
   // directory says EINVAL, and then there is nothing more to do.

@@ -23,6 +23,9 @@ public:
   // The Error() of an output that is the input file itself under a name in /proc (/dev/stdin)
   // when that file has no name of its own left to replace it by. It is no errno value.
   static constexpr int kSameFileAsInput = 0x10000;
+  // The Error() of an output whose existing file was replaced by another file between the look
+  // at it and its opening (another program writing the same name at the same time).
+  static constexpr int kReplacedMeanwhile = 0x10001;
 
   // Starts a new file that Close will put in place of path. A replaced file keeps its owner, group,
   // permission bits, access control list and user and security attributes; a new one gets the
@@ -38,7 +41,12 @@ public:
   // the file being converted) stands for that file's own name, which is replaced as any other,
   // since writing straight into it would change it before the conversion has succeeded. Without a
   // name left that is EBADF, or kSameFileAsInput for the input.
-  bool Open(const char* path, int inputFd = -1);
+  //
+  // Existing::Keep makes a new file only: Open fails with EEXIST when anything has the name
+  // already (a link too, even one that leads nowhere), and Close puts the file there only while
+  // the name is still free, so a file that came meanwhile is not replaced either.
+  enum class Existing { Replace, Keep };
+  bool Open(const char* path, int inputFd = -1, Existing existing = Existing::Replace);
 
   // Writes straight through to a descriptor that is already open, such as standard output. Close
   // leaves it open.
@@ -78,7 +86,6 @@ public:
 
 private:
   bool WriteThrough(int flags);
-  bool FindFileName(struct stat& target, int missing);
   bool KeepOwner();
   bool OpenTemporary();
   bool CreateNamedTemporary();
@@ -95,6 +102,7 @@ private:
   bool OwnsDescriptor = false;
   bool Unnamed = false;     // an O_TMPFILE file, not yet linked into the directory
   bool KeepMode = false;    // an existing file is replaced
+  bool NewOnly = false;     // Existing::Keep: the name must be free
   bool OwnerKept = false;   // the replaced file's owner owns the new one
   bool ModeAtClose = false; // TargetMode is given at Close
   unsigned TargetMode = 0;

@@ -450,7 +450,9 @@ private slots:
 
     const auto start = std::chrono::steady_clock::now();
     StartJob(true, frame.Window, input, output.Path());
-    if (heldLonger) QTest::qWait(2 * int(JobList::kLeastShown.count()));
+    // The shortest time a dialog shows, as a user sees it.
+    constexpr std::chrono::milliseconds kShortest{150};
+    if (heldLonger) QTest::qWait(2 * int(kShortest.count()));
     output.Release();
     bool heldWithItsDialog = true;
     bool heldAfterItsMessage = false;
@@ -466,7 +468,7 @@ private slots:
     const auto shown = std::chrono::steady_clock::now() - start;
     QVERIFY(heldWithItsDialog);
     QVERIFY(!DialogShows(input));
-    QVERIFY(shown >= JobList::kLeastShown);
+    QVERIFY(shown >= kShortest);
     // The handler traces and then releases the job in the same turn of the loop, unless the
     // dialog has yet to show for the rest of its time.
     if (heldLonger) QVERIFY(!heldAfterItsMessage);

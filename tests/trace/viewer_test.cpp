@@ -220,9 +220,9 @@ TEST(TraceViewer, EscapesEveryControlAndKeepsText) {
                           });
 }
 
-// The characters that make a terminal show the text around them in another order come out as
-// \xNN too, so that a traced "\u202egpj.exe" does not show as "exe.jpg"; their neighbours in
-// Unicode are text.
+// The characters that make a terminal show the text around them in another order, or that show as
+// nothing, come out as \xNN too, so that a traced "\u202egpj.exe" does not show as "exe.jpg";
+// their neighbours in Unicode are text.
 TEST(TraceViewer, EscapesTheControlsThatReorderText) {
   ExpectShown("bidi",
               {
@@ -233,8 +233,12 @@ TEST(TraceViewer, EscapesTheControlsThatReorderText) {
                    R"(lre \xe2\x80\xaa rle \xe2\x80\xab pdf \xe2\x80\xac lro \xe2\x80\xad)"},
                   {"lri \xe2\x81\xa6 rli \xe2\x81\xa7 fsi \xe2\x81\xa8 pdi \xe2\x81\xa9",
                    R"(lri \xe2\x81\xa6 rli \xe2\x81\xa7 fsi \xe2\x81\xa8 pdi \xe2\x81\xa9)"},
+                  {"lrm \xe2\x80\x8e rlm \xe2\x80\x8f alm \xd8\x9c",
+                   R"(lrm \xe2\x80\x8e rlm \xe2\x80\x8f alm \xd8\x9c)"},
+                  {"zwsp \xe2\x80\x8b bom \xef\xbb\xbf", R"(zwsp \xe2\x80\x8b bom \xef\xbb\xbf)"},
                   {"\xe2\x80\xa9 \xe2\x80\xaf \xe2\x81\xa5 \xe2\x81\xaa",
                    "\xe2\x80\xa9 \xe2\x80\xaf \xe2\x81\xa5 \xe2\x81\xaa"},
+                  {"zwj \xe2\x80\x8d arabic \xd8\xa8", "zwj \xe2\x80\x8d arabic \xd8\xa8"},
               });
 }
 

@@ -91,18 +91,24 @@ void AppendEscaped(std::string& shown, unsigned char c) {
   shown += escape;
 }
 
-// Whether the UTF-8 sequence at text is one of the controls that make a terminal show the text
-// around them in another order (U+202A to U+202E, U+2066 to U+2069).
-bool ReordersText(const unsigned char* text, std::size_t sequence) {
-  if (sequence != 3 || text[0] != 0xe2) return false;
+// Whether the UTF-8 sequence at text is one of the characters that make a terminal show the text
+// around them in another order (U+202A to U+202E, U+2066 to U+2069, the marks U+200E, U+200F and
+// U+061C) or that show as nothing (U+200B, U+FEFF).
+bool ReordersOrHides(const unsigned char* text, std::size_t sequence) {
+  if (sequence == 2) return text[0] == 0xd8 && text[1] == 0x9c;
+  if (sequence != 3) return false;
+  if (text[0] == 0xef) return text[1] == 0xbb && text[2] == 0xbf;
+  if (text[0] != 0xe2) return false;
   return (text[1] == 0x80 && text[2] >= 0xaa && text[2] <= 0xae) ||
-         (text[1] == 0x81 && text[2] >= 0xa6 && text[2] <= 0xa9);
+         (text[1] == 0x81 && text[2] >= 0xa6 && text[2] <= 0xa9) ||
+         (text[1] == 0x80 && (text[2] == 0x8b || text[2] == 0x8e || text[2] == 0x8f));
 }
 
 // Control characters would act on the terminal (a traced path may hold an escape sequence), so
 // they are shown as \xNN instead: the C0 controls and DEL, and the C1 controls both as single
 // bytes (0x9b is CSI to a terminal that takes 8-bit controls) and as UTF-8 characters (C2 9B).
-// So are the controls that reorder text, which would show a traced name as another one. Other
+// So are the characters that reorder text or show as nothing, which would show a traced name as
+// another one. Other
 // UTF-8 text, whose sequences hold bytes of that range too, is shown as it is.
 std::string Printable(const char* text, std::size_t length) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
@@ -112,7 +118,7 @@ std::string Printable(const char* text, std::size_t length) {
     const unsigned char c = bytes[i];
     const std::size_t sequence = c >= 0x80 ? Utf8SequenceLength(bytes + i, length - i) : 0;
     if (sequence > 0) {
-      const bool control = (c == 0xc2 && bytes[i + 1] <= 0x9f) || ReordersText(bytes + i, sequence);
+      const bool control = (c == 0xc2 && bytes[i + 1] <= 0x9f) || ReordersOrHides(bytes + i, sequence);
       if (control) {
         for (std::size_t k = 0; k < sequence; ++k)
           AppendEscaped(shown, bytes[i + k]);

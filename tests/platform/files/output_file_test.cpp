@@ -49,6 +49,40 @@ TEST(TOutputFile, AnAbandonedOrForgottenFileLeavesNothing) {
   EXPECT_TRUE(dir.Entries().empty());
 }
 
+// A file that may not replace another: whatever has the name (a file, a link that leads nowhere)
+// refuses it at Open, and one that takes the name while it is written stays at Close.
+TEST(TOutputFile, AFileThatKeepsExistingOnesNeverTakesATakenName) {
+  TempDir dir;
+  const std::string taken = dir.Path("taken");
+  WriteFile(taken, "old");
+  const std::string dangling = dir.Path("dangling");
+  ASSERT_EQ(symlink(dir.Path("nowhere").c_str(), dangling.c_str()), 0);
+  for (const std::string& path : {taken, dangling}) {
+    TOutputFile file;
+    EXPECT_FALSE(file.Open(path.c_str(), -1, TOutputFile::Existing::Keep)) << path;
+    EXPECT_EQ(file.Error(), EEXIST);
+  }
+  EXPECT_EQ(ReadFile(taken), "old");
+  EXPECT_FALSE(Exists(dir.Path("nowhere")));
+
+  const std::string later = dir.Path("later");
+  TOutputFile file;
+  ASSERT_TRUE(file.Open(later.c_str(), -1, TOutputFile::Existing::Keep));
+  ASSERT_TRUE(file.Write("new", 3));
+  WriteFile(later, "came meanwhile");
+  EXPECT_EQ(file.Close(), TOutputFile::CloseResult::Failed);
+  EXPECT_EQ(file.Error(), EEXIST);
+  EXPECT_EQ(ReadFile(later), "came meanwhile");
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"taken", "dangling", "later"}));
+
+  TOutputFile fresh;
+  ASSERT_TRUE(fresh.Open(dir.Path("fresh").c_str(), -1, TOutputFile::Existing::Keep));
+  ASSERT_TRUE(fresh.Write("new", 3));
+  EXPECT_EQ(fresh.Close(), TOutputFile::CloseResult::Closed);
+  EXPECT_EQ(ReadFile(dir.Path("fresh")), "new");
+  EXPECT_EQ(dir.Entries().size(), 4u);
+}
+
 // A stop that comes while the file is flushed still keeps the old file, up to the moment of the
 // rename; one that comes later finds the file in place.
 TEST(TOutputFile, AStopBeforeTheFileIsInPlaceKeepsTheOldOne) {
