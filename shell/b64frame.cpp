@@ -17,6 +17,7 @@ std::span<const TEventEntry> B64Frame::EventTable() {
       MessageEntry<&B64Frame::PercentDestroy>(WM_USER),
       MessageEntry<&B64Frame::OpenNextFile>(kOpenNextFile),
       MessageEntry<&B64Frame::StopJob>(kStopJob),
+      MessageEntry<&B64Frame::FinishedJob>(kFinishedJob),
       MessageEntry<&B64Frame::OpenDroppedText>(kOpenDroppedText),
       MessageEntry<&B64Frame::CopyFinished>(kCopyFinished),
   };
@@ -46,6 +47,11 @@ B64Frame::B64Frame(TWindow* parent, const char* title)
           this, kJobList, kestravo::UserText("B64Frame", "Running conversions").c_str(),
           kestravo::UserText("B64Frame", "Drop a file here, or paste Base64 text (Ctrl+V)").c_str(),
           kestravo::UserText("B64Frame", "Stop").c_str(), kStopJob, [this] { return JobRows(); })) {
+  RunningList->ShowFinished({kestravo::UserText("B64Frame", "Open"),
+                             kestravo::UserText("B64Frame", "Show in Folder"),
+                             kestravo::UserText("B64Frame", "Dismiss"),
+                             kestravo::UserText("B64Frame", "Clear")},
+                            kFinishedJob, [this] { return FinishedRows(); });
   SetClientWindow(RunningList);
   DragAcceptFiles(true);
   DragAcceptText(true);

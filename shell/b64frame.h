@@ -49,6 +49,9 @@ public:
   static constexpr std::uint32_t kOpenDroppedText = WM_USER + 3;
   // The message of a copy job's end: the job's number, 0.
   static constexpr std::uint32_t kCopyFinished = WM_USER + 4;
+  // The message of a finished job's buttons: the job's number (0 for Clear), the
+  // TProgressList::TFinishedAction.
+  static constexpr std::uint32_t kFinishedJob = WM_USER + 20;
 
   // A job that runs longer than this is told of when it ends, if the user works elsewhere.
   static constexpr std::chrono::seconds kLongJob{10};
@@ -94,6 +97,7 @@ private:
   std::uint32_t PercentDestroy(std::uint32_t param1, std::uint32_t param2);
   std::uint32_t OpenNextFile(std::uint32_t, std::uint32_t);
   std::uint32_t StopJob(std::uint32_t jobNumber, std::uint32_t);
+  std::uint32_t FinishedJob(std::uint32_t jobNumber, std::uint32_t action);
   std::uint32_t OpenDroppedText(std::uint32_t, std::uint32_t);
   std::uint32_t CopyFinished(std::uint32_t jobNumber, std::uint32_t);
   // Text to decode that has no file of its own, pasted or dropped.
@@ -103,6 +107,7 @@ private:
   void StartConversion(Conversion conversion, const std::string& inputPath,
                        const std::string& outputPath);
   std::vector<TProgressList::TRow> JobRows() const;
+  std::vector<TProgressList::TFinishedRow> FinishedRows() const;
   void TellOfJobEnd(std::uint32_t jobNumber, const std::string& failure);
 
   // When a job started and what it converts, for telling of its end.

@@ -276,6 +276,46 @@ Die Ausgabe %3 wurde trotzdem aus dem Rest geschrieben.</translation>
         <source>Clipboard</source>
         <translation>Zwischenablage</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner zeigen</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Ausblenden</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Leeren</translation>
+    </message>
+    <message>
+        <source>Could not decode %1: %2</source>
+        <translation>%1 konnte nicht dekodiert werden: %2</translation>
+    </message>
+    <message>
+        <source>Could not encode %1: %2</source>
+        <translation>%1 konnte nicht kodiert werden: %2</translation>
+    </message>
+    <message>
+        <source>Decoded %1 → %2 (%3)</source>
+        <translation>%1 dekodiert → %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Encoded %1 → %2 (%3)</source>
+        <translation>%1 kodiert → %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Decoded %1 → %2 (%3, %4)</source>
+        <translation>%1 dekodiert → %2 (%3, %4)</translation>
+    </message>
+    <message>
+        <source>Encoded %1 → %2 (%3, %4)</source>
+        <translation>%1 kodiert → %2 (%3, %4)</translation>
+    </message>
 </context>
 <context>
     <name>CONFIGDLG</name>

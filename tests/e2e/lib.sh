@@ -3,6 +3,8 @@
 #   e2e_start_xvfb                      start Xvfb on a free display and export DISPLAY (a
 #                                       screen of E2E_SCREEN, WIDTHxHEIGHT, default 1024x768)
 #   e2e_start_openbox                   start the openbox window manager on it and wait for it
+#   e2e_start_session_bus               start a session bus of the test's own and export
+#                                       DBUS_SESSION_BUS_ADDRESS
 #   e2e_start_program BIN [ARGS...]     run BIN with a fresh HOME and XDG_CONFIG_HOME
 #   e2e_wait_window TITLE               print the id of the visible window titled TITLE
 #   e2e_window_geometry WID             print "X Y WIDTH HEIGHT" of a window
@@ -33,6 +35,7 @@ E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kestravo-e2e.XXXXXX")
 E2E_HOME="$E2E_DIR/home"
 E2E_XVFB_PID=""
 E2E_WM_PID=""
+E2E_BUS_PID=""
 E2E_STATUS=""
 mkdir -p "$E2E_HOME/.config"
 
@@ -67,6 +70,10 @@ e2e_cleanup() {
   if [ -n "$E2E_WM_PID" ]; then
     kill "$E2E_WM_PID" 2>/dev/null || true
     wait "$E2E_WM_PID" 2>/dev/null || true
+  fi
+  if [ -n "$E2E_BUS_PID" ]; then
+    kill "$E2E_BUS_PID" 2>/dev/null || true
+    wait "$E2E_BUS_PID" 2>/dev/null || true
   fi
   if [ -n "$E2E_XVFB_PID" ]; then
     kill "$E2E_XVFB_PID" 2>/dev/null || true
@@ -138,6 +145,15 @@ e2e_start_openbox() {
   openbox >"$E2E_DIR/openbox.log" 2>&1 &
   E2E_WM_PID=$!
   e2e_poll "openbox to manage the screen" e2e_wm_running
+}
+
+e2e_start_session_bus() {
+  command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is not installed (see scripts/packages.txt)"
+  dbus-daemon --session --nofork --print-address=1 >"$E2E_DIR/bus" 2>"$E2E_DIR/bus.err" &
+  E2E_BUS_PID=$!
+  e2e_poll "the session bus" test -s "$E2E_DIR/bus"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_DIR/bus")
+  export DBUS_SESSION_BUS_ADDRESS
 }
 
 e2e_start_program() {
