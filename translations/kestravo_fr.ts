@@ -269,6 +269,14 @@ La sortie %3 a tout de même été écrite à partir du reste.</translation>
         <translation>Déposez un fichier ici, ou collez du texte Base64 (Ctrl+V)</translation>
     </message>
     <message>
+        <source>%1 holds more than %2: too large for the clipboard. Encode it into a file instead?</source>
+        <translation>%1 contient plus de %2&#xa0;: trop pour le presse-papiers. L’encoder plutôt dans un fichier&#xa0;?</translation>
+    </message>
+    <message>
+        <source>Clipboard</source>
+        <translation>Presse-papiers</translation>
+    </message>
+    <message>
         <source>Open</source>
         <translation>Ouvrir</translation>
     </message>
