@@ -273,6 +273,14 @@ Die Ausgabe %3 wurde trotzdem aus dem Rest geschrieben.</translation>
         <translation>Eine Datei hier ablegen oder Base64-Text einfügen (Strg+V)</translation>
     </message>
     <message>
+        <source>%1 holds more than %2: too large for the clipboard. Encode it into a file instead?</source>
+        <translation>%1 enthält mehr als %2: zu groß für die Zwischenablage. Stattdessen in eine Datei kodieren?</translation>
+    </message>
+    <message>
+        <source>Clipboard</source>
+        <translation>Zwischenablage</translation>
+    </message>
+    <message>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -311,6 +319,10 @@ Die Ausgabe %3 wurde trotzdem aus dem Rest geschrieben.</translation>
     <message>
         <source>Encoded %1 → %2 (%3, %4)</source>
         <translation>%1 kodiert → %2 (%3, %4)</translation>
+    </message>
+    <message>
+        <source>The clipboard holds links to no local file, which cannot be opened here: &quot;%1&quot;</source>
+        <translation>Die Zwischenablage enthält Verweise, die zu keiner lokalen Datei führen und sich hier nicht öffnen lassen: „%1“</translation>
     </message>
 </context>
 <context>
