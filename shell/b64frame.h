@@ -48,6 +48,11 @@ public:
   static constexpr std::uint32_t kStopJob = WM_USER + 2;
   // The message that takes the text dropped on the window.
   static constexpr std::uint32_t kOpenDroppedText = WM_USER + 3;
+  // The message of a copy job's end: the job's number, 0.
+  static constexpr std::uint32_t kCopyFinished = WM_USER + 4;
+  // The message of a finished job's buttons: the job's number (0 for Clear), the
+  // TProgressList::TFinishedAction.
+  static constexpr std::uint32_t kFinishedJob = WM_USER + 20;
 
   // A job that runs longer than this is told of when it ends, if the user works elsewhere.
   static constexpr std::chrono::seconds kLongJob{10};
@@ -58,6 +63,9 @@ public:
   // Converts each file as if it were dropped on the window: one after another, each through
   // the save dialog of its direction, once the window is up.
   void OpenFiles(std::vector<std::string> paths);
+
+  // The copies to the clipboard that run.
+  const CopyCommand& Copies() const { return Copier; }
 
   // The jobs that run, by job number. The list is made with the window, which receives their
   // job-finished messages; it must exist before these are called.
@@ -90,7 +98,9 @@ private:
   std::uint32_t PercentDestroy(std::uint32_t param1, std::uint32_t param2);
   std::uint32_t OpenNextFile(std::uint32_t, std::uint32_t);
   std::uint32_t StopJob(std::uint32_t jobNumber, std::uint32_t);
+  std::uint32_t FinishedJob(std::uint32_t jobNumber, std::uint32_t action);
   std::uint32_t OpenDroppedText(std::uint32_t, std::uint32_t);
+  std::uint32_t CopyFinished(std::uint32_t jobNumber, std::uint32_t);
   // Text to decode that has no file of its own, pasted or dropped.
   void OpenText(std::string text, TextSource source);
   void ShowNote(const std::string& note);
@@ -100,6 +110,7 @@ private:
   std::uint32_t StartPartDecode(std::unique_ptr<B64File> codecFile, const std::string& inputPath,
                                 const std::string& outputPath);
   std::vector<TProgressList::TRow> JobRows() const;
+  std::vector<TProgressList::TFinishedRow> FinishedRows() const;
   void TellOfJobEnd(std::uint32_t jobNumber, const std::string& failure);
 
   // When a job started and what it converts, for telling of its end.

@@ -268,6 +268,58 @@ Die Ausgabe %3 wurde trotzdem aus dem Rest geschrieben.</translation>
         <source>Drop a file here, or paste Base64 text (Ctrl+V)</source>
         <translation>Eine Datei hier ablegen oder Base64-Text einfügen (Strg+V)</translation>
     </message>
+    <message>
+        <source>%1 holds more than %2: too large for the clipboard. Encode it into a file instead?</source>
+        <translation>%1 enthält mehr als %2: zu groß für die Zwischenablage. Stattdessen in eine Datei kodieren?</translation>
+    </message>
+    <message>
+        <source>Clipboard</source>
+        <translation>Zwischenablage</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner zeigen</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Ausblenden</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Leeren</translation>
+    </message>
+    <message>
+        <source>Could not decode %1: %2</source>
+        <translation>%1 konnte nicht dekodiert werden: %2</translation>
+    </message>
+    <message>
+        <source>Could not encode %1: %2</source>
+        <translation>%1 konnte nicht kodiert werden: %2</translation>
+    </message>
+    <message>
+        <source>Decoded %1 → %2 (%3)</source>
+        <translation>%1 dekodiert → %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Encoded %1 → %2 (%3)</source>
+        <translation>%1 kodiert → %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Decoded %1 → %2 (%3, %4)</source>
+        <translation>%1 dekodiert → %2 (%3, %4)</translation>
+    </message>
+    <message>
+        <source>Encoded %1 → %2 (%3, %4)</source>
+        <translation>%1 kodiert → %2 (%3, %4)</translation>
+    </message>
+    <message>
+        <source>The clipboard holds links to no local file, which cannot be opened here: &quot;%1&quot;</source>
+        <translation>Die Zwischenablage enthält Verweise, die zu keiner lokalen Datei führen und sich hier nicht öffnen lassen: „%1“</translation>
+    </message>
 </context>
 <context>
     <name>CONFIGDLG</name>

@@ -268,6 +268,58 @@ La sortie %3 a tout de même été écrite à partir du reste.</translation>
         <source>Drop a file here, or paste Base64 text (Ctrl+V)</source>
         <translation>Déposez un fichier ici, ou collez du texte Base64 (Ctrl+V)</translation>
     </message>
+    <message>
+        <source>%1 holds more than %2: too large for the clipboard. Encode it into a file instead?</source>
+        <translation>%1 contient plus de %2&#xa0;: trop pour le presse-papiers. L’encoder plutôt dans un fichier&#xa0;?</translation>
+    </message>
+    <message>
+        <source>Clipboard</source>
+        <translation>Presse-papiers</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Afficher dans le dossier</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Effacer</translation>
+    </message>
+    <message>
+        <source>Could not decode %1: %2</source>
+        <translation>Impossible de décoder %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Could not encode %1: %2</source>
+        <translation>Impossible d’encoder %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Decoded %1 → %2 (%3)</source>
+        <translation>%1 décodé → %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Encoded %1 → %2 (%3)</source>
+        <translation>%1 encodé → %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Decoded %1 → %2 (%3, %4)</source>
+        <translation>%1 décodé → %2 (%3, %4)</translation>
+    </message>
+    <message>
+        <source>Encoded %1 → %2 (%3, %4)</source>
+        <translation>%1 encodé → %2 (%3, %4)</translation>
+    </message>
+    <message>
+        <source>The clipboard holds links to no local file, which cannot be opened here: &quot;%1&quot;</source>
+        <translation>Le presse-papiers contient des liens qui ne mènent à aucun fichier local et ne peuvent pas être ouverts ici&#xa0;: «&#xa0;%1&#xa0;»</translation>
+    </message>
 </context>
 <context>
     <name>CONFIGDLG</name>

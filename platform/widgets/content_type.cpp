@@ -11,6 +11,12 @@ std::string ContentSuffix(std::span<const std::uint8_t> head) {
   return QMimeDatabase().mimeTypeForData(bytes).preferredSuffix().toStdString();
 }
 
+std::string ContentDescriptionOfFile(const std::string& path) {
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(QFile::decodeName(path.c_str()));
+  if (type.isDefault()) return {};
+  return type.comment().toStdString();
+}
+
 std::string MediaTypeOfFile(const std::string& path) {
   return QMimeDatabase().mimeTypeForFile(QFile::decodeName(path.c_str())).name().toStdString();
 }

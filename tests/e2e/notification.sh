@@ -9,13 +9,8 @@
 here=$(dirname "$0")
 . "$here/lib.sh"
 
-command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is not installed (see scripts/packages.txt)"
-dbus-daemon --session --nofork --print-address=1 >"$E2E_DIR/bus" 2>"$E2E_DIR/bus.err" &
-bus=$!
-trap 'e2e_stop ${service:-} ${other:-} ${bus:-}; e2e_cleanup' EXIT
-e2e_poll "the session bus" test -s "$E2E_DIR/bus"
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_DIR/bus")
-export DBUS_SESSION_BUS_ADDRESS
+trap 'e2e_stop ${service:-} ${other:-}; e2e_cleanup' EXIT
+e2e_start_session_bus
 /usr/bin/python3 "$here/../support/fake_notifications.py" >"$E2E_DIR/notices" 2>&1 &
 service=$!
 e2e_poll "the notification service" grep -qx ready "$E2E_DIR/notices"
