@@ -43,6 +43,11 @@ B64Frame::B64Frame(TWindow* parent, const char* title)
                           turn == OpenQueue::Turn::File ? kOpenNextFile : kOpenDroppedText, 0, 0);
       }),
       Paster(Actions), Copier(Actions),
+      Mails(Actions,
+            [this](std::unique_ptr<B64File> codecFile, const std::string& input,
+                   const std::string& output) {
+              return StartPartDecode(std::move(codecFile), input, output);
+            }),
       RunningList(new TProgressList(
           this, kJobList, kestravo::UserText("B64Frame", "Running conversions").c_str(),
           kestravo::UserText("B64Frame", "Drop a file here, or paste Base64 text (Ctrl+V)").c_str(),

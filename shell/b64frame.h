@@ -15,6 +15,7 @@
 #include "platform/widgets/progress_list.h"
 #include "shell/copy_command.h"
 #include "shell/frame_actions.h"
+#include "shell/mail_command.h"
 #include "shell/open_queue.h"
 #include "shell/paste_command.h"
 #include "shell/program_caption.h"
@@ -106,6 +107,8 @@ private:
   void ConvertFile(const std::string& path);
   void StartConversion(Conversion conversion, const std::string& inputPath,
                        const std::string& outputPath);
+  std::uint32_t StartPartDecode(std::unique_ptr<B64File> codecFile, const std::string& inputPath,
+                                const std::string& outputPath);
   std::vector<TProgressList::TRow> JobRows() const;
   std::vector<TProgressList::TFinishedRow> FinishedRows() const;
   void TellOfJobEnd(std::uint32_t jobNumber, const std::string& failure);
@@ -122,6 +125,7 @@ private:
   OpenQueue Waiting;     // files and dropped texts not yet asked about
   PasteCommand Paster;
   CopyCommand Copier;
+  MailCommand Mails;
   TProgressList* RunningList;           // a control of the frame's, deleted with it
   std::map<std::uint32_t, JobStarted> StartTimes;
   std::set<std::uint32_t> Stopping; // stopped, not yet released: no longer listed

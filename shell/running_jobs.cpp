@@ -59,6 +59,16 @@ void B64Frame::StartConversion(Conversion conversion, const std::string& inputPa
   RunningList->Refresh();
 }
 
+std::uint32_t B64Frame::StartPartDecode(std::unique_ptr<B64File> codecFile,
+                                        const std::string& inputPath,
+                                        const std::string& outputPath) {
+  const std::uint32_t number =
+      Jobs().StartDecode(std::move(codecFile), inputPath.c_str(), outputPath.c_str());
+  StartTimes[number] = {Conversion::Decode, inputPath, outputPath, std::chrono::steady_clock::now()};
+  RunningList->Refresh();
+  return number;
+}
+
 // Each row shows what the job's own gauge shows, so the two tell the same.
 std::vector<TProgressList::TRow> B64Frame::JobRows() const {
   std::vector<TProgressList::TRow> rows;

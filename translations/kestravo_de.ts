@@ -108,6 +108,10 @@
         <translation>%1 kann nicht angelegt werden: %2</translation>
     </message>
     <message>
+        <source>it became shorter while it was read</source>
+        <translation>sie wurde kürzer, während sie gelesen wurde</translation>
+    </message>
+    <message>
         <source>it was replaced by another program meanwhile</source>
         <translation>es wurde inzwischen von einem anderen Programm ersetzt</translation>
     </message>
@@ -402,6 +406,31 @@ Ordner für Binärdateien: wo der Öffnen-Dialog von Datei › Kodieren beginnt 
 Ist ein Ordnerfeld leer, beginnt ein Speichern-Dialog im Ordner der umzuwandelnden Datei und ein Öffnen-Dialog im Ordner der zuletzt gewählten Datei, sonst im persönlichen Ordner. Ein führendes ~ steht für den persönlichen Ordner; Wählen… wählt einen Ordner.
 
 Die Einstellungen werden in %1 gespeichert.</translation>
+    </message>
+</context>
+<context>
+    <name>MailCommand</name>
+    <message>
+        <source>%1 is a mail without Base64 parts: there is nothing to decode</source>
+        <translation>%1 ist eine Mail ohne Base64-Teile: es gibt nichts zu dekodieren</translation>
+    </message>
+    <message>
+        <source>%1 exists already.
+Replace it with the part of %2 of that name?</source>
+        <translation>%1 existiert bereits.
+Durch den gleichnamigen Teil von %2 ersetzen?</translation>
+    </message>
+    <message>
+        <source>~Replace</source>
+        <translation>~Ersetzen</translation>
+    </message>
+    <message>
+        <source>Wrote 1 part of %1 into %2: %3</source>
+        <translation>1 Teil von %1 nach %2 geschrieben: %3</translation>
+    </message>
+    <message>
+        <source>Wrote %1 parts of %2 into %3: %4</source>
+        <translation>%1 Teile von %2 nach %3 geschrieben: %4</translation>
     </message>
 </context>
 <context>

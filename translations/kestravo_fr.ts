@@ -108,6 +108,10 @@
         <translation>impossible de créer %1&#xa0;: %2</translation>
     </message>
     <message>
+        <source>it became shorter while it was read</source>
+        <translation>il a raccourci pendant sa lecture</translation>
+    </message>
+    <message>
         <source>it was replaced by another program meanwhile</source>
         <translation>il a été remplacé entre-temps par un autre programme</translation>
     </message>
@@ -402,6 +406,31 @@ Dossier des fichiers binaires&#xa0;: où la boîte de dialogue d’ouverture de 
 Quand un champ de dossier est vide, une boîte de dialogue d’enregistrement commence dans le dossier du fichier converti, et une boîte de dialogue d’ouverture dans le dossier du dernier fichier choisi, sinon dans le dossier personnel. Un ~ en tête désigne le dossier personnel&#xa0;; Parcourir… choisit un dossier.
 
 Les paramètres sont enregistrés dans %1.</translation>
+    </message>
+</context>
+<context>
+    <name>MailCommand</name>
+    <message>
+        <source>%1 is a mail without Base64 parts: there is nothing to decode</source>
+        <translation>%1 est un courriel sans partie en Base64 : il n’y a rien à décoder</translation>
+    </message>
+    <message>
+        <source>%1 exists already.
+Replace it with the part of %2 of that name?</source>
+        <translation>%1 existe déjà.
+Le remplacer par la partie de %2 qui porte ce nom ?</translation>
+    </message>
+    <message>
+        <source>~Replace</source>
+        <translation>~Remplacer</translation>
+    </message>
+    <message>
+        <source>Wrote 1 part of %1 into %2: %3</source>
+        <translation>1 partie de %1 écrite dans %2 : %3</translation>
+    </message>
+    <message>
+        <source>Wrote %1 parts of %2 into %3: %4</source>
+        <translation>%1 parties de %2 écrites dans %3 : %4</translation>
     </message>
 </context>
 <context>
