@@ -7,6 +7,7 @@
 #include "cli/quote.h"
 #include "cli/signals.h"
 #include "codec/b64file.h"
+#include "mail/mail_file.h"
 #include "platform/posix/syscalls.h"
 #include "platform/text/user_text.h"
 
@@ -310,7 +311,8 @@ int Convert(const Request& request) {
   const bool inputIsStream = request.input == "-";
   const bool outputIsStream = request.output == "-";
   // A mail's parts are files of their own, written into the folder that OUTPUT names.
-  if (request.direction == Direction::Decode && !inputIsStream && IsMailInput(request.input)) {
+  if (request.direction == Direction::Decode && !inputIsStream &&
+      kestravo::mail::LooksLikeMailFile(request.input)) {
     MailRequest mail;
     mail.input = request.input;
     if (request.outputNamed) mail.folder = request.output;

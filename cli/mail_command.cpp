@@ -2,8 +2,6 @@
 
 #include "cli/quote.h"
 #include "mail/mail_file.h"
-#include "mail/mail_start.h"
-#include "platform/files/input_file.h"
 #include "platform/posix/syscalls.h"
 #include "platform/text/user_text.h"
 
@@ -20,9 +18,6 @@ using kestravo::UserText;
 using kestravo::mail::MailFile;
 
 constexpr char kProgram[] = "kestravo-cli";
-
-// Enough of a mail's start to see header fields in, however many lines of Received come first.
-constexpr size_t kMailHead = 4096;
 
 int Fail(const std::string& text) {
   std::fprintf(stderr, "%s: %s\n", kProgram, text.c_str());
@@ -50,18 +45,6 @@ std::string InFolder(const std::string& folder, const std::string& name) {
 }
 
 } // namespace
-
-bool IsMailInput(const std::string& path) {
-  const size_t dot = path.rfind('.');
-  if (dot != std::string::npos && path.size() - dot == 4) {
-    std::string suffix = path.substr(dot + 1);
-    for (char& c : suffix)
-      c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    if (suffix == "eml") return true;
-  }
-  const FileStart start = ReadFileStart(path, kMailHead);
-  return start.Result == FileStartResult::Read && kestravo::mail::LooksLikeMail(start.Bytes);
-}
 
 int DecodeMail(const MailRequest& request) {
   const std::string shownInput = QuoteName(request.input);

@@ -16,10 +16,6 @@ struct MailRequest {
   B64File::Strictness strictness = B64File::Strictness::Lenient;
 };
 
-// Whether a decode of the file at path reads a mail: its name ends in ".eml", or it begins with
-// mail header fields.
-bool IsMailInput(const std::string& path);
-
 // Writes the mail's Base64 parts into the folder, printing each file's path on standard output,
 // and returns the exit status: 1 (with a message, and nothing on standard output) when no folder
 // was named, when a part's file exists already (none is written then) or a part fails.

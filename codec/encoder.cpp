@@ -10,8 +10,6 @@
 #include <cstring>
 #include <utility>
 
-namespace kernels = kestravo::kernels;
-
 B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
   kestravo::TextWriter text(*ChosenKernel, Settings);
   // Every read fills the block from its start, a page boundary. The bytes of a line begun, fewer

@@ -17,9 +17,9 @@
 class JobList::JobStart {
 public:
   // The codec object on the input, in a new slot of the list's.
-  JobStart(JobList& list, B64File::Direction direction, const char* inputPath,
-           const char* outputPath)
-      : List(list), Job(AddSlot(list, std::make_unique<B64File>(inputPath))), Direction(direction) {
+  JobStart(JobList& list, B64File::Direction direction, std::unique_ptr<B64File> codecFile,
+           const char* inputPath, const char* outputPath)
+      : List(list), Job(AddSlot(list, std::move(codecFile))), Direction(direction) {
     Job.InputPath = inputPath;
     Job.OutputPath = outputPath;
     Job.Decodes = direction == B64File::Direction::Decode;
@@ -106,7 +106,12 @@ JobList::~JobList() {
 }
 
 std::uint32_t JobList::StartDecode(const char* inputPath, const char* outputPath) {
-  JobStart job(*this, B64File::Direction::Decode, inputPath, outputPath);
+  return StartDecode(std::make_unique<B64File>(inputPath), inputPath, outputPath);
+}
+
+std::uint32_t JobList::StartDecode(std::unique_ptr<B64File> codecFile, const char* inputPath,
+                                   const char* outputPath) {
+  JobStart job(*this, B64File::Direction::Decode, std::move(codecFile), inputPath, outputPath);
   job.Start(std::make_unique<DecodeThread>(job.Codec(), outputPath));
   PERCENT& dialog = job.NewDialog(inputPath);
   job.CreateDialog();
@@ -115,7 +120,8 @@ std::uint32_t JobList::StartDecode(const char* inputPath, const char* outputPath
 }
 
 std::uint32_t JobList::StartEncode(const char* inputPath, const char* outputPath) {
-  JobStart job(*this, B64File::Direction::Encode, inputPath, outputPath);
+  JobStart job(*this, B64File::Direction::Encode, std::make_unique<B64File>(inputPath), inputPath,
+               outputPath);
   auto worker = std::make_unique<EncodeThread>(job.Codec(), outputPath);
   PERCENT& dialog = job.NewDialog(inputPath);
   auto monitor =

@@ -15,6 +15,7 @@
 #include "platform/widgets/progress_list.h"
 #include "shell/copy_command.h"
 #include "shell/frame_actions.h"
+#include "shell/mail_command.h"
 #include "shell/open_queue.h"
 #include "shell/paste_command.h"
 #include "shell/program_caption.h"
@@ -47,6 +48,8 @@ public:
   static constexpr std::uint32_t kStopJob = WM_USER + 2;
   // The message that takes the text dropped on the window.
   static constexpr std::uint32_t kOpenDroppedText = WM_USER + 3;
+  // The message of a copy job's end: the job's number, 0.
+  static constexpr std::uint32_t kCopyFinished = WM_USER + 4;
   // The message of a finished job's buttons: the job's number (0 for Clear), the
   // TProgressList::TFinishedAction.
   static constexpr std::uint32_t kFinishedJob = WM_USER + 20;
@@ -60,6 +63,9 @@ public:
   // Converts each file as if it were dropped on the window: one after another, each through
   // the save dialog of its direction, once the window is up.
   void OpenFiles(std::vector<std::string> paths);
+
+  // The copies to the clipboard that run.
+  const CopyCommand& Copies() const { return Copier; }
 
   // The jobs that run, by job number. The list is made with the window, which receives their
   // job-finished messages; it must exist before these are called.
@@ -94,12 +100,15 @@ private:
   std::uint32_t StopJob(std::uint32_t jobNumber, std::uint32_t);
   std::uint32_t FinishedJob(std::uint32_t jobNumber, std::uint32_t action);
   std::uint32_t OpenDroppedText(std::uint32_t, std::uint32_t);
+  std::uint32_t CopyFinished(std::uint32_t jobNumber, std::uint32_t);
   // Text to decode that has no file of its own, pasted or dropped.
   void OpenText(std::string text, TextSource source);
   void ShowNote(const std::string& note);
   void ConvertFile(const std::string& path);
   void StartConversion(Conversion conversion, const std::string& inputPath,
                        const std::string& outputPath);
+  std::uint32_t StartPartDecode(std::unique_ptr<B64File> codecFile, const std::string& inputPath,
+                                const std::string& outputPath);
   std::vector<TProgressList::TRow> JobRows() const;
   std::vector<TProgressList::TFinishedRow> FinishedRows() const;
   void TellOfJobEnd(std::uint32_t jobNumber, const std::string& failure);
@@ -116,6 +125,7 @@ private:
   OpenQueue Waiting;     // files and dropped texts not yet asked about
   PasteCommand Paster;
   CopyCommand Copier;
+  MailCommand Mails;
   TProgressList* RunningList;           // a control of the frame's, deleted with it
   std::map<std::uint32_t, JobStarted> StartTimes;
   std::set<std::uint32_t> Stopping; // stopped, not yet released: no longer listed

@@ -19,6 +19,11 @@ void B64Frame::CmCopyAsDataUri() {
   Copier.Copy(CopyCommand::Form::DataUri);
 }
 
+std::uint32_t B64Frame::CopyFinished(std::uint32_t jobNumber, std::uint32_t) {
+  Copier.Finish(jobNumber);
+  return 0;
+}
+
 // The drop is answered before anything is asked.
 void B64Frame::EvDropText(std::string text) {
   Waiting.AddText(std::move(text));

@@ -4,6 +4,7 @@
 // runs inside the drop that brought it and no two save dialogs show at once.
 #include "shell/b64frame.h"
 
+#include "mail/mail_file.h"
 #include "platform/text/user_text.h"
 #include "platform/widgets/message_box.h"
 #include "shell/file_direction.h"
@@ -31,8 +32,13 @@ std::uint32_t B64Frame::OpenNextFile(std::uint32_t, std::uint32_t) {
   return 0;
 }
 
-// A file that cannot be read is reported at once, before any dialog asks about it.
+// A file that cannot be read is reported at once, before any dialog asks about it. A mail's
+// parts go into a folder, not through a save dialog.
 void B64Frame::ConvertFile(const std::string& path) {
+  if (kestravo::mail::LooksLikeMailFile(path)) {
+    Mails.Decode(path);
+    return;
+  }
   const DialogSettings settings = ReadDialogSettings();
   const std::string pattern =
       settings.Base64Pattern.empty() ? kUsualBase64Pattern : settings.Base64Pattern;

@@ -48,6 +48,7 @@ std::uint32_t B64Frame::PercentDestroy(std::uint32_t jobNumber, std::uint32_t) {
   const std::string skipped = SkippedWarning(job, OutputOf(Jobs(), jobNumber));
   Jobs().Finish(jobNumber, [this, jobNumber, stopped, skipped](const std::string& failure) {
     RunningList->Refresh();
+    Mails.JobEnded(jobNumber, !stopped && failure.empty());
     if (stopped)
       StartTimes.erase(jobNumber);
     else

@@ -19,11 +19,6 @@ namespace {
 using kestravo::FillIn;
 using kestravo::UserText;
 
-std::string FileName(const std::string& path) {
-  const PathParts parts = SplitPath(path);
-  return parts.BaseName + parts.Extension;
-}
-
 // A path under the home folder as the user writes it: "~/Pictures/photo.jpg".
 std::string HomeShortened(const std::string& path) {
   const char* home = std::getenv("HOME");
@@ -64,6 +59,16 @@ void B64Frame::StartConversion(Conversion conversion, const std::string& inputPa
   RunningList->Refresh();
 }
 
+std::uint32_t B64Frame::StartPartDecode(std::unique_ptr<B64File> codecFile,
+                                        const std::string& inputPath,
+                                        const std::string& outputPath) {
+  const std::uint32_t number =
+      Jobs().StartDecode(std::move(codecFile), inputPath.c_str(), outputPath.c_str());
+  StartTimes[number] = {Conversion::Decode, inputPath, outputPath, std::chrono::steady_clock::now()};
+  RunningList->Refresh();
+  return number;
+}
+
 // Each row shows what the job's own gauge shows, so the two tell the same.
 std::vector<TProgressList::TRow> B64Frame::JobRows() const {
   std::vector<TProgressList::TRow> rows;
@@ -75,6 +80,8 @@ std::vector<TProgressList::TRow> B64Frame::JobRows() const {
                     job.InputPath + " \u2192 " + job.OutputPath,
                     dialog ? dialog->Gauge->GetValue() : job.Percent});
   }
+  for (TProgressList::TRow& row : Copier.Rows())
+    rows.push_back(std::move(row));
   return rows;
 }
 
@@ -117,6 +124,7 @@ std::uint32_t B64Frame::FinishedJob(std::uint32_t jobNumber, std::uint32_t actio
 // its dialog closes as with Escape and its row goes; its job-finished message releases it later,
 // as any other.
 std::uint32_t B64Frame::StopJob(std::uint32_t jobNumber, std::uint32_t) {
+  if (Copier.Stop(jobNumber)) return 0;
   if (!Jobs().Stop(jobNumber)) return 0;
   if (PERCENT* dialog = Jobs().Find(jobNumber).PercentDlg) dialog->Destroy(IDCANCEL);
   Stopping.insert(jobNumber);

@@ -269,6 +269,14 @@ Die Ausgabe %3 wurde trotzdem aus dem Rest geschrieben.</translation>
         <translation>Eine Datei hier ablegen oder Base64-Text einfügen (Strg+V)</translation>
     </message>
     <message>
+        <source>%1 holds more than %2: too large for the clipboard. Encode it into a file instead?</source>
+        <translation>%1 enthält mehr als %2: zu groß für die Zwischenablage. Stattdessen in eine Datei kodieren?</translation>
+    </message>
+    <message>
+        <source>Clipboard</source>
+        <translation>Zwischenablage</translation>
+    </message>
+    <message>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -307,6 +315,10 @@ Die Ausgabe %3 wurde trotzdem aus dem Rest geschrieben.</translation>
     <message>
         <source>Encoded %1 → %2 (%3, %4)</source>
         <translation>%1 kodiert → %2 (%3, %4)</translation>
+    </message>
+    <message>
+        <source>The clipboard holds links to no local file, which cannot be opened here: &quot;%1&quot;</source>
+        <translation>Die Zwischenablage enthält Verweise, die zu keiner lokalen Datei führen und sich hier nicht öffnen lassen: „%1“</translation>
     </message>
 </context>
 <context>
@@ -390,6 +402,31 @@ Ordner für Binärdateien: wo der Öffnen-Dialog von Datei › Kodieren beginnt 
 Ist ein Ordnerfeld leer, beginnt ein Speichern-Dialog im Ordner der umzuwandelnden Datei und ein Öffnen-Dialog im Ordner der zuletzt gewählten Datei, sonst im persönlichen Ordner. Ein führendes ~ steht für den persönlichen Ordner; Wählen… wählt einen Ordner.
 
 Die Einstellungen werden in %1 gespeichert.</translation>
+    </message>
+</context>
+<context>
+    <name>MailCommand</name>
+    <message>
+        <source>%1 is a mail without Base64 parts: there is nothing to decode</source>
+        <translation>%1 ist eine Mail ohne Base64-Teile: es gibt nichts zu dekodieren</translation>
+    </message>
+    <message>
+        <source>%1 exists already.
+Replace it with the part of %2 of that name?</source>
+        <translation>%1 existiert bereits.
+Durch den gleichnamigen Teil von %2 ersetzen?</translation>
+    </message>
+    <message>
+        <source>~Replace</source>
+        <translation>~Ersetzen</translation>
+    </message>
+    <message>
+        <source>Wrote 1 part of %1 into %2: %3</source>
+        <translation>1 Teil von %1 nach %2 geschrieben: %3</translation>
+    </message>
+    <message>
+        <source>Wrote %1 parts of %2 into %3: %4</source>
+        <translation>%1 Teile von %2 nach %3 geschrieben: %4</translation>
     </message>
 </context>
 <context>

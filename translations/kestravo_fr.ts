@@ -269,6 +269,14 @@ La sortie %3 a tout de même été écrite à partir du reste.</translation>
         <translation>Déposez un fichier ici, ou collez du texte Base64 (Ctrl+V)</translation>
     </message>
     <message>
+        <source>%1 holds more than %2: too large for the clipboard. Encode it into a file instead?</source>
+        <translation>%1 contient plus de %2&#xa0;: trop pour le presse-papiers. L’encoder plutôt dans un fichier&#xa0;?</translation>
+    </message>
+    <message>
+        <source>Clipboard</source>
+        <translation>Presse-papiers</translation>
+    </message>
+    <message>
         <source>Open</source>
         <translation>Ouvrir</translation>
     </message>
@@ -307,6 +315,10 @@ La sortie %3 a tout de même été écrite à partir du reste.</translation>
     <message>
         <source>Encoded %1 → %2 (%3, %4)</source>
         <translation>%1 encodé → %2 (%3, %4)</translation>
+    </message>
+    <message>
+        <source>The clipboard holds links to no local file, which cannot be opened here: &quot;%1&quot;</source>
+        <translation>Le presse-papiers contient des liens qui ne mènent à aucun fichier local et ne peuvent pas être ouverts ici&#xa0;: «&#xa0;%1&#xa0;»</translation>
     </message>
 </context>
 <context>
@@ -390,6 +402,31 @@ Dossier des fichiers binaires&#xa0;: où la boîte de dialogue d’ouverture de 
 Quand un champ de dossier est vide, une boîte de dialogue d’enregistrement commence dans le dossier du fichier converti, et une boîte de dialogue d’ouverture dans le dossier du dernier fichier choisi, sinon dans le dossier personnel. Un ~ en tête désigne le dossier personnel&#xa0;; Parcourir… choisit un dossier.
 
 Les paramètres sont enregistrés dans %1.</translation>
+    </message>
+</context>
+<context>
+    <name>MailCommand</name>
+    <message>
+        <source>%1 is a mail without Base64 parts: there is nothing to decode</source>
+        <translation>%1 est un courriel sans partie en Base64 : il n’y a rien à décoder</translation>
+    </message>
+    <message>
+        <source>%1 exists already.
+Replace it with the part of %2 of that name?</source>
+        <translation>%1 existe déjà.
+Le remplacer par la partie de %2 qui porte ce nom ?</translation>
+    </message>
+    <message>
+        <source>~Replace</source>
+        <translation>~Remplacer</translation>
+    </message>
+    <message>
+        <source>Wrote 1 part of %1 into %2: %3</source>
+        <translation>1 partie de %1 écrite dans %2 : %3</translation>
+    </message>
+    <message>
+        <source>Wrote %1 parts of %2 into %3: %4</source>
+        <translation>%1 parties de %2 écrites dans %3 : %4</translation>
     </message>
 </context>
 <context>

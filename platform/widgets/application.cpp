@@ -127,13 +127,6 @@ TApplication* TApplication::Current() {
   return gCurrent;
 }
 
-void TApplication::ReportError(const std::exception& error) {
-  if (gCurrent)
-    gCurrent->Error(error);
-  else
-    std::fprintf(stderr, "%s\n", error.what());
-}
-
 void TApplication::HandlerFailed(const std::exception& error) {
   Error(error);
 }

@@ -59,8 +59,6 @@ public:
 
   // The running application object, or nullptr.
   static TApplication* Current();
-  // Hands an error to the current application (stderr when there is none).
-  static void ReportError(const std::exception& error);
 
 protected:
   // Builds the main window; the default is a plain frame titled with the application's name.

@@ -147,6 +147,17 @@ e2e_start_openbox() {
   e2e_poll "openbox to manage the screen" e2e_wm_running
 }
 
+# The program sees the MIME database, icon theme and fonts of the build tree's e2e-data/ (made by
+# private_data.sh; E2E_DATA names it, else it is found beside the program's bin/ folder) instead
+# of the machine's, so that what is installed here, the program's own package included, changes
+# nothing: its data folders are that one and the home's own.
+e2e_private_data() {
+  E2E_DATA=${E2E_DATA:-$(cd "$(dirname "$1")/.." && pwd)/e2e-data}
+  [ -f "$E2E_DATA/fonts.conf" ] ||
+    e2e_fail "no $E2E_DATA: build the target e2e_data (tests/e2e/private_data.sh)"
+  export E2E_DATA
+}
+
 e2e_start_session_bus() {
   command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is not installed (see scripts/packages.txt)"
   dbus-daemon --session --nofork --print-address=1 >"$E2E_DIR/bus" 2>"$E2E_DIR/bus.err" &
@@ -160,11 +171,13 @@ e2e_start_program() {
   mkdir -p "$E2E_DIR/runtime"
   chmod 700 "$E2E_DIR/runtime"
   rm -f "$E2E_DIR/program.status"
+  e2e_private_data "$1"
   # The status file appears when the program has ended, holding its exit status (under set -e
   # a failing status is caught by the if, or the file would never appear).
   (
     if HOME="$E2E_HOME" XDG_CONFIG_HOME="$E2E_HOME/.config" \
-      XDG_RUNTIME_DIR="$E2E_DIR/runtime" \
+      XDG_RUNTIME_DIR="$E2E_DIR/runtime" XDG_DATA_HOME="$E2E_HOME/.local/share" \
+      XDG_DATA_DIRS="$E2E_DATA" FONTCONFIG_FILE="$E2E_DATA/fonts.conf" \
       sh -c 'echo $$ >"$0"; exec "$@"' "$E2E_DIR/program.pid" "$@" \
       >"$E2E_DIR/program.log" 2>&1; then
       echo 0 >"$E2E_DIR/program.status"

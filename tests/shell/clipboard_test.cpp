@@ -295,8 +295,9 @@ private slots:
                 [path](QWidget* dialog) { TypeNameAndEnter(dialog, path); });
     Command(std::uint32_t(command));
     QVERIFY(script.Done());
-    QCOMPARE(ClipboardText(), copied);
+    QTRY_COMPARE(ClipboardText(), copied);
     QCOMPARE(WindowNote(*Frame), note);
+    QCOMPARE(Frame->Copies().Count(), std::size_t{0});
     QVERIFY(NoJob());
   }
 
