@@ -176,6 +176,8 @@ std::string B64File::FailureText(const std::string& inputName, const std::string
                 "B64File", "it begins with a data URI whose header does not end in \";base64,\"")
       : Errno == TOutputFile::kSameFileAsInput
           ? kestravo::UserText("B64File", "input and output are the same file")
+      : Errno == TFile::kCutShort
+          ? kestravo::UserText("B64File", "it became shorter while it was read")
       : Errno == TOutputFile::kReplacedMeanwhile
           ? kestravo::UserText("B64File", "it was replaced by another program meanwhile")
           : strerror_r(Errno, buffer, sizeof buffer);

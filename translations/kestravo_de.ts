@@ -108,6 +108,10 @@
         <translation>%1 kann nicht angelegt werden: %2</translation>
     </message>
     <message>
+        <source>it became shorter while it was read</source>
+        <translation>sie wurde kürzer, während sie gelesen wurde</translation>
+    </message>
+    <message>
         <source>it was replaced by another program meanwhile</source>
         <translation>es wurde inzwischen von einem anderen Programm ersetzt</translation>
     </message>

@@ -108,6 +108,10 @@
         <translation>impossible de créer %1&#xa0;: %2</translation>
     </message>
     <message>
+        <source>it became shorter while it was read</source>
+        <translation>il a raccourci pendant sa lecture</translation>
+    </message>
+    <message>
         <source>it was replaced by another program meanwhile</source>
         <translation>il a été remplacé entre-temps par un autre programme</translation>
     </message>
