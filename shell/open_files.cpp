@@ -19,6 +19,13 @@ constexpr char kUsualBase64Pattern[] = "*.b64";
 
 } // namespace
 
+// The words a job uses when it cannot open its input.
+void B64Frame::TellCannotOpen(const std::string& path, int error) {
+  const std::string text = kestravo::FillIn(kestravo::UserText("B64Frame", "Cannot open %1: %2"),
+                                            {path, std::strerror(error)});
+  WinMessageBox(GetHandle(), text.c_str(), ProgramCaption().c_str(), TMessageIcon::Error);
+}
+
 void B64Frame::EvDropFiles(std::vector<std::string> paths) {
   OpenFiles(std::move(paths));
 }
@@ -45,9 +52,7 @@ void B64Frame::ConvertFile(const std::string& path) {
   Conversion direction = Conversion::Encode;
   int error = 0;
   if (!ChooseDirectionOf(path, pattern, direction, error)) {
-    const std::string text = kestravo::FillIn(kestravo::UserText("B64Frame", "Cannot open %1: %2"),
-                                              {path, std::strerror(error)});
-    WinMessageBox(GetHandle(), text.c_str(), ProgramCaption().c_str(), TMessageIcon::Error);
+    TellCannotOpen(path, error);
     return;
   }
   const std::optional<std::string> output = AskForOutput(*this, direction, path);
