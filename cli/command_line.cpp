@@ -307,14 +307,26 @@ int CannotRead(const std::string& inputName, int error) {
   return kFailed;
 }
 
+// Where a process finds the file that its standard input reads.
+constexpr char kStandardInputFile[] = "/dev/stdin";
+
+bool StandardInputIsAFile() {
+  struct stat info;
+  return kestravo::sys::Fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 int Convert(const Request& request) {
   const bool inputIsStream = request.input == "-";
   const bool outputIsStream = request.output == "-";
   // A mail's parts are files of their own, written into the folder that OUTPUT names.
-  if (request.direction == Direction::Decode && !inputIsStream &&
-      kestravo::mail::LooksLikeMailFile(request.input)) {
+  // Standard input is read as a mail only when it is a file ("< mail.eml"): a pipe's start
+  // cannot be looked at without taking it.
+  const std::string mailPath = inputIsStream ? kStandardInputFile : request.input;
+  if (request.direction == Direction::Decode && (!inputIsStream || StandardInputIsAFile()) &&
+      kestravo::mail::LooksLikeMailFile(mailPath)) {
     MailRequest mail;
-    mail.input = request.input;
+    mail.input = mailPath;
+    if (inputIsStream) mail.shownInput = UserText("kestravo-cli", kStandardInput);
     if (request.outputNamed) mail.folder = request.output;
     mail.quiet = request.quiet;
     mail.ignoreGarbage = request.ignoreGarbage;

@@ -47,7 +47,8 @@ std::string InFolder(const std::string& folder, const std::string& name) {
 } // namespace
 
 int DecodeMail(const MailRequest& request) {
-  const std::string shownInput = QuoteName(request.input);
+  const std::string shownInput =
+      request.shownInput.empty() ? QuoteName(request.input) : request.shownInput;
   const MailFile mail(request.input);
   if (mail.Status() != MailFile::Result::Read)
     return Fail(mail.FailureText(shownInput, B64File::TextStart::AfterProgramName));

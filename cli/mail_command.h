@@ -10,6 +10,7 @@
 // What a decode of a mail is asked for.
 struct MailRequest {
   std::string input;                 // the mail's path, as given
+  std::string shownInput;            // how messages name it, when not by its quoted path
   std::optional<std::string> folder; // OUTPUT, when one was named
   bool quiet = false;
   bool ignoreGarbage = false;

@@ -68,6 +68,18 @@ TEST_F(MailCliTest, WithoutAFolderTheMailIsRefused) {
   EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"parts", "stderr", "stdout"}));
 }
 
+// "< mail.eml" gives a file as standard input, which is read as the named file is.
+TEST_F(MailCliTest, AMailOnStandardInputIsReadAsAFile) {
+  const Outcome refused = Run({"-d"}, InputFrom(Mail));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "kestravo-cli: standard input is a mail with 2 Base64 parts: name a "
+                         "folder to write them into\n");
+  const Outcome written = Run({"-d", "-", Folder}, InputFrom(Mail));
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(ReadFile(Folder + "/report.pdf"), Report);
+}
+
 TEST_F(MailCliTest, AnExistingFileIsNamedAndNothingIsWritten) {
   WriteFile(Folder + "/photo.png", "mine");
   const Outcome outcome = Run({"-d", Mail, Folder});
