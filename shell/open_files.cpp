@@ -5,6 +5,7 @@
 #include "shell/b64frame.h"
 
 #include "mail/mail_file.h"
+#include "platform/text/shown_text.h"
 #include "platform/text/user_text.h"
 #include "platform/widgets/message_box.h"
 #include "shell/file_direction.h"
@@ -22,7 +23,7 @@ constexpr char kUsualBase64Pattern[] = "*.b64";
 // The words a job uses when it cannot open its input.
 void B64Frame::TellCannotOpen(const std::string& path, int error) {
   const std::string text = kestravo::FillIn(kestravo::UserText("B64Frame", "Cannot open %1: %2"),
-                                            {path, std::strerror(error)});
+                                            {kestravo::ShownText(path), std::strerror(error)});
   WinMessageBox(GetHandle(), text.c_str(), ProgramCaption().c_str(), TMessageIcon::Error);
 }
 
