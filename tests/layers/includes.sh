@@ -56,9 +56,10 @@ check platform/widgets/* -- platform/widgets/
 check resources/* -- resources/ platform/widgets/
 check dialogs/* -- dialogs/ settings/ resources/ platform/widgets/ trace/ platform/posix/user_text.h
 check jobs/* -- jobs/ resources/ platform/widgets/ $core
+check pane/* -- pane/ resources/ platform/widgets/ $core
 
 no_qt platform/posix/* trace/*.* trace/viewer/* codec/*.* codec/kernels/* cli/* settings/* \
-  resources/* dialogs/* jobs/* shell/*
+  resources/* dialogs/* jobs/* pane/* shell/*
 
 if [ -s "$marks" ]; then
   exit 1
