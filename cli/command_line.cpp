@@ -1,13 +1,15 @@
 #include "cli/command_line.h"
 
 #include "cli/input_head.h"
+#include "cli/mail_command.h"
 #include "cli/media_type.h"
 #include "cli/progress_line.h"
 #include "cli/quote.h"
 #include "cli/signals.h"
 #include "codec/b64file.h"
+#include "mail/mail_file.h"
 #include "platform/posix/syscalls.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 
 #include <cctype>
 #include <charconv>
@@ -69,6 +71,13 @@ constexpr const char* kHelp =
              "                        not Base64\n"
              "  -h, --help            display this help and exit\n"
              "  -V, --version         output version information and exit\n"
+             "\n"
+             "A mail (a file named *.eml, or one that begins with mail header fields) is\n"
+             "decoded into a folder, named as OUTPUT: each of its parts in Base64 becomes a\n"
+             "file there, named as the mail names it (without a directory, a leading dot or\n"
+             "characters that hide or reorder text), else part-1, part-2, ...; each path is\n"
+             "printed. Without a folder, or where one of the files exists, nothing is written.\n"
+             "  kestravo-cli -d mail.eml parts/\n"
              "\n"
              "On a terminal a progress line shows on standard error.\n"
              "Exit status: 0 on success, 1 when the conversion failed, 2 on bad usage.\n");
@@ -298,9 +307,32 @@ int CannotRead(const std::string& inputName, int error) {
   return kFailed;
 }
 
+// Where a process finds the file that its standard input reads.
+constexpr char kStandardInputFile[] = "/dev/stdin";
+
+bool StandardInputIsAFile() {
+  struct stat info;
+  return kestravo::sys::Fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 int Convert(const Request& request) {
   const bool inputIsStream = request.input == "-";
   const bool outputIsStream = request.output == "-";
+  // A mail's parts are files of their own, written into the folder that OUTPUT names.
+  // Standard input is read as a mail only when it is a file ("< mail.eml"): a pipe's start
+  // cannot be looked at without taking it.
+  const std::string mailPath = inputIsStream ? kStandardInputFile : request.input;
+  if (request.direction == Direction::Decode && (!inputIsStream || StandardInputIsAFile()) &&
+      kestravo::mail::LooksLikeMailFile(mailPath)) {
+    MailRequest mail;
+    mail.input = mailPath;
+    if (inputIsStream) mail.shownInput = UserText("kestravo-cli", kStandardInput);
+    if (request.outputNamed) mail.folder = request.output;
+    mail.quiet = request.quiet;
+    mail.ignoreGarbage = request.ignoreGarbage;
+    if (request.strict) mail.strictness = B64File::Strictness::Strict;
+    return DecodeMail(mail);
+  }
   const bool outputOnTerminal =
       outputIsStream ? isatty(STDOUT_FILENO) != 0 : IsOurTerminal(request.output);
   // A terminal obeys the escape sequences that decoded bytes may hold; "-" says the user wants

@@ -1,7 +1,7 @@
 #include "cli/progress_line.h"
 
 #include "cli/signals.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,8 +1,8 @@
 #include "cli/signals.h"
 
 #include "cli/progress_line.h"
+#include "platform/files/temporary_names.h"
 #include "platform/posix/fatal_signals.h"
-#include "platform/posix/temporary_names.h"
 
 #include <csignal>
 

@@ -18,8 +18,8 @@
 
 #include "codec/kernels/kernel.h"
 #include "codec/text_layout.h"
-#include "platform/posix/input_file.h"
-#include "platform/posix/output_file.h"
+#include "platform/files/input_file.h"
+#include "platform/files/output_file.h"
 
 #include <atomic>
 #include <cstdint>
@@ -69,6 +69,11 @@ public:
   // length: its conversion runs to the end of its input. `inputName` names it in messages.
   B64File(int inputFd, const char* inputName);
 
+  // Reads `length` bytes of a file from `offset` on as if they were the whole input, such as the
+  // encoded text of one part of a mail. The descriptor is the object's from then on: it moves the
+  // descriptor's offset, so it must be one of its own (not a dup of one that another reads).
+  B64File(int inputFd, const char* inputName, uint64_t offset, uint64_t length);
+
   B64File(const B64File&) = delete;
   B64File& operator=(const B64File&) = delete;
 
@@ -97,6 +102,11 @@ public:
 
   // Set before the conversion starts; Lenient unless set.
   void SetStrictness(Strictness strictness) { Strict = strictness; }
+
+  // Whether an output file may take the place of an existing one; Replace unless set. With Keep a
+  // name that exists fails as OutputNotOpened with EEXIST ("File exists"), and nothing is written.
+  using ExistingOutput = TOutputFile::Existing;
+  void SetExistingOutput(ExistingOutput existing) { Existing = existing; }
 
   // How the text is written and read. Symbols (the alphabet) holds for both directions: the URL
   // alphabet reads "-" and "_" as symbols and "+" and "/" as bytes that are not Base64. The line
@@ -207,6 +217,10 @@ private:
   uint64_t MeasuredSize = ~uint64_t{0};
   std::atomic<bool> StopWanted{false};
   Strictness Strict = Strictness::Lenient;
+  ExistingOutput Existing = ExistingOutput::Replace;
+  bool Ranged = false;     // the input is a range of its file, RangeLeft bytes of it not yet read
+  uint64_t RangeLeft = 0;
+  int RangeError = 0;      // why the range could not be reached
   Options Settings;
   std::string DataMediaType;
   bool DataUri = false;

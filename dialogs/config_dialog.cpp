@@ -1,6 +1,6 @@
 #include "dialogs/config_dialog.h"
 
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "platform/widgets/edit.h"
 #include "platform/widgets/file_dialog.h"
 #include "platform/widgets/message_box.h"
@@ -153,16 +153,17 @@ void CONFIGDLG::CmHelp() {
           : profile.FilePath();
   const std::string text = FillIn(
       UserText("CONFIGDLG",
-               "Default Base 64 Extension: the Base64 files that File, Decode lists, and by whose "
-               "names a file that is dropped or given is decoded. Write b64, .b64 or *.b64; "
-               "several patterns stand apart by ; or blanks (*.b64;*.txt).\n\n"
-               "Default Base64 Directory: where File, Decode starts, and where the Base64 file "
-               "of an encode is offered.\n\n"
-               "Default Binary Directory: where File, Encode starts, and where the output of a "
-               "decode is offered.\n\n"
-               "An empty directory field lets the dialogs start beside the file being "
-               "converted. A leading ~ stands for the home folder; Browse\u2026 chooses a "
-               "folder.\n\n"
+               "Default Base 64 Extension: the Base64 files that File \u203a Decode lists, and by "
+               "whose names a file that is dropped or given is decoded. Write b64, .b64 or "
+               "*.b64; several patterns stand apart by ; or blanks (*.b64;*.txt).\n\n"
+               "Default Base64 Directory: where the open dialog of File \u203a Decode starts, "
+               "and where the save dialog of an encode offers the Base64 file.\n\n"
+               "Default Binary Directory: where the open dialog of File \u203a Encode starts, "
+               "and where the save dialog of a decode offers the output.\n\n"
+               "With a directory field empty, a save dialog starts in the folder of the file "
+               "being converted, and an open dialog in the folder of the file chosen last, else "
+               "in the home folder. A leading ~ stands for the home folder; Browse\u2026 "
+               "chooses a folder.\n\n"
                "The settings are stored in %1."),
       {where});
   WinMessageBox(GetHandle(), text.c_str(), UserText("CONFIGDLG", "Configuration Help").c_str(),

@@ -3,7 +3,7 @@
 #include "pane/base64_text.h"
 #include "pane/sha256.h"
 #include "pane/wrapped_base64.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "platform/widgets/content_type.h"
 #include "platform/widgets/text.h"
 

@@ -1,6 +1,6 @@
 #include "pane/text_pane.h"
 
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "platform/widgets/button.h"
 #include "platform/widgets/clipboard.h"
 #include "platform/widgets/combo_box.h"

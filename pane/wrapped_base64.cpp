@@ -3,9 +3,9 @@
 #include "codec/b64file.h"
 #include "codec/data_uri.h"
 #include "codec/kernels/kernel.h"
-#include "platform/posix/input_file.h"
+#include "platform/files/input_file.h"
 #include "platform/posix/syscalls.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 
 #include <sys/mman.h>
 

@@ -2,7 +2,7 @@
 
 #include "codec/data_uri.h"
 #include "codec/kernels/kernel.h"
-#include "platform/posix/input_file.h"
+#include "platform/files/input_file.h"
 #include "settings/b64settings.h"
 
 #include <fnmatch.h>

@@ -4,9 +4,9 @@
 // runs inside the drop that brought it and no two save dialogs show at once.
 #include "shell/b64frame.h"
 
-#include "platform/posix/user_text.h"
+#include "mail/mail_file.h"
+#include "platform/text/user_text.h"
 #include "platform/widgets/message_box.h"
-#include "platform/widgets/post_message.h"
 #include "shell/file_direction.h"
 #include "shell/save_names.h"
 
@@ -24,30 +24,21 @@ void B64Frame::EvDropFiles(std::vector<std::string> paths) {
 }
 
 void B64Frame::OpenFiles(std::vector<std::string> paths) {
-  for (std::string& path : paths)
-    PendingFiles.push_back(std::move(path));
-  ContinueOpening();
-}
-
-// Files that arrive while one is being asked about wait for their turn.
-void B64Frame::ContinueOpening() {
-  if (OpeningFiles || PendingFiles.empty() || GetHandle() == 0) return;
-  OpeningFiles = WinPostMsg(GetHandle(), kOpenNextFile, 0, 0);
+  Waiting.AddFiles(std::move(paths));
 }
 
 std::uint32_t B64Frame::OpenNextFile(std::uint32_t, std::uint32_t) {
-  if (!PendingFiles.empty()) {
-    const std::string path = std::move(PendingFiles.front());
-    PendingFiles.pop_front();
-    ConvertFile(path);
-  }
-  OpeningFiles = false;
-  ContinueOpening();
+  Waiting.TakeFile([this](const std::string& path) { ConvertFile(path); });
   return 0;
 }
 
-// A file that cannot be read is reported at once, before any dialog asks about it.
+// A file that cannot be read is reported at once, before any dialog asks about it. A mail's
+// parts go into a folder, not through a save dialog.
 void B64Frame::ConvertFile(const std::string& path) {
+  if (kestravo::mail::LooksLikeMailFile(path)) {
+    Mails.Decode(path);
+    return;
+  }
   const DialogSettings settings = ReadDialogSettings();
   const std::string pattern =
       settings.Base64Pattern.empty() ? kUsualBase64Pattern : settings.Base64Pattern;

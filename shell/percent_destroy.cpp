@@ -2,7 +2,7 @@
 #include "codec/b64file.h"
 #include "jobs/job_list.h"
 #include "jobs/percent_dialog.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "platform/widgets/message_box.h"
 #include "shell/b64frame.h"
 #include "trace/debug_trace.h"
@@ -48,6 +48,7 @@ std::uint32_t B64Frame::PercentDestroy(std::uint32_t jobNumber, std::uint32_t) {
   const std::string skipped = SkippedWarning(job, OutputOf(Jobs(), jobNumber));
   Jobs().Finish(jobNumber, [this, jobNumber, stopped, skipped](const std::string& failure) {
     RunningList->Refresh();
+    Mails.JobEnded(jobNumber, !stopped && failure.empty());
     if (stopped)
       StartTimes.erase(jobNumber);
     else

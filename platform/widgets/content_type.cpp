@@ -18,6 +18,12 @@ ContentType ContentTypeOf(std::span<const std::uint8_t> bytes) {
   return {type.name().toStdString(), type.comment().toStdString()};
 }
 
+std::string ContentDescriptionOfFile(const std::string& path) {
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(QFile::decodeName(path.c_str()));
+  if (type.isDefault()) return {};
+  return type.comment().toStdString();
+}
+
 std::string MediaTypeOfFile(const std::string& path) {
   return QMimeDatabase().mimeTypeForFile(QFile::decodeName(path.c_str())).name().toStdString();
 }

@@ -25,6 +25,10 @@ ContentType ContentTypeOf(std::span<const std::uint8_t> bytes);
 // "application/octet-stream" when neither tells.
 std::string MediaTypeOfFile(const std::string& path);
 
+// What the file at `path` is, in words and in the session's language, such as "JPEG image", from
+// its name and its content; empty when neither tells.
+std::string ContentDescriptionOfFile(const std::string& path);
+
 // The usual suffix, without the ".", of a file of the media type `type` ("image/png" gives
 // "png", an alias such as "image/pjpeg" as its type does); empty for a type the database does not
 // know, or one without a suffix.

@@ -5,7 +5,6 @@
 #include "platform/widgets/window_events.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QWidget>
 
 #include <algorithm>
@@ -199,19 +198,6 @@ bool TWindow::Dispatch(std::uint32_t message, std::uint32_t param1, std::uint32_
   --DispatchDepth;
   if (result) *result = value;
   return true;
-}
-
-void TWindow::SetCaption(const char* title) {
-  Title = title ? title : "";
-  if (Widget && Widget->isWindow()) Widget->setWindowTitle(FromText(Title.c_str()));
-}
-
-void TWindow::MessageBox(const char* text, const char* caption) {
-  QMessageBox box(QMessageBox::Warning, FromText(caption), FromText(text), QMessageBox::Ok,
-                  Widget ? Widget->window() : nullptr);
-  box.setTextFormat(Qt::PlainText);
-  if (Widget) box.setWindowModality(Qt::WindowModal);
-  box.exec();
 }
 
 void TWindow::SetWindowPos(HWND, int x, int y, int w, int h, unsigned flags) {

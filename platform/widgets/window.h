@@ -103,17 +103,11 @@ public:
   // program above speaks the layer's calls.
   QWidget* GetWidget() const { return Widget; }
   const std::string& GetCaption() const { return Title; }
-  void SetCaption(const char* title);
 
   // Records x, y, w and h as the creation attributes and, if the window exists, also moves and
   // sizes it as far as `flags` allow. `insertAfter` is accepted for the Z-order and not used.
   void SetWindowPos(HWND insertAfter, int x, int y, int w, int h, unsigned flags);
   const TWindowAttr& GetAttributes() const { return Attr; }
-
-  // Shows `text` in a message box captioned `caption`, with a warning sign and an OK button,
-  // modal to this window (to the whole program when this window has none), and returns when
-  // the user has closed it.
-  void MessageBox(const char* text, const char* caption);
 
   // The dialog template this window is built from; nullptr for windows that have none.
   virtual const DialogTemplate* GetTemplate() const { return nullptr; }

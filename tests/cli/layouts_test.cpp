@@ -81,6 +81,31 @@ TEST_F(CliTest, EncodeLayoutsAndAlphabets) {
   }
 }
 
+// Lines far longer than the usual 76 columns, up to 64 KiB and past it, spread over several
+// blocks: the text is what `base64 -w` writes, and it reads back whole, with LF and with CR LF.
+TEST_F(CliTest, LongLinesBothWaysAsBase64WritesThem) {
+  const std::string bytes = RandomBytes(1500000, 77);
+  const std::string input = Write("input", bytes);
+  for (const unsigned columns : {1001u, 8000u, 65536u, 65537u, 200000u}) {
+    SCOPED_TRACE(std::to_string(columns) + " columns");
+    const std::string width = std::to_string(columns);
+    Outcome outcome = Run({"encode", "--lf", "-w", width, input, Dir.Path("ours")});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    ASSERT_EQ(Shell("base64 -w " + width + " < \"$DIR/input\" > \"$DIR/theirs\"").status, 0);
+    EXPECT_TRUE(ReadFile(Dir.Path("ours")) == ReadFile(Dir.Path("theirs")));
+    outcome = Run({"decode", Dir.Path("theirs"), Dir.Path("back")});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(ReadFile(Dir.Path("back")) == bytes);
+
+    outcome = Run({"encode", "-w", width, input, Dir.Path("crlf")});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(ReadFile(Dir.Path("crlf")) == ReferenceEncode(bytes, {columns, "\r\n", kReferenceAlphabet}));
+    outcome = Run({"decode", Dir.Path("crlf"), Dir.Path("back")});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(ReadFile(Dir.Path("back")) == bytes);
+  }
+}
+
 TEST_F(CliTest, DecodeWhatToolsAndPagesWrite) {
   const std::string bytes = RandomBytes(5000, 31);
   Write("bytes", bytes);

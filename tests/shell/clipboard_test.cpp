@@ -295,8 +295,9 @@ private slots:
                 [path](QWidget* dialog) { TypeNameAndEnter(dialog, path); });
     Command(std::uint32_t(command));
     QVERIFY(script.Done());
-    QCOMPARE(ClipboardText(), copied);
+    QTRY_COMPARE(ClipboardText(), copied);
     QCOMPARE(WindowNote(*Frame), note);
+    QCOMPARE(Frame->Copies().Count(), std::size_t{0});
     QVERIFY(NoJob());
   }
 
@@ -307,7 +308,7 @@ private slots:
     {
       QFile file(path);
       QVERIFY(file.open(QIODevice::WriteOnly));
-      QVERIFY(file.resize(qint64(B64Frame::kClipboardLimit) + 1));
+      QVERIFY(file.resize(qint64(CopyCommand::kLimit) + 1));
     }
     PutText("before");
     for (const bool encode : {false, true}) {

@@ -99,8 +99,8 @@ private slots:
     QCOMPARE(ReadBytes(In("jpg.out")), QByteArray("/9j/4A==\r\n"));
   }
 
-  // A job that ends well is told of to screen readers as an alert with the notification's
-  // text, whether or not the window is the one in use; the keyboard stays where it was.
+  // A job that ends well is told of to screen readers as an alert with the line of its finished
+  // row, whether or not the window is the one in use; the keyboard stays where it was.
   void JobEndIsAnnouncedToScreenReaders() {
     MakeFile(In("photo.b64"), "S2VzdHJhdm8=\r\n");
     Frame->OpenFiles({Path(In("photo.b64"))});
@@ -111,8 +111,14 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 15000);
     QWidget* focus = QApplication::focusWidget();
     QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 10000);
-    QCOMPARE(WithRole(AccessibleTree(Frame->GetWidget()), "AlertMessage"),
-             QStringList{"AlertMessage|Kestravo: photo.b64 decoded|"});
+    const QStringList tree = AccessibleTree(Frame->GetWidget());
+    const QStringList alerts = WithRole(tree, "AlertMessage");
+    QCOMPARE(alerts.size(), 1);
+    QVERIFY2(alerts[0].startsWith("AlertMessage|Decoded photo.b64 \u2192 " + In("photo.out") +
+                                  " (8 bytes"),
+             qPrintable(alerts[0]));
+    QCOMPARE(WithRole(tree, "ListItem"),
+             QStringList{"ListItem|" + alerts[0].section('|', 1)});
     QCOMPARE(QApplication::focusWidget(), focus);
     QCOMPARE(ReadBytes(In("photo.out")), QByteArray("Kestravo"));
   }

@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "platform/posix/message_queue.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "trace/trace_element.h"
 
 namespace {
@@ -90,18 +91,24 @@ void AppendEscaped(std::string& shown, unsigned char c) {
   shown += escape;
 }
 
-// Whether the UTF-8 sequence at text is one of the controls that make a terminal show the text
-// around them in another order (U+202A to U+202E, U+2066 to U+2069).
-bool ReordersText(const unsigned char* text, std::size_t sequence) {
-  if (sequence != 3 || text[0] != 0xe2) return false;
+// Whether the UTF-8 sequence at text is one of the characters that make a terminal show the text
+// around them in another order (U+202A to U+202E, U+2066 to U+2069, the marks U+200E, U+200F and
+// U+061C) or that show as nothing (U+200B, U+FEFF).
+bool ReordersOrHides(const unsigned char* text, std::size_t sequence) {
+  if (sequence == 2) return text[0] == 0xd8 && text[1] == 0x9c;
+  if (sequence != 3) return false;
+  if (text[0] == 0xef) return text[1] == 0xbb && text[2] == 0xbf;
+  if (text[0] != 0xe2) return false;
   return (text[1] == 0x80 && text[2] >= 0xaa && text[2] <= 0xae) ||
-         (text[1] == 0x81 && text[2] >= 0xa6 && text[2] <= 0xa9);
+         (text[1] == 0x81 && text[2] >= 0xa6 && text[2] <= 0xa9) ||
+         (text[1] == 0x80 && (text[2] == 0x8b || text[2] == 0x8e || text[2] == 0x8f));
 }
 
 // Control characters would act on the terminal (a traced path may hold an escape sequence), so
 // they are shown as \xNN instead: the C0 controls and DEL, and the C1 controls both as single
 // bytes (0x9b is CSI to a terminal that takes 8-bit controls) and as UTF-8 characters (C2 9B).
-// So are the controls that reorder text, which would show a traced name as another one. Other
+// So are the characters that reorder text or show as nothing, which would show a traced name as
+// another one. Other
 // UTF-8 text, whose sequences hold bytes of that range too, is shown as it is.
 std::string Printable(const char* text, std::size_t length) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
@@ -111,7 +118,7 @@ std::string Printable(const char* text, std::size_t length) {
     const unsigned char c = bytes[i];
     const std::size_t sequence = c >= 0x80 ? Utf8SequenceLength(bytes + i, length - i) : 0;
     if (sequence > 0) {
-      const bool control = (c == 0xc2 && bytes[i + 1] <= 0x9f) || ReordersText(bytes + i, sequence);
+      const bool control = (c == 0xc2 && bytes[i + 1] <= 0x9f) || ReordersOrHides(bytes + i, sequence);
       if (control) {
         for (std::size_t k = 0; k < sequence; ++k)
           AppendEscaped(shown, bytes[i + k]);
@@ -140,43 +147,64 @@ std::string Describe(const char* message, std::size_t size) {
          Printable(element.Text, element.Length) + "\n";
 }
 
+enum class Opened { Yes, No, Foreign };
+
+std::string ForeignQueue(const char* name) {
+  return FillIn(UserText("kestravo-trace", "cannot use the existing queue %1: %2"),
+                {name, UserText("kestravo-trace", "it belongs to another user")});
+}
+
 // Creates the queue, or takes over one that a viewer left behind when it was killed. A queue that
-// another viewer is reading is left to it.
-bool OpenQueue(const char* name, MessageQueue& queue) {
+// another viewer is reading is left to it; one that belongs to another user is Foreign.
+Opened OpenQueue(const char* name, MessageQueue& queue) {
   if (queue.Create(name, static_cast<long>(kTraceElementMax), kPreferredMessages)) {
-    if (queue.BecomeReader()) return true;
+    if (queue.BecomeReader()) return Opened::Yes;
     // Another viewer took the queue over between its making and now: it is that viewer's.
     Complain(
         FillIn(UserText("kestravo-trace", "another kestravo-trace is already reading %1"), {name}));
-    return false;
+    return Opened::No;
   }
   if (queue.Error() == EEXIST) {
     const MessageQueue::OpenResult result = queue.OpenForReading(name);
     if (result == MessageQueue::OpenResult::Opened && !queue.BecomeReader()) {
       Complain(FillIn(UserText("kestravo-trace", "another kestravo-trace is already reading %1"),
                       {name}));
-      return false;
+      return Opened::No;
     }
     if (result == MessageQueue::OpenResult::Opened &&
         queue.MessageSize() >= static_cast<long>(kTraceElementMax)) {
       Complain(FillIn(UserText("kestravo-trace", "reading the existing queue %1"), {name}));
-      return true;
+      return Opened::Yes;
     }
+    if (result == MessageQueue::OpenResult::NotOurs) return Opened::Foreign;
     const std::string reason =
-        result == MessageQueue::OpenResult::NotOurs
-            ? UserText("kestravo-trace", "it belongs to another user")
-        : result == MessageQueue::OpenResult::Exposed
+        result == MessageQueue::OpenResult::Exposed
             ? UserText("kestravo-trace", "other users may read or write it")
         : result == MessageQueue::OpenResult::Opened
             ? UserText("kestravo-trace", "its messages are too small for trace lines")
             : std::string(std::strerror(queue.Error()));
     Complain(
         FillIn(UserText("kestravo-trace", "cannot use the existing queue %1: %2"), {name, reason}));
-    return false;
+    return Opened::No;
   }
   Complain(FillIn(UserText("kestravo-trace", "cannot create %1: %2"),
                   {name, std::strerror(queue.Error())}));
-  return false;
+  return Opened::No;
+}
+
+// Opens the named queue, else, when another user holds that name, the user's own one beside it,
+// and stores the name of the queue it opened.
+bool OpenQueueOrOwn(const char* name, MessageQueue& queue, std::string& opened) {
+  opened = name;
+  Opened result = OpenQueue(name, queue);
+  if (result == Opened::Foreign) {
+    opened = OwnTraceQueueName(name, geteuid());
+    Complain(FillIn(UserText("kestravo-trace", "%1 belongs to another user: reading %2 instead"),
+                    {name, opened}));
+    result = OpenQueue(opened.c_str(), queue);
+    if (result == Opened::Foreign) Complain(ForeignQueue(opened.c_str()));
+  }
+  return result == Opened::Yes;
 }
 
 } // namespace
@@ -192,7 +220,9 @@ int RunTraceViewer(int argc, char** argv) {
                         "Shows the trace lines of Kestravo's programs as they arrive, one per "
                         "line as\n"
                         "HH:MM:SS text ([BEL] marks a line that rang the bell). Ends on Ctrl-C.\n"
-                        "The queue is %1, or the one KESTRAVO_TRACE_QUEUE names.\n"),
+                        "The queue is %1, or the one KESTRAVO_TRACE_QUEUE names; when another "
+                        "user\nholds that name, the user's own queue beside it (%1-UID) is read "
+                        "instead.\n"),
                {kDefaultTraceQueue})
             .c_str(),
         help ? stdout : stderr);
@@ -205,9 +235,10 @@ int RunTraceViewer(int argc, char** argv) {
         FillIn(UserText("kestravo-trace", "cannot catch signals: %1"), {std::strerror(errno)}));
     return 1;
   }
-  const char* name = TraceQueueName();
+  std::string opened;
   MessageQueue queue;
-  if (!OpenQueue(name, queue)) return 1;
+  if (!OpenQueueOrOwn(TraceQueueName(), queue, opened)) return 1;
+  const char* name = opened.c_str();
   Complain(FillIn(UserText("kestravo-trace", "reading %1 (Ctrl-C ends)"), {name}));
 
   std::vector<char> message(static_cast<std::size_t>(queue.MessageSize()));
