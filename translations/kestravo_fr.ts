@@ -416,13 +416,13 @@ Les paramètres sont enregistrés dans %1.</translation>
     <name>MailCommand</name>
     <message>
         <source>%1 is a mail without Base64 parts: there is nothing to decode</source>
-        <translation>%1 est un courriel sans partie en Base64 : il n’y a rien à décoder</translation>
+        <translation>%1 est un courriel sans partie en Base64&#xa0;: il n’y a rien à décoder</translation>
     </message>
     <message>
         <source>%1 exists already.
 Replace it with the part of %2 of that name?</source>
         <translation>%1 existe déjà.
-Le remplacer par la partie de %2 qui porte ce nom ?</translation>
+Le remplacer par la partie de %2 qui porte ce nom&#xa0;?</translation>
     </message>
     <message>
         <source>~Replace</source>
@@ -430,11 +430,11 @@ Le remplacer par la partie de %2 qui porte ce nom ?</translation>
     </message>
     <message>
         <source>Wrote 1 part of %1 into %2: %3</source>
-        <translation>1 partie de %1 écrite dans %2 : %3</translation>
+        <translation>1 partie de %1 écrite dans %2&#xa0;: %3</translation>
     </message>
     <message>
         <source>Wrote %1 parts of %2 into %3: %4</source>
-        <translation>%1 parties de %2 écrites dans %3 : %4</translation>
+        <translation>%1 parties de %2 écrites dans %3&#xa0;: %4</translation>
     </message>
 </context>
 <context>

@@ -155,7 +155,7 @@ bool Encoding::WritePart(TextWriter& text, const std::uint8_t* buffer, const Par
   std::uint8_t* const out = window.Data();
   const std::string_view prefix = part.At == 0 ? Job.Prefix : std::string_view();
   auto work = [&] {
-    std::memcpy(out, prefix.data(), prefix.size());
+    if (!prefix.empty()) std::memcpy(out, prefix.data(), prefix.size());
     const std::size_t whole = part.Count / 3 * 3;
     std::uint8_t* next = out + prefix.size();
     next += text.Encode(buffer, whole, next);

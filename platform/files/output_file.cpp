@@ -245,6 +245,7 @@ bool TOutputFile::OpenTemporary() {
 }
 
 bool TOutputFile::CreateNamedTemporary() {
+  PrepareForTemporaryNames();
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string name = TemporaryNameFor(TargetName);
     // Known before it exists, so that no signal finds the file made and not yet known. The name
@@ -367,6 +368,8 @@ TOutputFile::CloseResult TOutputFile::Close(const std::atomic<bool>* stop) {
       !CarryAttributes(ReplacedFd, Descriptor, OwnerKept ? Capabilities::Keep : Capabilities::Drop))
     return Fail();
   if (sys::Fsync(Descriptor) != 0) return Fail();
+  // From its temporary name to its own, the file is named only for the few calls below.
+  const BriefTemporaryName brief(Unnamed);
   if (Unnamed && !LinkTemporary()) return Fail();
   const int fd = Descriptor;
   Descriptor = -1;
