@@ -5,6 +5,7 @@
 #include "shell/b64frame.h"
 
 #include "mail/mail_file.h"
+#include "platform/text/shown_text.h"
 #include "platform/text/user_text.h"
 #include "platform/widgets/message_box.h"
 #include "shell/file_direction.h"
@@ -46,7 +47,7 @@ void B64Frame::ConvertFile(const std::string& path) {
   int error = 0;
   if (!ChooseDirectionOf(path, pattern, direction, error)) {
     const std::string text = kestravo::FillIn(kestravo::UserText("B64Frame", "Cannot open %1: %2"),
-                                              {path, std::strerror(error)});
+                                              {kestravo::ShownText(path), std::strerror(error)});
     WinMessageBox(GetHandle(), text.c_str(), ProgramCaption().c_str(), TMessageIcon::Error);
     return;
   }
