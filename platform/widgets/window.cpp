@@ -140,6 +140,25 @@ void TWindow::Show() {
   if (Widget) Widget->show();
 }
 
+void TWindow::BringToFront() {
+  if (!Widget) return;
+  Widget->show();
+  Widget->raise();
+  Widget->activateWindow();
+}
+
+void TWindow::Hide() {
+  if (Widget) Widget->hide();
+}
+
+void TWindow::EnableWindow(bool enable) {
+  if (Widget) Widget->setEnabled(enable);
+}
+
+bool TWindow::IsWindowEnabled() const {
+  return Widget && Widget->isEnabled();
+}
+
 void TWindow::SetFocus() {
   if (Widget) Widget->setFocus(Qt::OtherFocusReason);
 }

@@ -72,6 +72,14 @@ public:
   // when it cannot. The window is not shown.
   virtual void Create();
   void Show();
+  void Hide();
+  // Shows a top-level window above the others and asks for it to take the keyboard (a window
+  // manager may only mark it as wanting attention).
+  void BringToFront();
+  // Whether the window takes input (a control that does not is shown greyed); nothing before it
+  // exists.
+  void EnableWindow(bool enable);
+  bool IsWindowEnabled() const;
   // Gives the window the keyboard focus within its top-level window; nothing before it exists.
   void SetFocus();
   // Destroys the window (and its controls' windows); the object remains.
