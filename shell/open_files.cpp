@@ -53,10 +53,38 @@ void B64Frame::ConvertFile(const std::string& path) {
   Conversion direction = Conversion::Encode;
   int error = 0;
   if (!ChooseDirectionOf(path, pattern, direction, error)) {
-    TellCannotOpen(path, error);
+    const std::string text = kestravo::FillIn(kestravo::UserText("B64Frame", "Cannot open %1: %2"),
+                                              {kestravo::ShownText(path), std::strerror(error)});
+    // Hundreds of files dropped or pasted at once that cannot be read end with one answer.
+    if (Waiting.WaitingFiles() == 0) {
+      WinMessageBox(GetHandle(), text.c_str(), ProgramCaption().c_str(), TMessageIcon::Error);
+    } else if (!WinQuestionBox(GetHandle(),
+                               kestravo::FillIn(kestravo::UserText("B64Frame",
+                                                                   "%1\n\nFiles waiting for "
+                                                                   "their turn: %2. Go on with "
+                                                                   "them?"),
+                                                {text, std::to_string(Waiting.WaitingFiles())})
+                                   .c_str(),
+                               ProgramCaption().c_str(),
+                               kestravo::UserText("B64Frame", "~Go On").c_str())) {
+      Waiting.DropWaitingFiles();
+    }
     return;
   }
   const std::optional<std::string> output = AskForOutput(*this, direction, path);
-  if (!output) return;
+  if (!output) {
+    // Cancel in one save dialog of many may mean all of them.
+    if (Waiting.WaitingFiles() > 0 &&
+        WinQuestionBox(GetHandle(),
+                       kestravo::FillIn(kestravo::UserText("B64Frame", "Files waiting for their "
+                                                                       "turn: %1. Skip them too?"),
+                                        {std::to_string(Waiting.WaitingFiles())})
+                           .c_str(),
+                       ProgramCaption().c_str(),
+                       kestravo::UserText("B64Frame", "~Skip Them").c_str())) {
+      Waiting.DropWaitingFiles();
+    }
+    return;
+  }
   StartConversion(direction, path, *output);
 }
