@@ -3,6 +3,7 @@
 #include "platform/posix/page_buffer.h"
 #include "platform/posix/syscalls.h"
 #include "platform/posix/thread.h"
+#include "platform/text/shown_text.h"
 #include "platform/text/user_text.h"
 #include "trace/debug_trace.h"
 
@@ -135,6 +136,10 @@ int B64File::Percent() const {
   // The share is not clamped, but a file cut short under a reader must not overflow the result.
   if (share >= static_cast<float>(INT_MAX)) return INT_MAX;
   return static_cast<int>(share);
+}
+
+std::string B64File::FailureText() const {
+  return FailureText(kestravo::ShownText(InputName), kestravo::ShownText(OutputName));
 }
 
 std::string B64File::FailureText(const std::string& inputName, const std::string& outputName,

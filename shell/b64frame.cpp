@@ -1,5 +1,6 @@
 #include "shell/b64frame.h"
 
+#include "pane/text_pane.h"
 #include "platform/text/user_text.h"
 #include "platform/widgets/post_message.h"
 #include "resources/ids.h"
@@ -14,6 +15,7 @@ std::span<const TEventEntry> B64Frame::EventTable() {
       CommandEntry<&B64Frame::CmPaste>(kCmPaste),
       CommandEntry<&B64Frame::CmCopyAsBase64>(kCmCopyAsBase64),
       CommandEntry<&B64Frame::CmCopyAsDataUri>(kCmCopyAsDataUri),
+      CommandEntry<&B64Frame::CmTextPane>(kCmTextPane),
       MessageEntry<&B64Frame::PercentDestroy>(WM_USER),
       MessageEntry<&B64Frame::OpenNextFile>(kOpenNextFile),
       MessageEntry<&B64Frame::StopJob>(kStopJob),

@@ -1,5 +1,5 @@
 // B64Frame: the main window. Its command table routes the menu commands (Decode, Encode, Exit,
-// Paste, Copy as Base64, Copy as Data URI, Configuration, About) and the job-finished message to
+// Paste, Copy as Base64, Copy as Data URI, Text, Configuration, About) and the job-finished message to
 // its handlers, each a few lines: PasteCommand and CopyCommand carry out the clipboard commands,
 // and an OpenQueue holds the files and dropped texts that wait for their dialogs. Its job list
 // holds the objects of each running conversion job until PercentDestroy releases the job named
@@ -33,6 +33,7 @@
 
 class B64File;
 class PERCENT;
+class TTextPane;
 
 class B64Frame : public TEventTable<B64Frame, TFrameWindow> {
 public:
@@ -95,6 +96,9 @@ private:
   void CmPaste();
   void CmCopyAsBase64();
   void CmCopyAsDataUri();
+  void CmTextPane();
+  // Decodes text of the pane into a file chosen in the save dialog of pasted text.
+  void SaveText(const std::string& text, const std::string& suffix);
   std::uint32_t PercentDestroy(std::uint32_t param1, std::uint32_t param2);
   std::uint32_t OpenNextFile(std::uint32_t, std::uint32_t);
   std::uint32_t StopJob(std::uint32_t jobNumber, std::uint32_t);
@@ -105,6 +109,10 @@ private:
   void OpenText(std::string text, TextSource source);
   void ShowNote(const std::string& note);
   void ConvertFile(const std::string& path);
+  // Says that `path` cannot be opened, and why, in a box.
+  void TellCannotOpen(const std::string& path, int error);
+  // True, after the box, when the input `path` cannot be opened.
+  bool RefusedInput(const std::string& path);
   void StartConversion(Conversion conversion, const std::string& inputPath,
                        const std::string& outputPath);
   std::uint32_t StartPartDecode(std::unique_ptr<B64File> codecFile, const std::string& inputPath,
@@ -131,4 +139,5 @@ private:
   std::set<std::uint32_t> Stopping; // stopped, not yet released: no longer listed
 
   std::unique_ptr<JobList> JobsRunning;
+  std::unique_ptr<TTextPane> Pane; // made when first opened
 };

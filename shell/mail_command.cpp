@@ -6,6 +6,7 @@
 #include "platform/widgets/file_dialog.h"
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/window.h"
+#include "shell/pasted_file.h"
 #include "shell/path_parts.h"
 #include "shell/program_caption.h"
 #include "shell/save_names.h"
@@ -19,6 +20,9 @@ namespace {
 using kestravo::FillIn;
 using kestravo::UserText;
 using kestravo::mail::MailFile;
+
+// What the user sees as the input of a mail that has no file of its own.
+constexpr char kPastedMailName[] = "pasted.eml";
 
 std::string FileName(const std::string& path) {
   const PathParts parts = SplitPath(path);
@@ -45,24 +49,40 @@ MailCommand::MailCommand(const FrameActions& actions, StartDecode startDecode)
     : Actions(actions), Start(std::move(startDecode)) {}
 
 void MailCommand::Decode(const std::string& path) {
+  DecodeFile(path, path, FolderOf(path));
+}
+
+void MailCommand::DecodeText(std::string_view text) {
+  const PastedFile file(text);
+  if (file.Path().empty()) {
+    WinMessageBox(Actions.Owner->GetHandle(), file.Failure().c_str(), ProgramCaption().c_str(),
+                  TMessageIcon::Error);
+    return;
+  }
+  // Each part's job reads the file through a descriptor of its own, so the file may go once they
+  // have started.
+  DecodeFile(file.Path(), kPastedMailName, StartFolder(ReadDialogSettings().BinaryDir, LastOpenFolder()));
+}
+
+void MailCommand::DecodeFile(const std::string& path, const std::string& shownPath,
+                             std::string folder) {
   const HWND owner = Actions.Owner->GetHandle();
   const MailFile mail(path);
   if (mail.Status() != MailFile::Result::Read) {
-    WinMessageBox(owner, mail.FailureText(path).c_str(), ProgramCaption().c_str(),
+    WinMessageBox(owner, mail.FailureText(shownPath).c_str(), ProgramCaption().c_str(),
                   TMessageIcon::Error);
     return;
   }
   if (mail.Parts().empty()) {
     const std::string text = FillIn(
         UserText("MailCommand", "%1 is a mail without Base64 parts: there is nothing to decode"),
-        {path});
+        {shownPath});
     WinMessageBox(owner, text.c_str(), ProgramCaption().c_str(), TMessageIcon::Information);
     return;
   }
-  std::string folder = FolderOf(path);
   if (TFolderDialog(Actions.Owner, folder).Execute() != IDOK) return;
 
-  Batch batch{FileName(path), folder, {}, {}};
+  Batch batch{FileName(shownPath), folder, {}, {}};
   for (size_t index = 0; index < mail.Parts().size(); ++index) {
     const std::string& name = mail.Parts()[index].Name;
     const std::string target = folder.back() == '/' ? folder + name : folder + "/" + name;
@@ -76,9 +96,9 @@ void MailCommand::Decode(const std::string& path) {
         continue;
       existing = B64File::ExistingOutput::Replace;
     }
-    std::unique_ptr<B64File> part = mail.PartInput(index, path);
+    std::unique_ptr<B64File> part = mail.PartInput(index, shownPath);
     part->SetExistingOutput(existing);
-    batch.Running[Start(std::move(part), path, target)] = name;
+    batch.Running[Start(std::move(part), shownPath, target)] = name;
   }
   if (!batch.Running.empty()) Batches.push_back(std::move(batch));
 }

@@ -269,6 +269,10 @@ The output %3 was still written from the rest.</source>
 Die Ausgabe %3 wurde trotzdem aus dem Rest geschrieben.</translation>
     </message>
     <message>
+        <source>~Text...</source>
+        <translation>~Text...</translation>
+    </message>
+    <message>
         <source>Drop a file here, or paste Base64 text (Ctrl+V)</source>
         <translation>Eine Datei hier ablegen oder Base64-Text einfügen (Strg+V)</translation>
     </message>
@@ -323,6 +327,26 @@ Die Ausgabe %3 wurde trotzdem aus dem Rest geschrieben.</translation>
     <message>
         <source>The clipboard holds links to no local file, which cannot be opened here: &quot;%1&quot;</source>
         <translation>Die Zwischenablage enthält Verweise, die zu keiner lokalen Datei führen und sich hier nicht öffnen lassen: „%1“</translation>
+    </message>
+    <message>
+        <source>%1
+
+Files waiting for their turn: %2. Go on with them?</source>
+        <translation>%1
+
+Dateien, die noch warten: %2. Mit ihnen weitermachen?</translation>
+    </message>
+    <message>
+        <source>~Go On</source>
+        <translation>~Weiter</translation>
+    </message>
+    <message>
+        <source>Files waiting for their turn: %1. Skip them too?</source>
+        <translation>Dateien, die noch warten: %1. Auch sie überspringen?</translation>
+    </message>
+    <message>
+        <source>~Skip Them</source>
+        <translation>~Überspringen</translation>
     </message>
 </context>
 <context>
@@ -507,6 +531,153 @@ Zum Umwandeln ohne Fenster siehe kestravo-cli(1).
 </source>
         <translation>„kestravo --help“ liefert weitere Informationen.
 </translation>
+    </message>
+</context>
+<context>
+    <name>TEXTPANE</name>
+    <message>
+        <source>SHA-256: %1</source>
+        <translation>SHA-256: %1</translation>
+    </message>
+    <message>
+        <source>Subresource Integrity: %1</source>
+        <translation>Subresource Integrity: %1</translation>
+    </message>
+    <message>
+        <source>Read: %1</source>
+        <translation>Gelesen: %1</translation>
+    </message>
+    <message>
+        <source>%1, %2 (%3)</source>
+        <translation>%1, %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Skipped: %1</source>
+        <translation>Übersprungen: %1</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels, %3</source>
+        <translation>%1 × %2 Pixel, %3</translation>
+    </message>
+    <message>
+        <source>Text (UTF-8)</source>
+        <translation>Text (UTF-8)</translation>
+    </message>
+    <message>
+        <source>Text (Latin-1)</source>
+        <translation>Text (Latin-1)</translation>
+    </message>
+    <message>
+        <source>In hex</source>
+        <translation>Hexadezimal</translation>
+    </message>
+    <message>
+        <source>The first %1 in hex</source>
+        <translation>Die ersten %1 hexadezimal</translation>
+    </message>
+    <message>
+        <source>%1, the first %2 shown</source>
+        <translation>%1, die ersten %2 gezeigt</translation>
+    </message>
+    <message>
+        <source>Plain text: %1 characters</source>
+        <translation>Reiner Text: %1 Zeichen</translation>
+    </message>
+    <message>
+        <source>%1 has no &quot;%2&quot;: the text cannot be written in it</source>
+        <translation>%1 kennt kein „%2“: Der Text lässt sich darin nicht schreiben</translation>
+    </message>
+    <message>
+        <source>Base64 of %1 of %2: %3 characters</source>
+        <translation>Base64 von %1 in %2: %3 Zeichen</translation>
+    </message>
+    <message>
+        <source>MIME: lines of 76, CR LF</source>
+        <translation>MIME: Zeilen zu 76, CR LF</translation>
+    </message>
+    <message>
+        <source>Lines of 76, LF</source>
+        <translation>Zeilen zu 76, LF</translation>
+    </message>
+    <message>
+        <source>One line</source>
+        <translation>Eine Zeile</translation>
+    </message>
+    <message>
+        <source>One line, URL alphabet</source>
+        <translation>Eine Zeile, URL-Alphabet</translation>
+    </message>
+    <message>
+        <source>Data URI</source>
+        <translation>Daten-URI</translation>
+    </message>
+    <message>
+        <source>UTF-8</source>
+        <translation>UTF-8</translation>
+    </message>
+    <message>
+        <source>UTF-16LE (PowerShell)</source>
+        <translation>UTF-16LE (PowerShell)</translation>
+    </message>
+    <message>
+        <source>Latin-1</source>
+        <translation>Latin-1</translation>
+    </message>
+    <message>
+        <source>[%1 in all: only its start shows here. A paste or a drop replaces the text.]</source>
+        <translation>[%1 insgesamt: Hier steht nur der Anfang. Einfügen oder Ablegen ersetzt den Text.]</translation>
+    </message>
+    <message>
+        <source>Type or paste text: Base64 shows what it holds, other text its Base64.</source>
+        <translation>Text eingeben oder einfügen: Base64 zeigt seinen Inhalt, anderer Text sein Base64.</translation>
+    </message>
+    <message>
+        <source>a data URI</source>
+        <translation>eine Daten-URI</translation>
+    </message>
+    <message>
+        <source>a data URI of type %1</source>
+        <translation>eine Daten-URI vom Typ %1</translation>
+    </message>
+    <message>
+        <source>Base64 text</source>
+        <translation>Base64-Text</translation>
+    </message>
+    <message>
+        <source>%1 in the URL alphabet</source>
+        <translation>%1 im URL-Alphabet</translation>
+    </message>
+    <message>
+        <source>Kestravo Text</source>
+        <translation>Kestravo Text</translation>
+    </message>
+    <message>
+        <source>~Text or Base64:</source>
+        <translation>~Text oder Base64:</translation>
+    </message>
+    <message>
+        <source>~Layout:</source>
+        <translation>~Layout:</translation>
+    </message>
+    <message>
+        <source>C~haracter set:</source>
+        <translation>~Zeichensatz:</translation>
+    </message>
+    <message>
+        <source>~Save...</source>
+        <translation>~Speichern...</translation>
+    </message>
+    <message>
+        <source>~Copy</source>
+        <translation>~Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy as ~Data URI</source>
+        <translation>Als ~Daten-URI kopieren</translation>
+    </message>
+    <message>
+        <source>Cl~ose</source>
+        <translation>Schl~ießen</translation>
     </message>
 </context>
 <context>

@@ -2,12 +2,17 @@
 // the mail; each Base64 part is written there by a job of its own; a file of a part's name that
 // exists is replaced only when the user says so in the question that names it.
 #include "shell/b64frame.h"
+#include "support/accessible_tree.h"
 #include "support/qtest_registry.h"
 #include "tests/shell/frame_place.h"
 #include "tests/support/file_dialog_view.h"
 #include "tests/support/modal_script.h"
 
+#include "resources/ids.h"
+
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
@@ -69,6 +74,31 @@ private slots:
     QCOMPARE(ReadBytes(In("parts/report.pdf")), QByteArray("report"));
     QCOMPARE(ReadBytes(In("parts/photo.png")), QByteArray("photo"));
     QCOMPARE(QDir(In("parts")).entryList(QDir::Files | QDir::Hidden).size(), 2);
+  }
+
+  // The text of a mail pasted goes the same way, named as pasted.eml; nothing of it is left in
+  // the private folder that held it.
+  void APastedMailGoesIntoAFolderToo() {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    QDir(Place->Path()).mkdir("runtime");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(In("runtime")));
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(kMail));
+    ModalScript script;
+    script.Then("folder chooser", IsFolderChooser,
+                [&](QWidget* dialog) { TypeNameAndEnter(dialog, In("parts")); });
+    QVERIFY(Frame->Dispatch(WM_COMMAND, kCmPaste, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 10000);
+    // The window says what it wrote, and screen readers hear it.
+    const QString note = "AlertMessage|Wrote 2 parts of pasted.eml into " + In("parts") +
+                         ": report.pdf, photo.png|";
+    QTRY_VERIFY_WITH_TIMEOUT(
+        WithRole(AccessibleTree(Frame->GetWidget()), "AlertMessage").contains(note), 5000);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    QCOMPARE(ReadBytes(In("parts/report.pdf")), QByteArray("report"));
+    QCOMPARE(ReadBytes(In("parts/photo.png")), QByteArray("photo"));
+    QCOMPARE(QDir(In("runtime")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
   }
 
   // Cancel keeps the existing file and the other part is still written; Replace replaces it.

@@ -122,6 +122,8 @@ private slots:
                         line("&Edit", "&Copy as Base64...", kCmCopyAsBase64,
                              "command Ctrl+Shift+C"),
                         line("&Edit", "Copy as &Data URI...", kCmCopyAsDataUri, "command"),
+                        line("&Edit", "", kMenuSeparator, "separator disabled"),
+                        line("&Edit", "&Text...", kCmTextPane, "command Ctrl+T"),
                         line("bar", "&Configuration", kCmConfiguration, "command"),
                         line("bar", "&About", kCmAbout, "command"),
                     }));
@@ -149,7 +151,7 @@ private slots:
           }
         };
     walk(menu->Items);
-    QCOMPARE(commands, 8);
+    QCOMPARE(commands, 9);
     const TEventEntry* finished = frame.Find(WM_USER, 0);
     QVERIFY(finished);
     QCOMPARE(finished->Kind, THandlerKind::Message);
