@@ -1,8 +1,9 @@
 #!/bin/sh
 # The program's shortcuts while a progress dialog has the keyboard, with openbox or with no
 # window manager: a job's progress dialog shows without taking the keyboard from the main window,
-# and once the user turns to the dialog, Ctrl+E there opens Encode's open dialog and Ctrl+Q ends
-# the program, as they do from the main window.
+# and once the user turns to the dialog, Ctrl+E there opens Encode's open dialog and Ctrl+T the
+# text pane; in the text pane Ctrl+D opens Decode's; Ctrl+Q in the progress dialog ends the
+# program, as they do from the main window.
 # Usage: keys_everywhere.sh PATH-OF-kestravo openbox|bare
 here=$(dirname "$0")
 . "$here/lib.sh"
@@ -34,6 +35,17 @@ fi
 e2e_focus "$dialog"
 has_open() { e2e_find_window "Open"; }
 e2e_retry "Encode's open dialog from the progress dialog" has_open e2e_keys ctrl+e
+open=$(e2e_wait_window "Open")
+e2e_focus "$open"
+e2e_keys Escape
+e2e_poll "the open dialog to close" e2e_window_gone "$open" "Open"
+
+e2e_focus "$dialog"
+has_pane() { e2e_find_window "Kestravo Text"; }
+e2e_retry "the text pane from the progress dialog" has_pane e2e_keys ctrl+t
+pane=$(e2e_wait_window "Kestravo Text")
+e2e_focus "$pane"
+e2e_retry "Decode's open dialog from the text pane" has_open e2e_keys ctrl+d
 open=$(e2e_wait_window "Open")
 e2e_focus "$open"
 e2e_keys Escape
