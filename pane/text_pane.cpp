@@ -253,6 +253,8 @@ void TTextPane::StartReading() {
   request.Charset = Choice(kCharsets, CharsetBox->GetSelIndex());
   request.FitWidth = Picture->GetWidth();
   request.FitHeight = Picture->GetHeight();
+  // Save waits for the reading of this text, and is there only when it decodes.
+  SaveButton->EnableWindow(false);
   // 0 is never a generation, so that no reading is taken for the one wanted before the first.
   if (++Generation == 0) ++Generation;
   Thread->Ask({std::move(request), Generation, GetHandle()});
@@ -300,9 +302,12 @@ void TTextPane::ShowReading() {
   SaveButton->EnableWindow(shown.Shows == PaneReading::Kind::Decoded);
 }
 
+// The save dialog runs within Save; a second Ctrl+S meanwhile asks nothing more.
 void TTextPane::CmSave() {
-  if (Latest.Shows != PaneReading::Kind::Decoded || !Save) return;
+  if (Saving || IsReading() || Latest.Shows != PaneReading::Kind::Decoded || !Save) return;
+  Saving = true;
   Save(WholeText(), Latest.SaveSuffix);
+  Saving = false;
 }
 
 void TTextPane::CmCopy() {

@@ -100,13 +100,16 @@ void PasteCommand::DecodeText(std::string_view text, TextSource source) {
            pasted.Kind == PastedKind::Empty ? TMessageIcon::Information : TMessageIcon::Warning);
     return;
   }
-  // The job reads its input from a file; the file goes once the job has opened it.
-  const PastedFile file(pasted.Base64);
+  SaveDecoded(pasted.Base64, MediaTypeSuffix(pasted.MediaType));
+}
+
+// The job reads its input from a file; the file goes once the job has opened it.
+void PasteCommand::SaveDecoded(std::string_view text, std::string suffix) {
+  const PastedFile file(text);
   if (file.Path().empty()) {
     TellOf(Frame, file.Failure(), TMessageIcon::Error);
     return;
   }
-  std::string suffix = MediaTypeSuffix(pasted.MediaType);
   if (suffix.empty()) suffix = DecodedContentSuffix(file.Path());
   const std::optional<std::string> output = AskForPastedOutput(*Frame.Owner, suffix);
   if (!output) return;

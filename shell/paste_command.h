@@ -8,6 +8,7 @@
 
 #include "shell/frame_actions.h"
 
+#include <string>
 #include <string_view>
 
 class PasteCommand {
@@ -21,6 +22,11 @@ public:
 
   // Asks where decoding `text` goes and starts that job, or tells why the text is not decoded.
   void DecodeText(std::string_view text, TextSource source);
+
+  // Asks where decoding `text`, which is Base64 to the decoder, goes in the save dialog of pasted
+  // text, offering "pasted" with `suffix` (else with the suffix of the decoded content), and
+  // starts that job.
+  void SaveDecoded(std::string_view text, std::string suffix);
 
 private:
   const FrameActions& Frame;
