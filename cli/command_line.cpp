@@ -318,14 +318,16 @@ bool StandardInputIsAFile() {
 int Convert(const Request& request) {
   const bool inputIsStream = request.input == "-";
   const bool outputIsStream = request.output == "-";
-  // A mail's parts are files of their own, written into the folder that OUTPUT names.
-  // Standard input is read as a mail only when it is a file ("< mail.eml"): a pipe's start
-  // cannot be looked at without taking it.
+  // A mail's parts are files of their own, written into the folder that OUTPUT names. Standard
+  // input is a mail when it is a file that is one ("< mail.eml"), or a pipe whose start is one.
   const std::string mailPath = inputIsStream ? kStandardInputFile : request.input;
-  if (request.direction == Direction::Decode && (!inputIsStream || StandardInputIsAFile()) &&
-      kestravo::mail::LooksLikeMailFile(mailPath)) {
+  const bool pipedMail = request.direction == Direction::Decode && inputIsStream && PipeHoldsAMail();
+  if (pipedMail || (request.direction == Direction::Decode &&
+                    (!inputIsStream || StandardInputIsAFile()) &&
+                    kestravo::mail::LooksLikeMailFile(mailPath))) {
     MailRequest mail;
     mail.input = mailPath;
+    mail.fromPipe = pipedMail;
     if (inputIsStream) mail.shownInput = UserText("kestravo-cli", kStandardInput);
     if (request.outputNamed) mail.folder = request.output;
     mail.quiet = request.quiet;

@@ -48,17 +48,21 @@ public:
   std::uint32_t Number() const { return Job.Number; }
   HWND FinishedTo() const { return List.FinishedTo; }
 
-  // The progress dialog, titled with the input path; its window is not made yet.
+  // The progress dialog, titled with the input path; its window is not made yet. It leaves the
+  // keyboard where the user was typing.
   PERCENT& NewDialog(const char* inputPath) {
     Job.PercentDlg = std::make_unique<PERCENT>(nullptr, kPercentDialog, inputPath);
+    Job.PercentDlg->ShowWithoutFocus();
     List.LatestPercentDlg = Job.PercentDlg.get();
     return *Job.PercentDlg;
   }
 
-  // The dialog's window, modeless.
+  // The dialog's window, modeless. The window's menu shortcuts work while it has the keyboard.
   void CreateDialog() {
     Job.PercentDlg->Create();
     Job.Shown = std::chrono::steady_clock::now();
+    if (const TWindow* window = TWindow::FromHandle(List.FinishedTo))
+      Job.PercentDlg->UseShortcutsOf(*window);
   }
 
   // A thread object that could not start is still ours and goes with `thread`; one that started

@@ -190,6 +190,9 @@ void TTextPane::SetupWindow() {
   PutText(std::exchange(PendingText, {}));
   StartReading();
   TextEdit->SetFocus();
+  // The main window's shortcuts (Decode, Encode, Paste, Text, Exit) work from the pane too; the
+  // text field keeps its own editing keys, Ctrl+V among them.
+  if (const TWindow* owner = GetParent()) UseShortcutsOf(*owner);
 }
 
 void TTextPane::Open() {

@@ -110,6 +110,10 @@ private:
   void OpenText(std::string text, TextSource source);
   void ShowNote(const std::string& note);
   void ConvertFile(const std::string& path);
+  // Says that `path` cannot be opened, and why, in a box.
+  void TellCannotOpen(const std::string& path, int error);
+  // True, after the box, when the input `path` cannot be opened.
+  bool RefusedInput(const std::string& path);
   void StartConversion(Conversion conversion, const std::string& inputPath,
                        const std::string& outputPath);
   std::uint32_t StartPartDecode(std::unique_ptr<B64File> codecFile, const std::string& inputPath,

@@ -20,6 +20,13 @@ constexpr char kUsualBase64Pattern[] = "*.b64";
 
 } // namespace
 
+// The words a job uses when it cannot open its input.
+void B64Frame::TellCannotOpen(const std::string& path, int error) {
+  const std::string text = kestravo::FillIn(kestravo::UserText("B64Frame", "Cannot open %1: %2"),
+                                            {kestravo::ShownText(path), std::strerror(error)});
+  WinMessageBox(GetHandle(), text.c_str(), ProgramCaption().c_str(), TMessageIcon::Error);
+}
+
 void B64Frame::EvDropFiles(std::vector<std::string> paths) {
   OpenFiles(std::move(paths));
 }
@@ -48,10 +55,36 @@ void B64Frame::ConvertFile(const std::string& path) {
   if (!ChooseDirectionOf(path, pattern, direction, error)) {
     const std::string text = kestravo::FillIn(kestravo::UserText("B64Frame", "Cannot open %1: %2"),
                                               {kestravo::ShownText(path), std::strerror(error)});
-    WinMessageBox(GetHandle(), text.c_str(), ProgramCaption().c_str(), TMessageIcon::Error);
+    // Hundreds of files dropped or pasted at once that cannot be read end with one answer.
+    if (Waiting.WaitingFiles() == 0) {
+      WinMessageBox(GetHandle(), text.c_str(), ProgramCaption().c_str(), TMessageIcon::Error);
+    } else if (!WinQuestionBox(GetHandle(),
+                               kestravo::FillIn(kestravo::UserText("B64Frame",
+                                                                   "%1\n\nFiles waiting for "
+                                                                   "their turn: %2. Go on with "
+                                                                   "them?"),
+                                                {text, std::to_string(Waiting.WaitingFiles())})
+                                   .c_str(),
+                               ProgramCaption().c_str(),
+                               kestravo::UserText("B64Frame", "~Go On").c_str())) {
+      Waiting.DropWaitingFiles();
+    }
     return;
   }
   const std::optional<std::string> output = AskForOutput(*this, direction, path);
-  if (!output) return;
+  if (!output) {
+    // Cancel in one save dialog of many may mean all of them.
+    if (Waiting.WaitingFiles() > 0 &&
+        WinQuestionBox(GetHandle(),
+                       kestravo::FillIn(kestravo::UserText("B64Frame", "Files waiting for their "
+                                                                       "turn: %1. Skip them too?"),
+                                        {std::to_string(Waiting.WaitingFiles())})
+                           .c_str(),
+                       ProgramCaption().c_str(),
+                       kestravo::UserText("B64Frame", "~Skip Them").c_str())) {
+      Waiting.DropWaitingFiles();
+    }
+    return;
+  }
   StartConversion(direction, path, *output);
 }

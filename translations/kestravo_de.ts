@@ -328,6 +328,26 @@ Die Ausgabe %3 wurde trotzdem aus dem Rest geschrieben.</translation>
         <source>The clipboard holds links to no local file, which cannot be opened here: &quot;%1&quot;</source>
         <translation>Die Zwischenablage enthält Verweise, die zu keiner lokalen Datei führen und sich hier nicht öffnen lassen: „%1“</translation>
     </message>
+    <message>
+        <source>%1
+
+Files waiting for their turn: %2. Go on with them?</source>
+        <translation>%1
+
+Dateien, die noch warten: %2. Mit ihnen weitermachen?</translation>
+    </message>
+    <message>
+        <source>~Go On</source>
+        <translation>~Weiter</translation>
+    </message>
+    <message>
+        <source>Files waiting for their turn: %1. Skip them too?</source>
+        <translation>Dateien, die noch warten: %1. Auch sie überspringen?</translation>
+    </message>
+    <message>
+        <source>~Skip Them</source>
+        <translation>~Überspringen</translation>
+    </message>
 </context>
 <context>
     <name>CONFIGDLG</name>

@@ -328,6 +328,26 @@ La sortie %3 a tout de même été écrite à partir du reste.</translation>
         <source>The clipboard holds links to no local file, which cannot be opened here: &quot;%1&quot;</source>
         <translation>Le presse-papiers contient des liens qui ne mènent à aucun fichier local et ne peuvent pas être ouverts ici&#xa0;: «&#xa0;%1&#xa0;»</translation>
     </message>
+    <message>
+        <source>%1
+
+Files waiting for their turn: %2. Go on with them?</source>
+        <translation>%1
+
+Fichiers en attente de leur tour&#xa0;: %2. Continuer avec eux&#xa0;?</translation>
+    </message>
+    <message>
+        <source>~Go On</source>
+        <translation>~Continuer</translation>
+    </message>
+    <message>
+        <source>Files waiting for their turn: %1. Skip them too?</source>
+        <translation>Fichiers en attente de leur tour&#xa0;: %1. Les passer aussi&#xa0;?</translation>
+    </message>
+    <message>
+        <source>~Skip Them</source>
+        <translation>~Les passer</translation>
+    </message>
 </context>
 <context>
     <name>CONFIGDLG</name>

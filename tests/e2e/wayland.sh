@@ -3,7 +3,7 @@
 # its windows carry the desktop entry's app id; File, Encode and File, Decode through the open
 # and save dialogs write what other tools make of the input; a long job is stopped from its row
 # (Tab to its Stop button, Space) and its dialog goes; starting a job never marks a window
-# urgent; a second `kestravo FILE` hands FILE to the program that runs, over a session bus of the
+# urgent; Ctrl+E in a progress dialog opens Encode; a second `kestravo FILE` hands FILE to the program that runs, over a session bus of the
 # test's own, and ends with status 0; Ctrl+Q ends the program with status 0.
 # Usage: wayland.sh PATH-OF-kestravo
 here=$(dirname "$0")
@@ -97,6 +97,12 @@ convert e "$files/big.bin" "$files/big.b64" replace
 progress=$(e2e_sway_wait_window "$files/big.bin")
 sleep 0.5
 no_urgent_window || e2e_fail "a window turned urgent as the job started: $(e2e_sway_windows)"
+# The program's shortcuts work from the progress dialog too: Ctrl+E there opens Encode.
+e2e_sway_command "$progress" has_open -M ctrl -k e -m ctrl
+open=$(e2e_sway_wait_window "Open")
+e2e_poll "the open dialog to take the keyboard" e2e_sway_focused "$open"
+e2e_sway_keys -k Escape
+e2e_poll "the open dialog to close" e2e_sway_window_gone "$open"
 e2e_sway_focus "$frame"
 e2e_sway_keys -k Tab -k space
 e2e_poll "the stopped job's dialog to close" e2e_sway_window_gone "$progress"
