@@ -188,7 +188,6 @@ void TTextPane::SetupWindow() {
   SetLabelFor(kPaneLayoutLabel, *LayoutBox);
   SetLabelFor(kPaneCharsetLabel, *CharsetBox);
   PutText(std::exchange(PendingText, {}));
-  StartReading();
   TextEdit->SetFocus();
   // The main window's shortcuts (Decode, Encode, Paste, Text, Exit) work from the pane too; the
   // text field keeps its own editing keys, Ctrl+V among them.
@@ -212,16 +211,18 @@ void TTextPane::OpenWith(const std::string& text) {
   Open();
 }
 
+// The reading starts at once, so that nothing of the text before is shown or saved for it.
 void TTextPane::PutText(const std::string& text) {
   if (FitsTheField(text)) {
     Held.reset();
     TextEdit->SetReadOnly(false);
     TextEdit->SetText(text);
-    return;
+  } else {
+    Held = text;
+    TextEdit->SetReadOnly(true);
+    TextEdit->SetText(HeldStart(text));
   }
-  Held = text;
-  TextEdit->SetReadOnly(true);
-  TextEdit->SetText(HeldStart(text));
+  StartReading();
 }
 
 std::string TTextPane::WholeText() const {

@@ -2,7 +2,7 @@
 
 #include "platform/text/user_text.h"
 #include "platform/widgets/clipboard.h"
-#include "platform/widgets/content_type.h"
+#include "platform/mime/media_type.h"
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/window.h"
 #include "shell/program_caption.h"
@@ -100,7 +100,7 @@ void PasteCommand::DecodeText(std::string_view text, TextSource source) {
            pasted.Kind == PastedKind::Empty ? TMessageIcon::Information : TMessageIcon::Warning);
     return;
   }
-  SaveDecoded(pasted.Base64, MediaTypeSuffix(pasted.MediaType));
+  SaveDecoded(pasted.Base64, kestravo::mime::MediaTypeSuffix(pasted.MediaType));
 }
 
 // The job reads its input from a file; the file goes once the job has opened it.

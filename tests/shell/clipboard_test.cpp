@@ -6,7 +6,6 @@
 // image are told of in a box. A copied file is on the clipboard as one line, or as a data: URI, and the window
 // says so; a file too large for the clipboard is offered to Encode.
 #include "jobs/percent_dialog.h"
-#include "platform/widgets/dialog_builder.h"
 #include "resources/ids.h"
 #include "shell/b64frame.h"
 #include "support/qtest_registry.h"
@@ -14,6 +13,7 @@
 #include "tests/support/drop.h"
 #include "tests/support/file_dialog_view.h"
 #include "tests/support/modal_script.h"
+#include "tests/support/pane_view.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -62,7 +61,6 @@ class ClipboardTest : public QObject {
 
   std::unique_ptr<FramePlace> Place;
   B64Frame* Frame = nullptr;
-  QByteArray SavedRuntimeDir;
 
   QString In(const char* name) const { return Place->In(name); }
   void Command(std::uint32_t id) { QVERIFY(Frame->Dispatch(WM_COMMAND, id, 0)); }
@@ -85,30 +83,6 @@ class ClipboardTest : public QObject {
     });
   }
 
-  // The text pane that a paste or a drop opens, once it shows.
-  static QWidget* PaneWindow() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (window->isVisible() && window->windowTitle() == "Kestravo Text") return window;
-    }
-    return nullptr;
-  }
-
-  // Presses Save in the text pane once the pane has read its text as Base64.
-  static void SaveFromPane() {
-    QTRY_VERIFY_WITH_TIMEOUT(PaneWindow(), 10000);
-    auto* save = qobject_cast<QPushButton*>(FindDialogItem(*PaneWindow(), kPaneSave));
-    QVERIFY(save);
-    QTRY_VERIFY_WITH_TIMEOUT(save->isEnabled(), 10000);
-    save->click();
-  }
-
-  // What the pane's result shows, once it shows something.
-  static QString PaneResult() {
-    QWidget* pane = PaneWindow();
-    auto* result = pane ? qobject_cast<QPlainTextEdit*>(FindDialogItem(*pane, kPaneResult)) : nullptr;
-    return result ? result->toPlainText() : QString();
-  }
-
   // Notes the text of the next message box and closes it with `key`.
   void AnswerBox(ModalScript& script, QString& text, Qt::Key key = Qt::Key_Return) {
     script.Then("message box", IsMessageBox, [&text, key](QWidget* box) {
@@ -121,18 +95,12 @@ private slots:
   void init() {
     Place = std::make_unique<FramePlace>();
     Frame = &Place->Frame;
-    QVERIFY(QDir().mkpath(In("runtime")));
-    QFile::setPermissions(In("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    SavedRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(In("runtime")));
+    QVERIFY(Place->UsePrivateRuntimeDir());
     QGuiApplication::clipboard()->clear();
     Place->Show();
   }
 
-  void cleanup() {
-    Place.reset();
-    qputenv("XDG_RUNTIME_DIR", SavedRuntimeDir);
-  }
+  void cleanup() { Place.reset(); }
 
   void PastedBase64IsDecodedIntoTheChosenFile_data() {
     QTest::addColumn<QByteArray>("clipboard");
@@ -160,7 +128,7 @@ private slots:
     ModalScript script;
     AnswerSave(script, shown, types, In("out.bin"));
     Command(kCmPaste);
-    SaveFromPane();
+    QVERIFY(SaveFromPane());
     QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 10000);
     QCOMPARE(shown, offered);
@@ -177,7 +145,7 @@ private slots:
     ModalScript script;
     AnswerSave(script, shown, types, In("big.bin"));
     Command(kCmPaste);
-    SaveFromPane();
+    QVERIFY(SaveFromPane());
     QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 15000);
     const std::vector<JobList::Running> running = Frame->Jobs().RunningJobs();
     QCOMPARE(running.size(), std::size_t{1});
@@ -194,7 +162,7 @@ private slots:
     ModalScript script;
     AnswerSave(script, shown, types, "");
     Command(kCmPaste);
-    SaveFromPane();
+    QVERIFY(SaveFromPane());
     QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 15000);
     QVERIFY(NoJob());
     QCOMPARE(PrivateFiles(), QStringList());
@@ -276,7 +244,7 @@ private slots:
     AnswerSave(script, shown, types, In("dropped.png"));
     QVERIFY(DropOn(Frame->GetWidget(), &data));
     QVERIFY(!QApplication::activeModalWidget());
-    SaveFromPane();
+    QVERIFY(SaveFromPane());
     QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 10000);
     QCOMPARE(shown, "pasted.png");
