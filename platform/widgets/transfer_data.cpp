@@ -8,7 +8,9 @@
 
 std::vector<std::string> LocalFiles(const QMimeData* data) {
   std::vector<std::string> paths;
-  if (!data) return paths;
+  // Asked for only when offered: an owner that answers every request with its text would send
+  // all of it again.
+  if (!data || !data->hasUrls()) return paths;
   for (const QUrl& url : data->urls()) {
     if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
   }

@@ -13,6 +13,8 @@ struct TTransferData {
   // The text offered as plain text, in the locale's encoding; empty when there is none.
   std::string Text;
   bool HasText = false;
+  // The text holds more than the limit it was read with: Text is empty.
+  bool TextTooLarge = false;
   // Every MIME type on offer ("text/plain", "image/png"...), to say what else there was.
   std::vector<std::string> Formats;
 };

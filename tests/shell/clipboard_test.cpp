@@ -60,6 +60,8 @@ class ClipboardTest : public QObject {
   std::unique_ptr<FramePlace> Place;
   B64Frame* Frame = nullptr;
   QByteArray SavedRuntimeDir;
+  // What the private place held while a save dialog asked: nothing is written before the answer.
+  QStringList WhileAsked;
 
   QString In(const char* name) const { return Place->In(name); }
   void Command(std::uint32_t id) { QVERIFY(Frame->Dispatch(WM_COMMAND, id, 0)); }
@@ -72,8 +74,9 @@ class ClipboardTest : public QObject {
   // Notes the name the save dialog offers and answers it with `output`, or Escape when empty.
   void AnswerSave(ModalScript& script, QString& offered, QStringList& types,
                   const QString& output) {
-    script.Then("save dialog", IsSaveDialog, [&offered, &types, output](QWidget* dialog) {
+    script.Then("save dialog", IsSaveDialog, [this, &offered, &types, output](QWidget* dialog) {
       offered = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+      WhileAsked += PrivateFiles();
       types = FileTypes(dialog);
       if (output.isEmpty())
         PressKey(dialog, Qt::Key_Escape);
@@ -99,10 +102,12 @@ private slots:
     SavedRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(In("runtime")));
     QGuiApplication::clipboard()->clear();
+    WhileAsked.clear();
     Place->Show();
   }
 
   void cleanup() {
+    QCOMPARE(WhileAsked, QStringList());
     Place.reset();
     qputenv("XDG_RUNTIME_DIR", SavedRuntimeDir);
   }
