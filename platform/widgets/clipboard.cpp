@@ -32,8 +32,11 @@ TTransferData ReadClipboard(std::uint64_t textLimit) {
   if (ReadsForItself(clipboard)) {
     const XClipboardResult read = ReadXClipboardText(
         textLimit,
+        // Room reserved for a text whose owner names no size (xclip names none) is taken from
+        // the system only as the text fills it, and the text is never moved as it grows.
         [&taken, textLimit](std::uint64_t size) {
-          taken.Text.reserve(static_cast<std::size_t>(std::min(size, textLimit)));
+          taken.Text.reserve(
+              static_cast<std::size_t>(size > 0 ? std::min(size, textLimit) : textLimit));
         },
         [&taken](std::string_view piece) {
           taken.Text.append(piece);

@@ -12,6 +12,8 @@ namespace {
 
 // How long the owner may take to answer a request or to send the next piece, as Qt waits.
 constexpr auto kAnswerTime = std::chrono::seconds(5);
+// How long the rest of an unwanted transfer is taken and let go.
+constexpr auto kDrainTime = std::chrono::seconds(10);
 // The most one property read asks for, in 32-bit units: 1 MiB.
 constexpr std::uint32_t kReadUnits = 1u << 18;
 
@@ -120,6 +122,23 @@ XClipboardResult TakeProperty(Requestor& requestor, xcb_atom_t property, std::ui
   return XClipboardResult::Whole;
 }
 
+// Takes the rest of an incremental transfer that is not wanted and lets it go, for a while at
+// most: an owner that sends one transfer at a time (xclip) would wait for its end for ever and
+// answer no other program meanwhile.
+void Drain(Requestor& requestor, xcb_atom_t property) {
+  const auto until = std::chrono::steady_clock::now() + kDrainTime;
+  for (;;) {
+    xcb_delete_property(requestor.Get(), requestor.Id(), property);
+    if (std::chrono::steady_clock::now() > until || !requestor.WaitForPiece(property)) return;
+    Reply<xcb_get_property_reply_t> part = requestor.Property(property, 0, 0, false);
+    if (!part || (xcb_get_property_value_length(part.get()) == 0 && part->bytes_after == 0)) {
+      xcb_delete_property(requestor.Get(), requestor.Id(), property);
+      xcb_flush(requestor.Get());
+      return;
+    }
+  }
+}
+
 } // namespace
 
 XClipboardResult ReadXClipboardText(std::uint64_t limit,
@@ -158,14 +177,15 @@ XClipboardResult ReadXClipboardText(std::uint64_t limit,
   }
   // A large text comes in pieces: the owner writes the next each time the last one is deleted,
   // and an empty one ends it. The property first holds the size the owner announces.
-  if (xcb_get_property_value_length(head.get()) >= 4)
-    sizeHint(*static_cast<const std::uint32_t*>(xcb_get_property_value(head.get())));
+  sizeHint(xcb_get_property_value_length(head.get()) >= 4
+               ? *static_cast<const std::uint32_t*>(xcb_get_property_value(head.get()))
+               : 0);
   xcb_delete_property(x, requestor.Id(), property);
   for (;;) {
     if (!requestor.WaitForPiece(property)) return XClipboardResult::Unavailable;
     const XClipboardResult piece = TakeProperty(requestor, property, limit, total, empty, take);
     if (piece != XClipboardResult::Whole) {
-      xcb_delete_property(x, requestor.Id(), property);
+      Drain(requestor, property);
       return piece;
     }
     if (empty) return XClipboardResult::Whole;

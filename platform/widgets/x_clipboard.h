@@ -19,7 +19,7 @@ enum class XClipboardResult {
 
 // Reads the clipboard's text (UTF8_STRING, else STRING) and hands it to `take` in pieces; `take`
 // returns false to stop. `sizeHint` receives, before the first piece, the size the owner
-// announces for a large text (0 when it announces none). No piece is handed on that would bring
+// announces (0 when it announces none, as xclip does for a large text). No piece is handed on that would bring
 // the text past `limit`.
 XClipboardResult ReadXClipboardText(std::uint64_t limit,
                                     const std::function<void(std::uint64_t size)>& sizeHint,
