@@ -7,6 +7,7 @@
 #include "cli/quote.h"
 #include "cli/signals.h"
 #include "codec/b64file.h"
+#include "mail/mail_file.h"
 #include "platform/posix/syscalls.h"
 #include "platform/text/user_text.h"
 
@@ -306,13 +307,28 @@ int CannotRead(const std::string& inputName, int error) {
   return kFailed;
 }
 
+// Where a process finds the file that its standard input reads.
+constexpr char kStandardInputFile[] = "/dev/stdin";
+
+bool StandardInputIsAFile() {
+  struct stat info;
+  return kestravo::sys::Fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 int Convert(const Request& request) {
   const bool inputIsStream = request.input == "-";
   const bool outputIsStream = request.output == "-";
-  // A mail's parts are files of their own, written into the folder that OUTPUT names.
-  if (request.direction == Direction::Decode && !inputIsStream && IsMailInput(request.input)) {
+  // A mail's parts are files of their own, written into the folder that OUTPUT names. Standard
+  // input is a mail when it is a file that is one ("< mail.eml"), or a pipe whose start is one.
+  const std::string mailPath = inputIsStream ? kStandardInputFile : request.input;
+  const bool pipedMail = request.direction == Direction::Decode && inputIsStream && PipeHoldsAMail();
+  if (pipedMail || (request.direction == Direction::Decode &&
+                    (!inputIsStream || StandardInputIsAFile()) &&
+                    kestravo::mail::LooksLikeMailFile(mailPath))) {
     MailRequest mail;
-    mail.input = request.input;
+    mail.input = mailPath;
+    mail.fromPipe = pipedMail;
+    if (inputIsStream) mail.shownInput = UserText("kestravo-cli", kStandardInput);
     if (request.outputNamed) mail.folder = request.output;
     mail.quiet = request.quiet;
     mail.ignoreGarbage = request.ignoreGarbage;

@@ -3,7 +3,6 @@
 #include "cli/quote.h"
 #include "mail/mail_file.h"
 #include "mail/mail_start.h"
-#include "platform/files/input_file.h"
 #include "platform/posix/syscalls.h"
 #include "platform/text/user_text.h"
 
@@ -11,7 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -20,9 +22,6 @@ using kestravo::UserText;
 using kestravo::mail::MailFile;
 
 constexpr char kProgram[] = "kestravo-cli";
-
-// Enough of a mail's start to see header fields in, however many lines of Received come first.
-constexpr size_t kMailHead = 4096;
 
 int Fail(const std::string& text) {
   std::fprintf(stderr, "%s: %s\n", kProgram, text.c_str());
@@ -40,6 +39,30 @@ std::string FolderWanted(const std::string& shownName, size_t parts) {
                 {shownName, std::to_string(parts)});
 }
 
+// How much of a pipe's start is looked at.
+constexpr size_t kPipeHead = 4096;
+
+// Copies the rest of standard input into a new unnamed file in $TMPDIR (else /tmp), so that
+// GMime and the parts' codec objects can read it where they like; its descriptor, or -1 with
+// errno set.
+int CopyToUnnamedFile(int input) {
+  const char* folder = std::getenv("TMPDIR");
+  if (folder == nullptr || folder[0] == '\0') folder = "/tmp";
+  const int copy = kestravo::sys::Open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (copy < 0) return -1;
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    const ssize_t size = kestravo::sys::Read(input, buffer.data(), buffer.size());
+    if (size == 0) return copy;
+    if (size < 0 || kestravo::sys::WriteAll(copy, buffer.data(), static_cast<size_t>(size)) != 0) {
+      const int error = errno;
+      kestravo::sys::Close(copy);
+      errno = error;
+      return -1;
+    }
+  }
+}
+
 bool IsFolder(const std::string& path) {
   struct stat info;
   return kestravo::sys::FstatAt(AT_FDCWD, path.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode);
@@ -51,21 +74,46 @@ std::string InFolder(const std::string& folder, const std::string& name) {
 
 } // namespace
 
-bool IsMailInput(const std::string& path) {
-  const size_t dot = path.rfind('.');
-  if (dot != std::string::npos && path.size() - dot == 4) {
-    std::string suffix = path.substr(dot + 1);
-    for (char& c : suffix)
-      c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    if (suffix == "eml") return true;
+bool PipeHoldsAMail() {
+  struct stat info;
+  if (kestravo::sys::Fstat(STDIN_FILENO, &info) != 0 || !S_ISFIFO(info.st_mode)) return false;
+  // tee copies what the pipe holds into another pipe and leaves it in the first, for the decode.
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  kestravo::sys::WaitReadable(STDIN_FILENO);
+  const ssize_t copied = tee(STDIN_FILENO, ends[1], kPipeHead, SPLICE_F_NONBLOCK);
+  std::string start(copied > 0 ? static_cast<size_t>(copied) : 0, '\0');
+  size_t got = 0;
+  while (got < start.size()) {
+    const ssize_t size = kestravo::sys::Read(ends[0], start.data() + got, start.size() - got);
+    if (size <= 0) break;
+    got += static_cast<size_t>(size);
   }
-  const FileStart start = ReadFileStart(path, kMailHead);
-  return start.Result == FileStartResult::Read && kestravo::mail::LooksLikeMail(start.Bytes);
+  kestravo::sys::Close(ends[0]);
+  kestravo::sys::Close(ends[1]);
+  start.resize(got);
+  return kestravo::mail::LooksLikeMail(start);
 }
 
 int DecodeMail(const MailRequest& request) {
-  const std::string shownInput = QuoteName(request.input);
-  const MailFile mail(request.input);
+  const std::string shownInput =
+      request.shownInput.empty() ? QuoteName(request.input) : request.shownInput;
+  std::string path = request.input;
+  int copy = -1;
+  if (request.fromPipe) {
+    // Only the start has been looked at: the parts are counted once the whole mail is here.
+    if (!request.folder || !IsFolder(*request.folder))
+      return Fail(FillIn(
+          UserText("kestravo-cli", "%1 looks like a mail: name a folder to write its parts into"),
+          {shownInput}));
+    copy = CopyToUnnamedFile(STDIN_FILENO);
+    if (copy < 0)
+      return Fail(FillIn(UserText("B64File", "cannot read %1: %2"),
+                         {shownInput, std::strerror(errno)}));
+    path = "/proc/self/fd/" + std::to_string(copy);
+  }
+  const MailFile mail(path);
+  if (copy >= 0) kestravo::sys::Close(copy);
   if (mail.Status() != MailFile::Result::Read)
     return Fail(mail.FailureText(shownInput, B64File::TextStart::AfterProgramName));
   const size_t count = mail.Parts().size();

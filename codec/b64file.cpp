@@ -3,6 +3,7 @@
 #include "platform/posix/page_buffer.h"
 #include "platform/posix/syscalls.h"
 #include "platform/posix/thread.h"
+#include "platform/text/shown_text.h"
 #include "platform/text/user_text.h"
 #include "trace/debug_trace.h"
 
@@ -137,6 +138,10 @@ int B64File::Percent() const {
   return static_cast<int>(share);
 }
 
+std::string B64File::FailureText() const {
+  return FailureText(kestravo::ShownText(InputName), kestravo::ShownText(OutputName));
+}
+
 std::string B64File::FailureText(const std::string& inputName, const std::string& outputName,
                                  TextStart start) const {
   const FailureWording* wording = nullptr;
@@ -176,6 +181,8 @@ std::string B64File::FailureText(const std::string& inputName, const std::string
                 "B64File", "it begins with a data URI whose header does not end in \";base64,\"")
       : Errno == TOutputFile::kSameFileAsInput
           ? kestravo::UserText("B64File", "input and output are the same file")
+      : Errno == TFile::kCutShort
+          ? kestravo::UserText("B64File", "it became shorter while it was read")
       : Errno == TOutputFile::kReplacedMeanwhile
           ? kestravo::UserText("B64File", "it was replaced by another program meanwhile")
           : strerror_r(Errno, buffer, sizeof buffer);

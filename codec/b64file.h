@@ -135,7 +135,8 @@ public:
   int ErrorNumber() const { return Errno; }
   // What to tell the user, e.g. "Cannot write /home/a/out.jpg: No space left on device"; empty on
   // success and for a stopped conversion, which is no failure to report.
-  std::string FailureText() const { return FailureText(InputName, OutputName); }
+  // The names as they may be shown (controls and reordering characters escaped).
+  std::string FailureText() const;
   // The same with the files named as the caller shows them, such as quoted.
   // After a program's name ("kestravo-cli: cannot write …") a text may start otherwise than as a
   // sentence of its own.

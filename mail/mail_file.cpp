@@ -1,7 +1,9 @@
 #include "mail/mail_file.h"
 
 #include "mail/gmime_calls.h"
+#include "mail/mail_start.h"
 #include "mail/part_name.h"
+#include "platform/files/input_file.h"
 #include "platform/posix/syscalls.h"
 #include "platform/text/user_text.h"
 
@@ -81,7 +83,22 @@ void WalkObject(Walk& walk, GMimeObject* object) {
   }
 }
 
+// Enough of a mail's start to see header fields in, however many lines of Received come first.
+constexpr size_t kMailHead = 4096;
+
 } // namespace
+
+bool LooksLikeMailFile(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot != std::string::npos && path.size() - dot == 4) {
+    std::string suffix = path.substr(dot + 1);
+    for (char& c : suffix)
+      c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (suffix == "eml") return true;
+  }
+  const FileStart start = ReadFileStart(path, kMailHead);
+  return start.Result == FileStartResult::Read && LooksLikeMail(start.Bytes);
+}
 
 MailFile::MailFile(const std::string& path, SuffixOfType suffixOf) : Path(path) {
   Descriptor = sys::Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

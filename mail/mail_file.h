@@ -24,6 +24,10 @@ struct MailPart {
   uint64_t Length = 0;   // and how many bytes it takes there
 };
 
+// Whether the file at path is to be read as a mail: its name ends in ".eml", or it is a regular
+// file that begins with mail header fields (LooksLikeMail).
+bool LooksLikeMailFile(const std::string& path);
+
 // The file name suffix, without its ".", that goes with a media type; empty when none does.
 using SuffixOfType = std::string (*)(std::string_view mediaType);
 

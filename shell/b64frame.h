@@ -1,5 +1,5 @@
 // B64Frame: the main window. Its command table routes the menu commands (Decode, Encode, Exit,
-// Paste, Copy as Base64, Copy as Data URI, Configuration, About) and the job-finished message to
+// Paste, Copy as Base64, Copy as Data URI, Text, Configuration, About) and the job-finished message to
 // its handlers, each a few lines: PasteCommand and CopyCommand carry out the clipboard commands,
 // and an OpenQueue holds the files and dropped texts that wait for their dialogs. Its job list
 // holds the objects of each running conversion job until PercentDestroy releases the job named
@@ -15,6 +15,7 @@
 #include "platform/widgets/progress_list.h"
 #include "shell/copy_command.h"
 #include "shell/frame_actions.h"
+#include "shell/mail_command.h"
 #include "shell/open_queue.h"
 #include "shell/paste_command.h"
 #include "shell/program_caption.h"
@@ -32,6 +33,7 @@
 
 class B64File;
 class PERCENT;
+class TTextPane;
 
 class B64Frame : public TEventTable<B64Frame, TFrameWindow> {
 public:
@@ -94,6 +96,9 @@ private:
   void CmPaste();
   void CmCopyAsBase64();
   void CmCopyAsDataUri();
+  void CmTextPane();
+  // Decodes text of the pane into a file chosen in the save dialog of pasted text.
+  void SaveText(const std::string& text, const std::string& suffix);
   std::uint32_t PercentDestroy(std::uint32_t param1, std::uint32_t param2);
   std::uint32_t OpenNextFile(std::uint32_t, std::uint32_t);
   std::uint32_t StopJob(std::uint32_t jobNumber, std::uint32_t);
@@ -104,8 +109,14 @@ private:
   void OpenText(std::string text, TextSource source);
   void ShowNote(const std::string& note);
   void ConvertFile(const std::string& path);
+  // Says that `path` cannot be opened, and why, in a box.
+  void TellCannotOpen(const std::string& path, int error);
+  // True, after the box, when the input `path` cannot be opened.
+  bool RefusedInput(const std::string& path);
   void StartConversion(Conversion conversion, const std::string& inputPath,
                        const std::string& outputPath);
+  std::uint32_t StartPartDecode(std::unique_ptr<B64File> codecFile, const std::string& inputPath,
+                                const std::string& outputPath);
   std::vector<TProgressList::TRow> JobRows() const;
   std::vector<TProgressList::TFinishedRow> FinishedRows() const;
   void TellOfJobEnd(std::uint32_t jobNumber, const std::string& failure);
@@ -122,9 +133,11 @@ private:
   OpenQueue Waiting;     // files and dropped texts not yet asked about
   PasteCommand Paster;
   CopyCommand Copier;
+  MailCommand Mails;
   TProgressList* RunningList;           // a control of the frame's, deleted with it
   std::map<std::uint32_t, JobStarted> StartTimes;
   std::set<std::uint32_t> Stopping; // stopped, not yet released: no longer listed
 
   std::unique_ptr<JobList> JobsRunning;
+  std::unique_ptr<TTextPane> Pane; // made when first opened
 };

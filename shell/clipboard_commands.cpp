@@ -2,6 +2,7 @@
 // carry them out. Text to decode, pasted or dropped, reaches OpenText.
 #include "shell/b64frame.h"
 
+#include "mail/mail_start.h"
 #include "platform/widgets/announcement.h"
 
 #include <string>
@@ -34,7 +35,12 @@ std::uint32_t B64Frame::OpenDroppedText(std::uint32_t, std::uint32_t) {
   return 0;
 }
 
+// A mail's parts go into a folder, which the folder chooser asks for.
 void B64Frame::OpenText(std::string text, TextSource source) {
+  if (kestravo::mail::LooksLikeMail(text)) {
+    Mails.DecodeText(text);
+    return;
+  }
   Paster.DecodeText(text, source);
 }
 

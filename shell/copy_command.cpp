@@ -1,6 +1,7 @@
 #include "shell/copy_command.h"
 
 #include "platform/posix/syscalls.h"
+#include "platform/text/shown_text.h"
 #include "platform/text/user_text.h"
 #include "platform/widgets/clipboard.h"
 #include "platform/widgets/message_box.h"
@@ -34,11 +35,11 @@ void CopyCommand::Copy(Form form) {
   const std::optional<std::string> input = AskForEncodeInput(owner);
   if (!input) return;
   const std::string& path = *input;
-  const std::string name = FileName(path);
+  const std::string name = kestravo::ShownText(FileName(path));
   struct stat info;
   if (kestravo::sys::FstatAt(AT_FDCWD, path.c_str(), &info, 0) != 0) {
     const std::string text =
-        FillIn(UserText("B64Frame", "Cannot open %1: %2"), {path, std::strerror(errno)});
+        FillIn(UserText("B64Frame", "Cannot open %1: %2"), {kestravo::ShownText(path), std::strerror(errno)});
     WinMessageBox(owner.GetHandle(), text.c_str(), ProgramCaption().c_str(), TMessageIcon::Error);
     return;
   }
@@ -83,7 +84,7 @@ void CopyCommand::Finish(std::uint32_t number) {
   OneLine& made = job->Result();
   if (stopped || made.Found == BoundedResult::Stopped) return;
   const std::string& path = job->Path();
-  const std::string name = FileName(path);
+  const std::string name = kestravo::ShownText(FileName(path));
   switch (made.Found) {
   case BoundedResult::Whole: {
     const std::uint64_t size = made.Text.Size();

@@ -4,6 +4,7 @@
 #include "codec/text_layout.h"
 #include "platform/files/input_file.h"
 #include "platform/posix/syscalls.h"
+#include "platform/text/shown_text.h"
 #include "platform/text/user_text.h"
 
 #include <sys/stat.h>
@@ -20,7 +21,7 @@ constexpr std::size_t kPiece = std::size_t{3} << 20;
 
 std::string CannotEncode(const std::string& path, int error) {
   return kestravo::FillIn(kestravo::UserText("B64Frame", "Cannot encode %1: %2"),
-                          {path, std::strerror(error)});
+                          {kestravo::ShownText(path), std::strerror(error)});
 }
 
 } // namespace

@@ -92,6 +92,17 @@ void PasteCommand::Paste() {
         TMessageIcon::Information);
     return;
   }
+  // A file manager's copy of files on another machine, or a browser's of a link, holds links and
+  // their text: no local file to open, and no Base64 to decode.
+  if (!data.OtherLinks.empty()) {
+    TellOf(Frame,
+           kestravo::FillIn(kestravo::UserText("B64Frame", "The clipboard holds links to no local "
+                                                           "file, which cannot be opened here: "
+                                                           "\"%1\""),
+                            {EscapedStart(data.OtherLinks.front())}),
+           TMessageIcon::Warning);
+    return;
+  }
   Frame.OpenText(std::move(data.Text), TextSource::Clipboard);
 }
 

@@ -56,6 +56,7 @@ std::string RandomFolderName() {
 // The name is noted before the folder is made, so that no moment is left in which a signal
 // would find a folder it does not know of.
 bool PastedFile::MakeFolder(const std::string& place) {
+  PrepareForTemporaryNames();
   PlaceFd = kestravo::sys::Open(place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (PlaceFd < 0) return false;
   for (int attempt = 0; attempt < kNameTries; ++attempt) {

@@ -13,8 +13,10 @@
 #include <climits>
 #include <cstdio>
 #include <ctime>
+#include <linux/magic.h>
 #include <string_view>
 #include <sys/acl.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace files = kestravo::files;
@@ -229,8 +231,9 @@ bool TOutputFile::OpenTemporary() {
   // An unnamed file vanishes by itself if the program dies before it is linked in, and no one
   // else can open it: a new one is made as the system makes any new file. A named one, and one
   // that is to replace a file, is the user's alone until Close gives it its mode.
-  Descriptor = sys::OpenAt(DirectoryFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC,
-                           KeepMode ? kPrivateMode : 0666);
+  // Open for reading too, as a mapping for writing needs it.
+  Descriptor =
+      sys::OpenAt(DirectoryFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, KeepMode ? kPrivateMode : 0666);
   if (Descriptor >= 0) {
     Unnamed = true;
     ModeAtClose = KeepMode;
@@ -242,13 +245,14 @@ bool TOutputFile::OpenTemporary() {
 }
 
 bool TOutputFile::CreateNamedTemporary() {
+  PrepareForTemporaryNames();
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string name = TemporaryNameFor(TargetName);
     // Known before it exists, so that no signal finds the file made and not yet known. The name
     // holds the process id: one that exists already is a leftover of this process.
     TemporarySlot = RememberTemporaryName(DirectoryFd, name);
-    Descriptor = sys::OpenAt(DirectoryFd, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC,
-                             kPrivateMode);
+    Descriptor =
+        sys::OpenAt(DirectoryFd, name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, kPrivateMode);
     if (Descriptor >= 0) {
       TemporaryName = std::move(name);
       return true;
@@ -296,6 +300,59 @@ bool TOutputFile::Write(const void* buffer, size_t count) {
   return true;
 }
 
+namespace {
+
+// The blocks free for this process on the file system of fd, their size, and whether it is tmpfs;
+// false when it cannot be told.
+bool FreeBlocks(int fd, uint64_t& blocks, uint64_t& blockSize, bool& memory) {
+  struct statfs system;
+  if (sys::Fstatfs(fd, &system) != 0 || system.f_blocks == 0 || system.f_bsize <= 0) return false;
+  blocks = geteuid() == 0 ? system.f_bfree : system.f_bavail;
+  blockSize = static_cast<uint64_t>(system.f_bsize);
+  memory = system.f_type == TMPFS_MAGIC;
+  return true;
+}
+
+} // namespace
+
+bool TOutputFile::Reserve(uint64_t size) {
+  if (!Replacing || size == 0) {
+    LastError = EINVAL;
+    return false;
+  }
+  uint64_t free = 0;
+  uint64_t blockSize = 1;
+  bool memory = false;
+  if (FreeBlocks(Descriptor, free, blockSize, memory) && free < size / blockSize + 1) {
+    LastError = ENOSPC;
+    return false;
+  }
+  if (sys::Truncate(Descriptor, static_cast<off_t>(size)) != 0) {
+    LastError = errno;
+    return false;
+  }
+  // A disk allocates the blocks at once, cheaply, so that a page written through a window never
+  // waits for room. tmpfs would allocate every page of memory here, one after another under the
+  // file's lock, which costs more than writing the file; its pages come when a window first
+  // touches them, on every thread at once, and a tmpfs that others fill meanwhile makes that
+  // access fail (FaultError).
+  if (!memory && sys::Allocate(Descriptor, 0, static_cast<off_t>(size)) != 0) {
+    LastError = errno;
+    sys::Truncate(Descriptor, 0);
+    return false;
+  }
+  Written = size;
+  WritebackFrom = size; // each window starts its own writeback as it goes
+  return true;
+}
+
+int TOutputFile::FaultError() const {
+  uint64_t free = 0;
+  uint64_t blockSize = 1;
+  bool memory = false;
+  return FreeBlocks(Descriptor, free, blockSize, memory) && free == 0 ? ENOSPC : EIO;
+}
+
 TOutputFile::CloseResult TOutputFile::Close(const std::atomic<bool>* stop) {
   if (Descriptor < 0) return CloseResult::NotOpen;
   if (!Replacing) {
@@ -307,10 +364,12 @@ TOutputFile::CloseResult TOutputFile::Close(const std::atomic<bool>* stop) {
   if (ModeAtClose && sys::Fchmod(Descriptor, TargetMode) != 0) return Fail();
   // The replaced file's access control list and attributes, which may say who else may read it,
   // come with the file's bits and before it is flushed.
-  if (KeepMode && !CarryAttributes(ReplacedFd, Descriptor,
-                                   OwnerKept ? Capabilities::Keep : Capabilities::Drop))
+  if (KeepMode &&
+      !CarryAttributes(ReplacedFd, Descriptor, OwnerKept ? Capabilities::Keep : Capabilities::Drop))
     return Fail();
   if (sys::Fsync(Descriptor) != 0) return Fail();
+  // From its temporary name to its own, the file is named only for the few calls below.
+  const BriefTemporaryName brief(Unnamed);
   if (Unnamed && !LinkTemporary()) return Fail();
   const int fd = Descriptor;
   Descriptor = -1;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +22,10 @@ struct NamedTemporary {
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler reads the slots");
 constexpr int kTemporarySlots = 64;
 NamedTemporary gTemporaries[kTemporarySlots];
+
+std::atomic<void (*)()> gPrepare{nullptr};
+sigset_t gBrief;
+bool gBriefSet = false;
 
 int Remember(int directoryFd, const std::string& name, int removeFlags) {
   if (name.size() > NAME_MAX) return -1;
@@ -40,6 +45,24 @@ int Remember(int directoryFd, const std::string& name, int removeFlags) {
 }
 
 } // namespace
+
+void GuardTemporaryNames(void (*prepare)(), const sigset_t& brief) {
+  gBrief = brief;
+  gBriefSet = true;
+  gPrepare.store(prepare);
+}
+
+void PrepareForTemporaryNames() {
+  if (void (*const prepare)() = gPrepare.exchange(nullptr); prepare != nullptr) prepare();
+}
+
+BriefTemporaryName::BriefTemporaryName(bool needed) {
+  Blocked = needed && gBriefSet && pthread_sigmask(SIG_BLOCK, &gBrief, &Old) == 0;
+}
+
+BriefTemporaryName::~BriefTemporaryName() {
+  if (Blocked) pthread_sigmask(SIG_SETMASK, &Old, nullptr);
+}
 
 int RememberTemporaryName(int directoryFd, const std::string& name) {
   return Remember(directoryFd, name, 0);

@@ -25,10 +25,10 @@ TTransferData ReadClipboard(std::uint64_t textLimit) {
   if (!data) return taken;
   for (const QString& format : data->formats())
     taken.Formats.push_back(format.toStdString());
-  taken.Files = LocalFiles(data);
+  TakeLinks(data, taken);
   taken.HasText = data->hasText();
-  // Files go first and alone: their text, the paths again, is not read.
-  if (!taken.Files.empty() || !taken.HasText) return taken;
+  // Files and links go first and alone: their text, the links again, is not read.
+  if (!taken.Files.empty() || !taken.OtherLinks.empty() || !taken.HasText) return taken;
   if (ReadsForItself(clipboard)) {
     const XClipboardResult read = ReadXClipboardText(
         textLimit,

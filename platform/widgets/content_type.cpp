@@ -11,6 +11,13 @@ std::string ContentSuffix(std::span<const std::uint8_t> head) {
   return QMimeDatabase().mimeTypeForData(bytes).preferredSuffix().toStdString();
 }
 
+ContentType ContentTypeOf(std::span<const std::uint8_t> bytes) {
+  const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                                  static_cast<qsizetype>(bytes.size()));
+  const QMimeType type = QMimeDatabase().mimeTypeForData(data);
+  return {type.name().toStdString(), type.comment().toStdString()};
+}
+
 std::string ContentDescriptionOfFile(const std::string& path) {
   const QMimeType type = QMimeDatabase().mimeTypeForFile(QFile::decodeName(path.c_str()));
   if (type.isDefault()) return {};

@@ -12,6 +12,15 @@
 // "pdf", "zip", "txt" for plain text; empty when the bytes show no kind that has one.
 std::string ContentSuffix(std::span<const std::uint8_t> head);
 
+// What kind of content some bytes are, from the bytes alone: the media type ("image/png";
+// "application/octet-stream" when nothing tells) and the database's description of it in the
+// session's language ("PNG image"). Safe from any thread.
+struct ContentType {
+  std::string MediaType;
+  std::string Description;
+};
+ContentType ContentTypeOf(std::span<const std::uint8_t> bytes);
+
 // The media type of the file at `path`, such as "image/jpeg", from its name and its content;
 // "application/octet-stream" when neither tells.
 std::string MediaTypeOfFile(const std::string& path);

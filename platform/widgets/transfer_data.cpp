@@ -17,10 +17,21 @@ std::vector<std::string> LocalFiles(const QMimeData* data) {
   return paths;
 }
 
+void TakeLinks(const QMimeData* data, TTransferData& taken) {
+  if (!data || !data->hasUrls()) return;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile())
+      taken.Files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    // A data: URI holds its data in itself: its text is what it carries.
+    else if (url.scheme() != "data")
+      taken.OtherLinks.push_back(ToText(url.toDisplayString()).toStdString());
+  }
+}
+
 TTransferData ReadTransferData(const QMimeData* data) {
   TTransferData taken;
   if (!data) return taken;
-  taken.Files = LocalFiles(data);
+  TakeLinks(data, taken);
   if (data->hasText()) {
     taken.HasText = true;
     taken.Text = ToText(data->text()).toStdString();

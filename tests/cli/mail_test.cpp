@@ -68,6 +68,37 @@ TEST_F(MailCliTest, WithoutAFolderTheMailIsRefused) {
   EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"parts", "stderr", "stdout"}));
 }
 
+// "< mail.eml" gives a file as standard input, which is read as the named file is.
+TEST_F(MailCliTest, AMailOnStandardInputIsReadAsAFile) {
+  const Outcome refused = Run({"-d"}, InputFrom(Mail));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "kestravo-cli: standard input is a mail with 2 Base64 parts: name a "
+                         "folder to write them into\n");
+  const Outcome written = Run({"-d", "-", Folder}, InputFrom(Mail));
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(ReadFile(Folder + "/report.pdf"), Report);
+}
+
+// Through a pipe only the start can be looked at before the mail is taken: it is refused as what
+// it looks like without a folder, and copied aside and written with one.
+TEST_F(MailCliTest, AMailThroughAPipeIsTakenWhole) {
+  setenv("MAIL", Mail.c_str(), 1);
+  const Outcome refused = Shell("cat \"$MAIL\" | \"$CLI\" -d");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "kestravo-cli: standard input looks like a mail: name a folder to write "
+                         "its parts into\n");
+  const Outcome written = Shell("cat \"$MAIL\" | \"$CLI\" -d - \"$DIR\"parts");
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(written.out, Folder + "/report.pdf\n" + Folder + "/photo.png\n");
+  EXPECT_EQ(ReadFile(Folder + "/photo.png"), Photo);
+  // Base64 through a pipe is decoded as ever.
+  const Outcome plain = Shell("printf 'S2VzdHJhdm8=' | \"$CLI\" -d");
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.out, "Kestravo");
+}
+
 TEST_F(MailCliTest, AnExistingFileIsNamedAndNothingIsWritten) {
   WriteFile(Folder + "/photo.png", "mine");
   const Outcome outcome = Run({"-d", Mail, Folder});

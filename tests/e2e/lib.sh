@@ -346,8 +346,14 @@ e2e_focus_titled() {
   [ -n "$wid" ] && xdotool windowfocus --sync "$wid"
 }
 
+# e2e_titled_count TITLE N: true when N visible windows are titled TITLE.
 e2e_titled_count() {
   [ "$(e2e_search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l)" -eq "$2" ]
+}
+
+# e2e_wait_titled TITLE N [WHY]: waits until N visible windows are titled TITLE.
+e2e_wait_titled() {
+  e2e_poll "$2 windows titled \"$1\"${3:+ ($3)}" e2e_titled_count "$1" "$2"
 }
 
 e2e_no_window_titled() {

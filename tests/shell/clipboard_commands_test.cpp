@@ -156,6 +156,37 @@ private slots:
     QVERIFY(Seen.Jobs.empty());
   }
 
+  // Links to files on other machines or to web pages are no local file and no Base64: a box says
+  // so, naming the first.
+  void LinksToNoLocalFileAreCalledThat() {
+    for (const char* link : {"smb://server/share/photo.b64", "http://example.org/a.b64"}) {
+      auto* links = new QMimeData;
+      links->setUrls({QUrl(link)});
+      links->setText(link);
+      QGuiApplication::clipboard()->setMimeData(links);
+      QString told;
+      ModalScript script;
+      script.Then("message box", IsMessageBox, [&told](QWidget* box) {
+        told = qobject_cast<QMessageBox*>(box)->text();
+        PressKey(box, Qt::Key_Return);
+      });
+      PasteCommand(Actions).Paste();
+      QVERIFY(script.Done());
+      QCOMPARE(told, QString("The clipboard holds links to no local file, which cannot be opened "
+                             "here: \"%1\"").arg(link));
+      QVERIFY(Seen.Files.empty());
+      QVERIFY(Seen.Texts.empty());
+    }
+    // A link to a data: URI holds its data: its text is decoded as any text.
+    auto* dataLink = new QMimeData;
+    dataLink->setUrls({QUrl("data:text/plain;base64,YWI=")});
+    dataLink->setText("data:text/plain;base64,YWI=");
+    QGuiApplication::clipboard()->setMimeData(dataLink);
+    PasteCommand(Actions).Paste();
+    QCOMPARE(Seen.Texts.size(), std::size_t{1});
+    QCOMPARE(Seen.Texts[0].first, std::string("data:text/plain;base64,YWI="));
+  }
+
   // The job's input holds the payload alone; it is gone once the job has been started.
   void DecodedTextStartsAJobOnAPrivateCopyOfItsBase64() {
     PasteCommand paste(Actions);
