@@ -63,9 +63,12 @@ int CopyToUnnamedFile(int input) {
   }
 }
 
+// False with errno set to why not (ENOTDIR for another kind of file).
 bool IsFolder(const std::string& path) {
   struct stat info;
-  return kestravo::sys::FstatAt(AT_FDCWD, path.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode);
+  if (kestravo::sys::FstatAt(AT_FDCWD, path.c_str(), &info, 0) != 0) return false;
+  errno = ENOTDIR;
+  return S_ISDIR(info.st_mode);
 }
 
 std::string InFolder(const std::string& folder, const std::string& name) {
@@ -121,6 +124,12 @@ int DecodeMail(const MailRequest& request) {
     return Fail(FillIn(
         UserText("kestravo-cli", "%1 is a mail without Base64 parts: there is nothing to decode"),
         {shownInput}));
+  if (request.folder && !IsFolder(*request.folder) && request.folder->back() == '/') {
+    // "parts/" names a folder, one that is not there.
+    const int error = errno == ENOTDIR || errno == 0 ? ENOTDIR : errno;
+    return Fail(FillIn(UserText("B64File", "cannot open %1: %2"),
+                       {QuoteName(*request.folder), std::strerror(error)}));
+  }
   if (!request.folder || !IsFolder(*request.folder)) return Fail(FolderWanted(shownInput, count));
 
   // A file of a part's name that exists already is named before anything is written, so that a

@@ -199,6 +199,7 @@ private:
   int64_t ReadBlock(uint8_t* buffer, size_t count, bool& stopped);
   LoopResult EncodeLoop(TOutputFile& output);
   LoopResult DecodeLoop(TOutputFile& output);
+  bool DecodeInParallel(TOutputFile& output, DecodeState& state, LoopResult& ended);
   size_t DecodeBlock(const uint8_t* in, size_t size, uint8_t* out, size_t& written,
                      DecodeState& state) const;
   size_t DecodeText(const uint8_t* in, size_t from, size_t size, uint8_t* out, size_t& written,

@@ -3,7 +3,7 @@
 #include "platform/files/output_file.h"
 #include "platform/text/user_text.h"
 #include "platform/widgets/clipboard.h"
-#include "platform/widgets/content_type.h"
+#include "platform/mime/media_type.h"
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/text.h"
 #include "platform/widgets/window.h"
@@ -120,7 +120,7 @@ void PasteCommand::DecodeText(std::string_view text, TextSource source) {
   }
   // Nothing is written before the user has chosen where the text goes: the suffix comes from the
   // text in memory.
-  std::string suffix = MediaTypeSuffix(pasted.MediaType);
+  std::string suffix = kestravo::mime::MediaTypeSuffix(pasted.MediaType);
   if (suffix.empty()) suffix = DecodedTextSuffix(pasted.Base64);
   const std::optional<std::string> output = AskForPastedOutput(*Frame.Owner, suffix);
   if (!output) return;

@@ -4,7 +4,7 @@
 #include "platform/files/input_file.h"
 #include "platform/posix/syscalls.h"
 #include "platform/text/user_text.h"
-#include "platform/widgets/content_type.h"
+#include "platform/mime/media_type.h"
 #include "platform/widgets/event_table.h"
 #include "platform/widgets/file_dialog.h"
 #include "platform/widgets/translation.h"
@@ -67,6 +67,12 @@ std::vector<std::uint8_t> DecodedStart(std::string_view text, const std::string&
   const ssize_t got = pread(out.Get(), bytes.data(), bytes.size(), 0);
   bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   return bytes;
+}
+
+// The suffix of the media type that decoded bytes show.
+std::string DecodedSuffix(const std::vector<std::uint8_t>& bytes) {
+  return kestravo::mime::MediaTypeSuffix(kestravo::mime::MediaTypeOf(
+      {}, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
 }
 
 // The extension of the stored pattern of Base64 files: "b64" for "*.b64" (and for "b64"), and for
@@ -201,11 +207,11 @@ std::optional<std::string> AskForEncodeInput(TWindow& owner) {
 // Only a regular file's start is read: reading a pipe or a device here would take bytes away
 // from the job or wait for them.
 std::string DecodedContentSuffix(const std::string& path) {
-  return ContentSuffix(DecodedStart(ReadFileStart(path, kHeadText).Bytes, "the start of " + path));
+  return DecodedSuffix(DecodedStart(ReadFileStart(path, kHeadText).Bytes, "the start of " + path));
 }
 
 std::string DecodedTextSuffix(std::string_view text) {
-  return ContentSuffix(DecodedStart(text, "the start of the pasted text"));
+  return DecodedSuffix(DecodedStart(text, "the start of the pasted text"));
 }
 
 std::optional<std::string> AskForPastedOutput(TWindow& owner, const std::string& suffix) {

@@ -74,4 +74,36 @@ std::uint64_t EncodedSize(std::uint64_t size, const TextLayout& layout);
 // Done leaves the output complete at its size, for Close to put in place.
 Result Encode(const EncodeJob& job);
 
+// What a parallel decode of regular text needs: where its lines begin in the input, their layout,
+// and where their bytes go in the output. The caller has decoded what came before (the start of
+// the text, which the serial decoder alone reads) and written it, and goes on serially from where
+// this ends.
+struct DecodeJob {
+  TFile& Input;
+  std::uint64_t Size; // the input's length as measured; no byte past it is read
+  TOutputFile& Output;
+  const kernels::Kernel& Kernel;
+  kernels::Alphabet Symbols;
+  const std::atomic<bool>& Stop;
+  std::size_t Threads;
+  std::uint64_t From;       // the input offset of the first line
+  std::uint64_t OutFrom;    // the output offset of its bytes: what was written before
+  std::size_t Width;        // symbols a line; 0 for text without line ends
+  std::string_view LineEnd; // "\r\n", "\n" or "\r"; empty with a width of 0
+};
+
+struct DecodeResult {
+  Ended How;
+  int Error;
+  std::uint64_t To;    // the input offset where the serial decoder goes on
+  std::uint64_t OutTo; // the output offset where it writes on
+};
+
+// Decodes slices of whole lines in parallel, each in its place, for as long as they are regular:
+// every line `Width` symbols and its line end, nothing else. Ends at the first slice that is not,
+// or before the last bytes that make no whole slice. Done leaves the output `OutTo` bytes long
+// with the descriptor's offset there, and the input's offset and position at `To`; NotTaken means
+// nothing was done (no room for the output as the text would give it, or nothing regular).
+DecodeResult Decode(const DecodeJob& job);
+
 } // namespace kestravo::parallel

@@ -79,6 +79,7 @@ bool TFile::SeekTo(uint64_t offset) {
     LastError = errno;
     return false;
   }
+  ConsumedBytes.store(offset, std::memory_order_relaxed);
   return true;
 }
 

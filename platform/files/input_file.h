@@ -43,7 +43,8 @@ public:
   int64_t ReadAt(void* buffer, size_t count, uint64_t offset, int& error) const;
 
   // Moves the descriptor's offset to `offset`, counted from where reading started, so that Read
-  // goes on there. False (with Error()) when it cannot be moved.
+  // goes on there, and counts every byte before it as consumed. False (with Error()) when it
+  // cannot be moved.
   bool SeekTo(uint64_t offset);
 
   // Counts bytes as consumed by the reader; several threads that read parts of the file may count

@@ -338,11 +338,22 @@ bool TOutputFile::Reserve(uint64_t size) {
   // access fail (FaultError).
   if (!memory && sys::Allocate(Descriptor, 0, static_cast<off_t>(size)) != 0) {
     LastError = errno;
-    sys::Truncate(Descriptor, 0);
+    sys::Truncate(Descriptor, static_cast<off_t>(Written));
     return false;
   }
   Written = size;
   WritebackFrom = size; // each window starts its own writeback as it goes
+  return true;
+}
+
+bool TOutputFile::EndWindowsAt(uint64_t size) {
+  if (sys::Truncate(Descriptor, static_cast<off_t>(size)) != 0 ||
+      sys::Seek(Descriptor, static_cast<off_t>(size), SEEK_SET) < 0) {
+    LastError = errno;
+    return false;
+  }
+  Written = size;
+  WritebackFrom = size;
   return true;
 }
 

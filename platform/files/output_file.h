@@ -67,8 +67,12 @@ public:
   // before anything is written, as does a size over the limit (EFBIG); a disk's blocks are
   // allocated here, so writing through a window never fails for want of room. False with
   // Error() as well for a file system that allocates no blocks ahead (EOPNOTSUPP) and for an
-  // output written straight through; the file is then as it was.
+  // output written straight through; the file is then as it was. What Write wrote before stays.
   bool Reserve(uint64_t size);
+
+  // Ends the writing through windows of a reserved file: the file is cut to `size` bytes, and
+  // Write goes on from there. False with Error() when that fails.
+  bool EndWindowsAt(uint64_t size);
 
   // What a fault on the access to a window stands for: ENOSPC when the file system has no room
   // left (tmpfs, filled by others since Reserve), else EIO.

@@ -88,6 +88,16 @@ TEST_F(ParallelFaultTest, AStopEndsTheRunsAndKeepsTheOldFile) {
   ExpectOldFileKept();
 }
 
+TEST_F(ParallelFaultTest, AStopEndsADecodeOfRegularTextAndKeepsTheOldFile) {
+  std::mt19937 random(18);
+  WriteFile(In, WrappedText(RandomBytes(random, kInputSize), 76, "\r\n"));
+  B64File file(In.c_str());
+  AfterPartRead() = [&] { file.Stop(); };
+  EXPECT_EQ(file.Decode(Out.c_str()), B64File::Outcome::Stopped);
+  EXPECT_GT(gPartReads, 0);
+  ExpectOldFileKept();
+}
+
 // The runs read parts of the input at once: what was read before a cut and what after cannot be
 // made one text, so the conversion fails instead of writing a mixture.
 TEST_F(ParallelFaultTest, AnInputCutShortFailsTheConversion) {

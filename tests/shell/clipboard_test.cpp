@@ -59,7 +59,6 @@ class ClipboardTest : public QObject {
 
   std::unique_ptr<FramePlace> Place;
   B64Frame* Frame = nullptr;
-  QByteArray SavedRuntimeDir;
   // What the private place held while a save dialog asked: nothing is written before the answer.
   QStringList WhileAsked;
 
@@ -97,10 +96,7 @@ private slots:
   void init() {
     Place = std::make_unique<FramePlace>();
     Frame = &Place->Frame;
-    QVERIFY(QDir().mkpath(In("runtime")));
-    QFile::setPermissions(In("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    SavedRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(In("runtime")));
+    QVERIFY(Place->UsePrivateRuntimeDir());
     QGuiApplication::clipboard()->clear();
     WhileAsked.clear();
     Place->Show();
@@ -109,7 +105,6 @@ private slots:
   void cleanup() {
     QCOMPARE(WhileAsked, QStringList());
     Place.reset();
-    qputenv("XDG_RUNTIME_DIR", SavedRuntimeDir);
   }
 
   void PastedBase64IsDecodedIntoTheChosenFile_data() {
