@@ -20,7 +20,7 @@ namespace {
 // What a walk through a mail's parts collects.
 struct Walk {
   const GMimeCalls& gmime;
-  GMimeStream* file;  // the stream over the mail's file, which every part's stream lies in
+  GMimeStream* file; // the stream over the mail's file, which every part's stream lies in
   uint64_t fileSize;
   SuffixOfType suffixOf;
   std::vector<MailPart>& parts;
