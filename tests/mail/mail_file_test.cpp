@@ -139,9 +139,9 @@ TEST(MailFile, APartNamesItsMediaTypeAndWhereItsTextLies) {
   const std::string body = "From: a@b\nSubject: s\nContent-Type: image/GIF\n"
                            "Content-Transfer-Encoding: base64\n\nR0lGODlh\n";
   WriteFile(dir.Path("m"), body);
-  const MailFile mail(dir.Path("m"));
+  const MailFile mail(dir.Path("m"), MediaSuffix);
   ASSERT_EQ(mail.Parts().size(), 1u);
-  EXPECT_EQ(mail.Parts()[0].Name, "part-1");
+  EXPECT_EQ(mail.Parts()[0].Name, "part-1.gif");
   EXPECT_EQ(mail.Parts()[0].MediaType, "image/gif");
   EXPECT_EQ(body.substr(mail.Parts()[0].Offset, mail.Parts()[0].Length).substr(0, 8), "R0lGODlh");
 }
