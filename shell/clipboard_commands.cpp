@@ -37,13 +37,15 @@ std::uint32_t B64Frame::OpenDroppedText(std::uint32_t, std::uint32_t) {
 }
 
 // A mail's parts go into a folder, which the folder chooser asks for; text of nothing but blanks
-// is told of; any other text opens the text pane, which shows what it is before it is saved.
+// is told of, and one too large to decode from memory is offered to be saved as a file; any
+// other text opens the text pane, which shows what it is before it is saved.
 void B64Frame::OpenText(std::string text, TextSource source) {
   if (kestravo::mail::LooksLikeMail(text)) {
     Mails.DecodeText(text);
     return;
   }
-  if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+  if (text.size() > PasteCommand::kLimit ||
+      text.find_first_not_of(" \t\r\n") == std::string::npos) {
     Paster.DecodeText(text, source);
     return;
   }
