@@ -54,11 +54,11 @@ TEST_F(MailCliTest, AMailIsKnownByItsStartOrItsName) {
 }
 
 TEST_F(MailCliTest, WithoutAFolderTheMailIsRefused) {
-  const std::string refusal =
-      "kestravo-cli: " + Mail + " is a mail with 2 Base64 parts: name a folder to write them into\n";
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"-d", Mail}, {"-d", Mail, "-"},
-        {"-d", Mail, Dir.Path("out.bin")}}) {
+  const std::string refusal = "kestravo-cli: " + Mail +
+                              " is a mail with 2 Base64 parts: name a folder to write them into\n";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-d", Mail},
+                                               {"-d", Mail, "-"},
+                                               {"-d", Mail, Dir.Path("out.bin")}}) {
     SCOPED_TRACE(testing::PrintToString(args));
     const Outcome outcome = Run(args);
     EXPECT_EQ(outcome.status, 1);
