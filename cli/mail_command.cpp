@@ -8,9 +8,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -31,9 +31,9 @@ int Fail(const std::string& text) {
 // "mail.eml is a mail with 2 Base64 parts: name a folder to write them into".
 std::string FolderWanted(const std::string& shownName, size_t parts) {
   if (parts == 1)
-    return FillIn(UserText("kestravo-cli",
-                           "%1 is a mail with 1 Base64 part: name a folder to write it into"),
-                  {shownName});
+    return FillIn(
+        UserText("kestravo-cli", "%1 is a mail with 1 Base64 part: name a folder to write it into"),
+        {shownName});
   return FillIn(UserText("kestravo-cli",
                          "%1 is a mail with %2 Base64 parts: name a folder to write them into"),
                 {shownName, std::to_string(parts)});
@@ -63,9 +63,12 @@ int CopyToUnnamedFile(int input) {
   }
 }
 
+// False with errno set to why not (ENOTDIR for another kind of file).
 bool IsFolder(const std::string& path) {
   struct stat info;
-  return kestravo::sys::FstatAt(AT_FDCWD, path.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode);
+  if (kestravo::sys::FstatAt(AT_FDCWD, path.c_str(), &info, 0) != 0) return false;
+  errno = ENOTDIR;
+  return S_ISDIR(info.st_mode);
 }
 
 std::string InFolder(const std::string& folder, const std::string& name) {
@@ -108,8 +111,8 @@ int DecodeMail(const MailRequest& request) {
           {shownInput}));
     copy = CopyToUnnamedFile(STDIN_FILENO);
     if (copy < 0)
-      return Fail(FillIn(UserText("B64File", "cannot read %1: %2"),
-                         {shownInput, std::strerror(errno)}));
+      return Fail(
+          FillIn(UserText("B64File", "cannot read %1: %2"), {shownInput, std::strerror(errno)}));
     path = "/proc/self/fd/" + std::to_string(copy);
   }
   const MailFile mail(path);
@@ -121,6 +124,12 @@ int DecodeMail(const MailRequest& request) {
     return Fail(FillIn(
         UserText("kestravo-cli", "%1 is a mail without Base64 parts: there is nothing to decode"),
         {shownInput}));
+  if (request.folder && !IsFolder(*request.folder) && request.folder->back() == '/') {
+    // "parts/" names a folder, one that is not there.
+    const int error = errno == ENOTDIR || errno == 0 ? ENOTDIR : errno;
+    return Fail(FillIn(UserText("B64File", "cannot open %1: %2"),
+                       {QuoteName(*request.folder), std::strerror(error)}));
+  }
   if (!request.folder || !IsFolder(*request.folder)) return Fail(FolderWanted(shownInput, count));
 
   // A file of a part's name that exists already is named before anything is written, so that a
@@ -139,15 +148,14 @@ int DecodeMail(const MailRequest& request) {
     file->SetStrictness(request.strictness);
     file->SetExistingOutput(B64File::ExistingOutput::Keep);
     if (file->Decode(target.c_str()) != B64File::Outcome::Done)
-      return Fail(file->FailureText(shownInput, QuoteName(target),
-                                    B64File::TextStart::AfterProgramName));
+      return Fail(
+          file->FailureText(shownInput, QuoteName(target), B64File::TextStart::AfterProgramName));
     std::printf("%s\n", target.c_str());
     std::fflush(stdout);
     const std::string skipped = file->SkipText();
     if (!skipped.empty() && !request.quiet && !request.ignoreGarbage)
       std::fprintf(stderr, "%s: %s\n", kProgram,
-                   FillIn(UserText("kestravo-cli", "warning: %1: %2"),
-                          {QuoteName(target), skipped})
+                   FillIn(UserText("kestravo-cli", "warning: %1: %2"), {QuoteName(target), skipped})
                        .c_str());
   }
   return 0;

@@ -93,7 +93,7 @@ B64File::B64File(int inputFd, const char* inputName, uint64_t offset, uint64_t l
   Attach(inputFd, Ownership::Owned);
   MeasuredSize = length;
   Ranged = true;
-  RangeLeft = length;
+  RangeEnd = offset + length;
 }
 
 void B64File::MeasureInput() {
@@ -219,10 +219,14 @@ int64_t B64File::ReadBlock(uint8_t* buffer, size_t count, bool& stopped) {
     }
   }
   if (!Ranged) return Read(buffer, count);
-  // A range ends where its length says, whatever follows it in the file.
-  const int64_t got = RangeLeft == 0 ? 0 : Read(buffer, std::min<uint64_t>(count, RangeLeft));
-  if (got > 0) RangeLeft -= static_cast<uint64_t>(got);
-  return got;
+  // A range ends where its length says, whatever follows it in the file. Where reading stands is
+  // asked of the file, since the threads of a parallel decode read by offsets and leave the rest
+  // to these reads.
+  const off_t at = kestravo::sys::Seek(Handle(), 0, SEEK_CUR);
+  if (at < 0) return -1;
+  const uint64_t position = static_cast<uint64_t>(at);
+  if (position >= RangeEnd) return 0;
+  return Read(buffer, std::min<uint64_t>(count, RangeEnd - position));
 }
 
 // The frame that both directions share: the trace lines, the output file, the result and the

@@ -220,8 +220,8 @@ private:
   std::atomic<bool> StopWanted{false};
   Strictness Strict = Strictness::Lenient;
   ExistingOutput Existing = ExistingOutput::Replace;
-  bool Ranged = false;     // the input is a range of its file, RangeLeft bytes of it not yet read
-  uint64_t RangeLeft = 0;
+  bool Ranged = false;     // the input is a range of its file, which ends at RangeEnd
+  uint64_t RangeEnd = 0;   // an offset in the file, past the range's last byte
   int RangeError = 0;      // why the range could not be reached
   Options Settings;
   std::string DataMediaType;

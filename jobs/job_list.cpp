@@ -4,6 +4,7 @@
 #include "jobs/monitor_threads.h"
 #include "jobs/percent_dialog.h"
 #include "jobs/worker_threads.h"
+#include "platform/mime/media_type.h"
 #include "platform/widgets/content_type.h"
 #include "resources/ids.h"
 
@@ -177,7 +178,7 @@ void JobList::KeepFinished(const JobSlots::Slot& job, const std::string& failure
   struct stat info {};
   if (failure.empty() && ::stat(job.OutputPath.c_str(), &info) == 0) {
     ended.OutputSize = static_cast<std::uint64_t>(info.st_size);
-    if (S_ISREG(info.st_mode)) ended.OutputKind = ContentDescriptionOfFile(job.OutputPath);
+    if (S_ISREG(info.st_mode)) ended.OutputKind = ContentDescription(kestravo::mime::MediaTypeOfFile(job.OutputPath));
   }
   Finished.insert(Finished.begin(), std::move(ended));
   if (Finished.size() > kKeptFinished) Finished.resize(kKeptFinished);

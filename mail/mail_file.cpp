@@ -4,6 +4,7 @@
 #include "mail/mail_start.h"
 #include "mail/part_name.h"
 #include "platform/files/input_file.h"
+#include "platform/mime/media_type.h"
 #include "platform/posix/syscalls.h"
 #include "platform/text/user_text.h"
 
@@ -20,7 +21,7 @@ namespace {
 // What a walk through a mail's parts collects.
 struct Walk {
   const GMimeCalls& gmime;
-  GMimeStream* file;  // the stream over the mail's file, which every part's stream lies in
+  GMimeStream* file; // the stream over the mail's file, which every part's stream lies in
   uint64_t fileSize;
   SuffixOfType suffixOf;
   std::vector<MailPart>& parts;
@@ -139,7 +140,8 @@ void MailFile::ReadStructure(SuffixOfType suffixOf) {
   if (message == nullptr) {
     Outcome = Result::NotMail;
   } else {
-    Walk walk{*gmime, stream, static_cast<uint64_t>(info.st_size), suffixOf, Found, {}};
+    Walk walk{*gmime, stream, static_cast<uint64_t>(info.st_size),
+              suffixOf != nullptr ? suffixOf : kestravo::mime::MediaTypeSuffix, Found, {}};
     WalkObject(walk, gmime->MessageGetMimePart(message));
     Outcome = Result::Read;
     gmime->ObjectUnref(message);

@@ -42,7 +42,8 @@ public:
   };
 
   // Opens the file at path and reads its MIME structure. A part without a name of its own is
-  // named "part-N" with the suffix that suffixOf gives for its media type (none without it).
+  // named "part-N" with the suffix that suffixOf gives for the media type its Content-Type
+  // names, by default the one the desktop's MIME database gives ("image/png" gives "part-1.png").
   explicit MailFile(const std::string& path, SuffixOfType suffixOf = nullptr);
   MailFile(const MailFile&) = delete;
   MailFile& operator=(const MailFile&) = delete;

@@ -1,7 +1,7 @@
 #include "shell/copy_job.h"
 
 #include "platform/posix/syscalls.h"
-#include "platform/widgets/content_type.h"
+#include "platform/mime/media_type.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,7 +35,7 @@ int CopyJob::Percent() const {
 // The media type is looked up here too: the lookup reads the file's start.
 void CopyJob::Run() {
   const std::string prefix =
-      WantedForm == Form::DataUri ? "data:" + MediaTypeOfFile(FilePath) + ";base64," : "";
+      WantedForm == Form::DataUri ? "data:" + kestravo::mime::MediaTypeOfFile(FilePath) + ";base64," : "";
   Made = OneLineBase64(FilePath, prefix, Limit, StopAsked, BytesRead);
   Finished();
 }

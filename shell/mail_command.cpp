@@ -61,7 +61,8 @@ void MailCommand::DecodeText(std::string_view text) {
   }
   // Each part's job reads the file through a descriptor of its own, so the file may go once they
   // have started.
-  DecodeFile(file.Path(), kPastedMailName, StartFolder(ReadDialogSettings().BinaryDir, LastOpenFolder()));
+  DecodeFile(file.Path(), kPastedMailName,
+             StartFolder(ReadDialogSettings().BinaryDir, LastOpenFolder()));
 }
 
 void MailCommand::DecodeFile(const std::string& path, const std::string& shownPath,
@@ -88,9 +89,10 @@ void MailCommand::DecodeFile(const std::string& path, const std::string& shownPa
     const std::string target = folder.back() == '/' ? folder + name : folder + "/" + name;
     B64File::ExistingOutput existing = B64File::ExistingOutput::Keep;
     if (Exists(target)) {
-      const std::string question = FillIn(
-          UserText("MailCommand", "%1 exists already.\nReplace it with the part of %2 of that name?"),
-          {target, batch.MailName});
+      const std::string question =
+          FillIn(UserText("MailCommand",
+                          "%1 exists already.\nReplace it with the part of %2 of that name?"),
+                 {target, batch.MailName});
       if (!WinQuestionBox(owner, question.c_str(), ProgramCaption().c_str(),
                           UserText("MailCommand", "~Replace").c_str()))
         continue;

@@ -22,9 +22,9 @@ class B64File;
 class MailCommand {
 public:
   // Starts a decode job on a codec object made already; returns the job's number.
-  using StartDecode = std::function<std::uint32_t(
-      std::unique_ptr<B64File> codecFile, const std::string& inputPath,
-      const std::string& outputPath)>;
+  using StartDecode =
+      std::function<std::uint32_t(std::unique_ptr<B64File> codecFile, const std::string& inputPath,
+                                  const std::string& outputPath)>;
 
   MailCommand(const FrameActions& actions, StartDecode startDecode);
 

@@ -2,7 +2,7 @@
 
 #include "platform/text/user_text.h"
 #include "platform/widgets/clipboard.h"
-#include "platform/widgets/content_type.h"
+#include "platform/mime/media_type.h"
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/window.h"
 #include "shell/program_caption.h"
@@ -106,7 +106,7 @@ void PasteCommand::DecodeText(std::string_view text, TextSource source) {
     TellOf(Frame, file.Failure(), TMessageIcon::Error);
     return;
   }
-  std::string suffix = MediaTypeSuffix(pasted.MediaType);
+  std::string suffix = kestravo::mime::MediaTypeSuffix(pasted.MediaType);
   if (suffix.empty()) suffix = DecodedContentSuffix(file.Path());
   const std::optional<std::string> output = AskForPastedOutput(*Frame.Owner, suffix);
   if (!output) return;

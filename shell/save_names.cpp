@@ -4,7 +4,7 @@
 #include "platform/files/input_file.h"
 #include "platform/posix/syscalls.h"
 #include "platform/text/user_text.h"
-#include "platform/widgets/content_type.h"
+#include "platform/mime/media_type.h"
 #include "platform/widgets/event_table.h"
 #include "platform/widgets/file_dialog.h"
 #include "platform/widgets/translation.h"
@@ -206,7 +206,10 @@ std::optional<std::string> AskForEncodeInput(TWindow& owner) {
 }
 
 std::string DecodedContentSuffix(const std::string& path) {
-  return ContentSuffix(DecodedHead(path));
+  const std::vector<std::uint8_t> head = DecodedHead(path);
+  const std::string type = kestravo::mime::MediaTypeOf(
+      {}, std::string_view(reinterpret_cast<const char*>(head.data()), head.size()));
+  return kestravo::mime::MediaTypeSuffix(type);
 }
 
 std::optional<std::string> AskForPastedOutput(TWindow& owner, const std::string& suffix) {

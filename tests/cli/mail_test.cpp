@@ -54,11 +54,11 @@ TEST_F(MailCliTest, AMailIsKnownByItsStartOrItsName) {
 }
 
 TEST_F(MailCliTest, WithoutAFolderTheMailIsRefused) {
-  const std::string refusal =
-      "kestravo-cli: " + Mail + " is a mail with 2 Base64 parts: name a folder to write them into\n";
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"-d", Mail}, {"-d", Mail, "-"},
-        {"-d", Mail, Dir.Path("out.bin")}}) {
+  const std::string refusal = "kestravo-cli: " + Mail +
+                              " is a mail with 2 Base64 parts: name a folder to write them into\n";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-d", Mail},
+                                               {"-d", Mail, "-"},
+                                               {"-d", Mail, Dir.Path("out.bin")}}) {
     SCOPED_TRACE(testing::PrintToString(args));
     const Outcome outcome = Run(args);
     EXPECT_EQ(outcome.status, 1);
@@ -66,6 +66,12 @@ TEST_F(MailCliTest, WithoutAFolderTheMailIsRefused) {
     EXPECT_EQ(outcome.err, refusal);
   }
   EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"parts", "stderr", "stdout"}));
+
+  // A folder named as one ("gone/") that is not there says so.
+  const Outcome missing = Run({"-d", Mail, Dir.Path("gone/")});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err,
+            "kestravo-cli: cannot open " + Dir.Path("gone/") + ": No such file or directory\n");
 }
 
 // "< mail.eml" gives a file as standard input, which is read as the named file is.

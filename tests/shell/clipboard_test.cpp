@@ -59,7 +59,6 @@ class ClipboardTest : public QObject {
 
   std::unique_ptr<FramePlace> Place;
   B64Frame* Frame = nullptr;
-  QByteArray SavedRuntimeDir;
 
   QString In(const char* name) const { return Place->In(name); }
   void Command(std::uint32_t id) { QVERIFY(Frame->Dispatch(WM_COMMAND, id, 0)); }
@@ -94,18 +93,12 @@ private slots:
   void init() {
     Place = std::make_unique<FramePlace>();
     Frame = &Place->Frame;
-    QVERIFY(QDir().mkpath(In("runtime")));
-    QFile::setPermissions(In("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    SavedRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(In("runtime")));
+    QVERIFY(Place->UsePrivateRuntimeDir());
     QGuiApplication::clipboard()->clear();
     Place->Show();
   }
 
-  void cleanup() {
-    Place.reset();
-    qputenv("XDG_RUNTIME_DIR", SavedRuntimeDir);
-  }
+  void cleanup() { Place.reset(); }
 
   void PastedBase64IsDecodedIntoTheChosenFile_data() {
     QTest::addColumn<QByteArray>("clipboard");

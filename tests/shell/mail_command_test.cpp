@@ -12,8 +12,8 @@
 
 #include <QClipboard>
 #include <QDir>
-#include <QGuiApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QTest>
 
@@ -90,8 +90,8 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 10000);
     // The window says what it wrote, and screen readers hear it.
-    const QString note = "AlertMessage|Wrote 2 parts of pasted.eml into " + In("parts") +
-                         ": report.pdf, photo.png|";
+    const QString note =
+        "AlertMessage|Wrote 2 parts of pasted.eml into " + In("parts") + ": report.pdf, photo.png|";
     QTRY_VERIFY_WITH_TIMEOUT(
         WithRole(AccessibleTree(Frame->GetWidget()), "AlertMessage").contains(note), 5000);
     qputenv("XDG_RUNTIME_DIR", runtime);
@@ -119,8 +119,9 @@ private slots:
       Frame->OpenFiles({Path(In("mail.eml"))});
       QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 15000);
       QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 10000);
-      QCOMPARE(question, In("parts/photo.png") +
-                             " exists already.\nReplace it with the part of mail.eml of that name?");
+      QCOMPARE(question,
+               In("parts/photo.png") +
+                   " exists already.\nReplace it with the part of mail.eml of that name?");
       QCOMPARE(ReadBytes(In("parts/report.pdf")), QByteArray("report"));
       QCOMPARE(ReadBytes(In("parts/photo.png")),
                QByteArray(answer == Qt::Key_Escape ? "mine" : "photo"));
