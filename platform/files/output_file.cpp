@@ -360,6 +360,12 @@ bool TOutputFile::EndWindowsAt(uint64_t size) {
   return true;
 }
 
+bool TOutputFile::InMemory() const {
+  struct statfs system;
+  return Replacing && sys::Fstatfs(Descriptor, &system) == 0 &&
+         (system.f_type == TMPFS_MAGIC || system.f_type == RAMFS_MAGIC);
+}
+
 int TOutputFile::FaultError() const {
   uint64_t free = 0;
   uint64_t blockSize = 1;
