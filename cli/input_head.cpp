@@ -13,14 +13,19 @@ namespace {
 // How long the helper waits for input before it looks whether it is to end.
 constexpr int kEndPollMs = 50;
 
-// Reads until `most` bytes are in head or the input ends; false with errno on a failed read.
-bool ReadHead(int fd, std::size_t most, std::string& head) {
+// Reads until `most` bytes are in head or the input ends, and notes in ended whether it did; false
+// with errno on a failed read.
+bool ReadHead(int fd, std::size_t most, std::string& head, bool& ended) {
   head.resize(most);
   std::size_t got = 0;
+  ended = false;
   while (got < most) {
     const ssize_t size = kestravo::sys::Read(fd, head.data() + got, most - got);
     if (size < 0) return false;
-    if (size == 0) break;
+    if (size == 0) {
+      ended = true;
+      break;
+    }
     got += static_cast<std::size_t>(size);
   }
   head.resize(got);
@@ -33,13 +38,17 @@ InputHead::InputHead(int fd, std::size_t most) : Input(fd) {
   const off_t start = kestravo::sys::Seek(fd, 0, SEEK_CUR);
   if (start >= 0) {
     // A file: read and go back.
-    if (!ReadHead(fd, most, Head) || kestravo::sys::Seek(fd, start, SEEK_SET) != start) {
+    bool ended = false;
+    if (!ReadHead(fd, most, Head, ended) ||
+        kestravo::sys::Seek(fd, start, SEEK_SET) != start) {
       Errno.store(errno, std::memory_order_release);
       Head.clear();
     }
     return;
   }
-  if (!ReadHead(fd, most, Head)) {
+  // A terminal's end (Ctrl-D) is read once: one that ended the head ends the input too, rather
+  // than being asked for again.
+  if (!ReadHead(fd, most, Head, HeadEnded)) {
     Errno.store(errno, std::memory_order_release);
     Head.clear();
     return;
@@ -74,7 +83,7 @@ void InputHead::Relay() {
   pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
 
   std::string buffer = Head;
-  bool atEnd = false;
+  bool atEnd = HeadEnded;
   while (!Ending.load(std::memory_order_relaxed)) {
     if (!buffer.empty() && kestravo::sys::WriteAll(PipeIn, buffer.data(), buffer.size()) != 0)
       return; // the conversion has stopped reading

@@ -41,6 +41,7 @@ private:
   int PipeOut = -1; // the pipe's ends, when the input is handed on
   int PipeIn = -1;
   std::string Head;
+  bool HeadEnded = false; // the input ended within the head
   std::atomic<int> Errno{0};
   std::atomic<bool> Ending{false};
   std::function<void()> Failed;

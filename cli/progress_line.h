@@ -9,7 +9,7 @@
 // next message or the shell's prompt starts on a clean line.
 #pragma once
 
-#include "platform/posix/input_file.h"
+#include "platform/files/input_file.h"
 
 #include <condition_variable>
 #include <mutex>

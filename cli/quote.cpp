@@ -5,22 +5,24 @@
 
 namespace {
 
-// The controls that make a terminal show the text around them in another order (embeddings,
-// overrides, isolates): a name holding one could show as another name.
-bool ReordersText(wchar_t character) {
+// The characters that make a terminal show the text around them in another order (embeddings,
+// overrides, isolates, the marks of direction) or that show as nothing (a zero-width space, a
+// byte order mark): a name holding one could show as another name.
+bool ReordersOrHides(wchar_t character) {
   return (character >= 0x202a && character <= 0x202e) ||
-         (character >= 0x2066 && character <= 0x2069);
+         (character >= 0x2066 && character <= 0x2069) || character == 0x200b ||
+         character == 0x200e || character == 0x200f || character == 0x061c || character == 0xfeff;
 }
 
 // The length of the printable character at the start of text, 0 when it is no such character
 // (a control, a byte that does not start a character of the locale's encoding, a character that
-// reorders the text around it).
+// reorders the text around it or shows as nothing).
 size_t PrintableLength(std::string_view text) {
   std::mbstate_t state{};
   wchar_t character = 0;
   const size_t length = std::mbrtowc(&character, text.data(), text.size(), &state);
   if (length == 0 || length > text.size()) return 0; // a zero byte, an invalid or cut sequence
-  return std::iswprint(static_cast<wint_t>(character)) && !ReordersText(character) ? length : 0;
+  return std::iswprint(static_cast<wint_t>(character)) && !ReordersOrHides(character) ? length : 0;
 }
 
 bool NeedsQuotes(std::string_view name) {

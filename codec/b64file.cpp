@@ -5,7 +5,8 @@
 #include "platform/posix/page_buffer.h"
 #include "platform/posix/syscalls.h"
 #include "platform/posix/thread.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/shown_text.h"
+#include "platform/text/user_text.h"
 #include "trace/debug_trace.h"
 
 #include <algorithm>
@@ -107,6 +108,19 @@ B64File::B64File(int inputFd, const char* inputName)
   MeasureInput();
 }
 
+B64File::B64File(int inputFd, const char* inputName, uint64_t offset, uint64_t length)
+    : ChosenKernel(&kestravo::kernels::ActiveKernel()), InputName(inputName) {
+  if (kestravo::sys::Seek(inputFd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    RangeError = errno;
+    kestravo::sys::Close(inputFd);
+    return;
+  }
+  Attach(inputFd, Ownership::Owned);
+  MeasuredSize = length;
+  Ranged = true;
+  RangeEnd = offset + length;
+}
+
 void B64File::MeasureInput() {
   const int64_t length = Length();
   if (length >= 0) MeasuredSize = static_cast<uint64_t>(length);
@@ -137,7 +151,7 @@ int B64File::ReturnCode(Outcome outcome) {
 }
 
 int B64File::Percent() const {
-  const int64_t length = Length();
+  const int64_t length = Ranged ? static_cast<int64_t>(MeasuredSize) : Length();
   if (length <= 0) {
     const bool ended = EncodeFlag.load(std::memory_order_relaxed) != 0 ||
                        DecodeFlag.load(std::memory_order_relaxed) != 0;
@@ -149,6 +163,10 @@ int B64File::Percent() const {
   // The share is not clamped, but a file cut short under a reader must not overflow the result.
   if (share >= static_cast<float>(INT_MAX)) return INT_MAX;
   return static_cast<int>(share);
+}
+
+std::string B64File::FailureText() const {
+  return FailureText(kestravo::ShownText(InputName), kestravo::ShownText(OutputName));
 }
 
 std::string B64File::FailureText(const std::string& inputName, const std::string& outputName,
@@ -190,6 +208,10 @@ std::string B64File::FailureText(const std::string& inputName, const std::string
       decoding ? DecodeProblem(Ended, Refused, Skips)
       : Errno == TOutputFile::kSameFileAsInput
           ? kestravo::UserText("B64File", "input and output are the same file")
+      : Errno == TFile::kCutShort
+          ? kestravo::UserText("B64File", "it became shorter while it was read")
+      : Errno == TOutputFile::kReplacedMeanwhile
+          ? kestravo::UserText("B64File", "it was replaced by another program meanwhile")
           : strerror_r(Errno, buffer, sizeof buffer);
   const char* text = start == TextStart::Sentence ? wording->Sentence : wording->AfterName;
   return kestravo::FillIn(kestravo::UserText("B64File", text), {*name, reason});
@@ -245,7 +267,15 @@ int64_t B64File::ReadBlock(uint8_t* buffer, size_t count, bool& stopped) {
       if (stopped) return -1;
     }
   }
-  return Read(buffer, count);
+  if (!Ranged) return Read(buffer, count);
+  // A range ends where its length says, whatever follows it in the file. Where reading stands is
+  // asked of the file, since the threads of a parallel decode read by offsets and leave the rest
+  // to these reads.
+  const off_t at = kestravo::sys::Seek(Handle(), 0, SEEK_CUR);
+  if (at < 0) return -1;
+  const uint64_t position = static_cast<uint64_t>(at);
+  if (position >= RangeEnd) return 0;
+  return Read(buffer, std::min<uint64_t>(count, RangeEnd - position));
 }
 
 // The frame that both directions share: the trace lines, the output file, the result and the
@@ -258,12 +288,12 @@ B64File::Outcome B64File::Run(Direction direction, const char* outputName, int o
   if (!IsOpen()) {
     // Nothing to convert, so no output file is made.
     outcome = Outcome::InputNotOpen;
-    error = Error();
+    error = Error() != 0 ? Error() : RangeError;
   } else {
     TOutputFile output;
     if (outputFd >= 0) {
       output.Attach(outputFd);
-    } else if (!output.Open(outputName, Handle())) {
+    } else if (!output.Open(outputName, Handle(), Existing)) {
       outcome = Outcome::OutputNotOpened;
       error = output.Error();
     }

@@ -20,13 +20,17 @@
 #include "codec/text_layout.h"
 #include "codec/wrappers/start_plan.h"
 #include "codec/wrappers/what_was_read.h"
-#include "platform/posix/input_file.h"
-#include "platform/posix/output_file.h"
+#include "platform/files/input_file.h"
+#include "platform/files/output_file.h"
 
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
+
+namespace kestravo {
+class SerialDecoder;
+}
 
 class B64File : public TFile {
 public:
@@ -81,6 +85,11 @@ public:
   // length: its conversion runs to the end of its input. `inputName` names it in messages.
   B64File(int inputFd, const char* inputName);
 
+  // Reads `length` bytes of a file from `offset` on as if they were the whole input, such as the
+  // encoded text of one part of a mail. The descriptor is the object's from then on: it moves the
+  // descriptor's offset, so it must be one of its own (not a dup of one that another reads).
+  B64File(int inputFd, const char* inputName, uint64_t offset, uint64_t length);
+
   B64File(const B64File&) = delete;
   B64File& operator=(const B64File&) = delete;
 
@@ -109,6 +118,11 @@ public:
 
   // Set before the conversion starts; Lenient unless set.
   void SetStrictness(Strictness strictness) { Strict = strictness; }
+
+  // Whether an output file may take the place of an existing one; Replace unless set. With Keep a
+  // name that exists fails as OutputNotOpened with EEXIST ("File exists"), and nothing is written.
+  using ExistingOutput = TOutputFile::Existing;
+  void SetExistingOutput(ExistingOutput existing) { Existing = existing; }
 
   // How the text is written and read. Symbols (the alphabet) holds for both directions: the URL
   // alphabet reads "-" and "_" as symbols and "+" and "/" as bytes that are not Base64. The line
@@ -145,7 +159,8 @@ public:
   int ErrorNumber() const { return Errno; }
   // What to tell the user, e.g. "Cannot write /home/a/out.jpg: No space left on device"; empty on
   // success and for a stopped conversion, which is no failure to report.
-  std::string FailureText() const { return FailureText(InputName, OutputName); }
+  // The names as they may be shown (controls and reordering characters escaped).
+  std::string FailureText() const;
   // The same with the files named as the caller shows them, such as quoted.
   // After a program's name ("kestravo-cli: cannot write …") a text may start otherwise than as a
   // sentence of its own.
@@ -213,6 +228,7 @@ private:
   int64_t ReadBlock(uint8_t* buffer, size_t count, bool& stopped);
   LoopResult EncodeLoop(TOutputFile& output);
   LoopResult DecodeLoop(TOutputFile& output);
+  bool DecodeInParallel(TOutputFile& output, kestravo::SerialDecoder& decoder, LoopResult& ended);
 
   const kestravo::kernels::Kernel* ChosenKernel;
   std::string InputName;
@@ -224,6 +240,10 @@ private:
   uint64_t MeasuredSize = ~uint64_t{0};
   std::atomic<bool> StopWanted{false};
   Strictness Strict = Strictness::Lenient;
+  ExistingOutput Existing = ExistingOutput::Replace;
+  bool Ranged = false;     // the input is a range of its file, which ends at RangeEnd
+  uint64_t RangeEnd = 0;   // an offset in the file, past the range's last byte
+  int RangeError = 0;      // why the range could not be reached
   Options Settings;
   kestravo::wrappers::WhatWasRead Found;
   kestravo::wrappers::Refusal Refused = kestravo::wrappers::Refusal::None;

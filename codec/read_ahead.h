@@ -1,21 +1,16 @@
 // Reads a conversion's input on a helper thread ahead of the worker, so that the reads overlap
-// the converting as the writes of WriteBehind do. A ring of buffers takes turns: the helper fills
-// them in order while the worker converts the one it holds. When the helper is ahead and finds
-// every other buffer filled, it waits until half of them are taken, not for each one. Only a file
-// is read ahead, whose reads never wait for long; a pipe or a terminal is read on the worker's own
-// thread, one read a block, so what arrives is converted at once and nothing waits for input when
-// the conversion ends early. Knows nothing of Base64; when no thread can be started it reads on the
-// worker's own thread.
+// the converting as the writes of WriteBehind do: the helper fills the buffers of a BufferRing in
+// order while the worker converts the one it holds. Only a file is read ahead, whose reads never
+// wait for long; a pipe or a terminal is read on the worker's own thread, one read a block, so
+// what arrives is converted at once and nothing waits for input when the conversion ends early.
+// Knows nothing of Base64; when no thread can be started it reads on the worker's own thread.
 #pragma once
 
-#include "platform/posix/page_buffer.h"
+#include "codec/buffer_ring.h"
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 class ReadAhead {
 public:
@@ -40,29 +35,21 @@ public:
   bool OutOfMemory() const { return NoMemory; }
 
 private:
-  void Run();
-  void Stop();
+  void FillAhead(); // the helper's loop: fills the ring until the end or a failure
 
   static constexpr int kBuffers = 4;
-  static int After(int buffer) { return buffer + 1 == kBuffers ? 0 : buffer + 1; }
 
   const Source Read;
-  const size_t Capacity;
-  PageBuffer Buffers[kBuffers]; // whole pages, so each read fills a page-aligned block
-  int64_t Sizes[kBuffers] = {}; // what each buffer's read gave, as Source returns it
-  // The worker holds buffer Holding since its last Next; the Ready buffers after it are read and
-  // wait for it; the helper fills the one after those. It may fill all but the held one.
-  int Holding = 0;
-  int Ready = 0;
+  const bool Ahead;
+  BufferRing Ring;
+  // The block the worker holds and what its read gave, as Source returns it: the ring's first
+  // buffer while the worker reads on its own thread, the ring's current one once the helper does.
+  uint8_t* Holding = nullptr;
+  int64_t HeldSize = 0;
   bool Ended = false; // the worker has seen the end or a failure; nothing more comes
   bool NoMemory = false;
-  bool Stopping = false;
   // Who reads the next block: the worker the first, the helper, started then, all the others; the
   // worker alone when the input may not be read ahead or no thread could be started.
   enum class Reader { First, Helper, Worker };
   Reader Reads = Reader::First;
-  const bool Ahead;
-  std::thread Helper;
-  std::mutex Lock;
-  std::condition_variable Changed;
 };

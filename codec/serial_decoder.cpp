@@ -121,7 +121,7 @@ struct SerialDecoder::State final : wrappers::PayloadSink {
   // Decodes `size` bytes of text from input position `at`, as far as a strict decode's stop
   // allows; returns the bytes consumed.
   std::size_t Feed(const std::uint8_t* in, std::size_t size, std::uint64_t at) {
-    if (at >= cutoff) return size;
+    if (at >= cutoff) return 0;
     if (cutoff - at < size) size = static_cast<std::size_t>(cutoff - at);
     blockStart = at;
     return DecodeText(in, 0, size);
@@ -275,12 +275,14 @@ void SerialDecoder::State::Decide(const std::uint8_t* rest, std::size_t restSize
 // Text after the start, to the kernel or through the unwrapper.
 void SerialDecoder::State::Pass(const std::uint8_t* in, std::size_t size, std::uint64_t at) {
   if (ended) return;
+  // A strict decode that stopped has consumed the text up to its fault.
   if (start == Start::Plain) {
-    consumedTo = at + Feed(in, size, at);
+    const std::size_t fed = Feed(in, size, at);
+    if (at < cutoff) consumedTo = at + fed;
     return;
   }
   unwrapper->Push(in, size, at, *this, what);
-  consumedTo = at + size;
+  consumedTo = std::min(at + size, std::max(cutoff, consumedTo));
 }
 
 // The text after the start held: a wrapped one up to the end as measured, which a plain one
@@ -356,7 +358,7 @@ std::size_t SerialDecoder::Take(const std::uint8_t* in, std::size_t size, std::u
     if (state.start == State::Start::Refused) return;
     state.Rest(in + next, size - next, at + next, Given.ReadLimit);
   });
-  return static_cast<std::size_t>(Now->consumedTo - before);
+  return Now->consumedTo > before ? static_cast<std::size_t>(Now->consumedTo - before) : 0;
 }
 
 std::size_t SerialDecoder::Finish(std::uint8_t* out, std::size_t& written) {
@@ -378,7 +380,26 @@ std::size_t SerialDecoder::Finish(std::uint8_t* out, std::size_t& written) {
     state.DropPadBegun();
     state.EndGroup();
   });
-  return static_cast<std::size_t>(Now->consumedTo - before);
+  return Now->consumedTo > before ? static_cast<std::size_t>(Now->consumedTo - before) : 0;
+}
+
+void SerialDecoder::Accounted(std::uint64_t to) {
+  if (to > Now->consumedTo) Now->consumedTo = to;
+}
+
+bool SerialDecoder::AtCleanBoundary() const {
+  const State& state = *Now;
+  return state.start == State::Start::Plain && state.symbols == 0 && !state.padBegun &&
+         !state.ended && !state.fault && state.skips.Count == 0 && !state.skips.LoneSymbol;
+}
+
+kernels::Alphabet SerialDecoder::Alphabet() const {
+  return Now->alphabet;
+}
+
+void SerialDecoder::LineEndedAtCr() {
+  Now->afterCr = true;
+  Now->lineStart = true;
 }
 
 bool SerialDecoder::Ended() const {

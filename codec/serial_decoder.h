@@ -72,7 +72,18 @@ public:
   // stopped at a fault.
   bool Ended() const;
 
-  // After Finish.
+  // After a piece, for a faster path that takes over from there: whether the text is plain
+  // Base64 decoded up to a whole group with nothing skipped, held or pending, and the alphabet
+  // it is read in; LineEndedAtCr tells the core that the text it did not see ended its last line
+  // at a CR.
+  bool AtCleanBoundary() const;
+  kernels::Alphabet Alphabet() const;
+  void LineEndedAtCr();
+  // The caller has counted the input up to `to` as consumed itself (a faster path decoded it,
+  // or a start handed over is held here): Take and Finish count only what comes after it.
+  void Accounted(std::uint64_t to);
+
+  // After Finish (Refused already after the piece that refused the start).
   Verdict Result() const;
   wrappers::Refusal Why() const;
   const B64File::SkipReport& Skips() const;

@@ -2,105 +2,72 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
+
+namespace {
+
+int BuffersFor(size_t ringBytes, size_t capacity) {
+  return static_cast<int>(std::clamp<size_t>(ringBytes / std::max<size_t>(capacity, 1), 2,
+                                             BufferRing::kMostBuffers));
+}
+
+} // namespace
 
 WriteBehind::WriteBehind(TOutputFile& output, size_t capacity)
-    : Output(output), Capacity(capacity),
-      Count(static_cast<int>(
-          std::clamp<size_t>(kRingBytes / std::max<size_t>(capacity, 1), 2, kMostBuffers))) {}
+    : Output(output), Ring(BuffersFor(kRingBytes, capacity), capacity) {}
 
 WriteBehind::~WriteBehind() {
   Stop();
 }
 
 uint8_t* WriteBehind::Buffer() {
-  std::unique_lock guard(Lock);
-  if (Queued == Count) Changed.wait(guard, [&] { return Queued <= Count / 2 || Failure != 0; });
-  if (Failure != 0) return nullptr;
-  // Each buffer is allocated at its first turn, so a small output takes only one.
-  if (!Buffers[Filling]) {
-    Buffers[Filling] = PageBuffer(Capacity);
-    if (!Buffers[Filling]) {
-      Failure = ENOMEM;
-      return nullptr;
-    }
-  }
-  return Buffers[Filling].Data();
+  if (Error() != 0) return nullptr;
+  Filling = Ring.Empty();
+  if (Filling == nullptr && Ring.OutOfMemory()) Fail(ENOMEM);
+  return Filling;
 }
 
 bool WriteBehind::Submit(size_t size, Handover handover) {
   if (Writes == Writer::StartNext && handover == Handover::More) {
-    try {
-      Helper = std::thread(&WriteBehind::Run, this);
-      Writes = Writer::Helper;
-    } catch (const std::system_error&) {
-      Writes = Writer::Worker; // slower, and just as right
-    }
+    // without a thread: slower, and just as right
+    Writes = Ring.Start([this] { DrainBehind(); }) ? Writer::Helper : Writer::Worker;
   }
   if (Writes != Writer::Helper) {
     // The first buffer is written here: an output that fits in one never needs the helper.
     if (Writes == Writer::First) Writes = Writer::StartNext;
-    if (Failure == 0 && size > 0 && !Output.Write(Buffers[Filling].Data(), size)) {
-      Failure = Output.Error() != 0 ? Output.Error() : EIO;
-    }
-    return Failure == 0;
+    if (Error() == 0 && size > 0 && !Output.Write(Filling, size))
+      Fail(Output.Error() != 0 ? Output.Error() : EIO);
+    return Error() == 0;
   }
-  bool wasIdle;
-  {
-    std::lock_guard guard(Lock);
-    if (Failure != 0) return false;
-    Sizes[Filling] = size;
-    Filling = After(Filling);
-    wasIdle = Queued++ == 0;
-  }
-  // Only a helper with nothing to write waits for the worker.
-  if (wasIdle) Changed.notify_all();
-  return true;
+  return Error() == 0 && Ring.Fill(static_cast<int64_t>(size));
 }
 
 bool WriteBehind::Finish() {
-  if (Writes == Writer::Helper) {
-    std::unique_lock guard(Lock);
-    Changed.wait(guard, [&] { return Queued == 0 || Failure != 0; });
-  }
+  if (Writes == Writer::Helper) Ring.WaitDrained();
   Stop();
-  return Failure == 0;
+  return Error() == 0;
 }
 
-int WriteBehind::Error() const {
-  std::lock_guard guard(Lock);
-  return Failure;
+void WriteBehind::Fail(int error) {
+  int none = 0;
+  Failure.compare_exchange_strong(none, error, std::memory_order_acq_rel);
 }
 
 void WriteBehind::Stop() {
   if (Writes != Writer::Helper) return;
-  {
-    std::lock_guard guard(Lock);
-    Stopping = true;
-  }
-  Changed.notify_all();
-  Helper.join();
+  Ring.Stop();
   Writes = Writer::Worker;
 }
 
-void WriteBehind::Run() {
-  std::unique_lock guard(Lock);
-  for (;;) {
-    Changed.wait(guard, [&] { return Queued > 0 || Stopping; });
-    if (Stopping) return;
-    const size_t size = Sizes[Writing];
-    guard.unlock();
-    const bool written = size == 0 || Output.Write(Buffers[Writing].Data(), size);
-    const int error = written ? 0 : (Output.Error() != 0 ? Output.Error() : EIO);
-    guard.lock();
-    if (!written) {
-      Failure = error;
-      Changed.notify_all();
+void WriteBehind::DrainBehind() {
+  uint8_t* data = nullptr;
+  int64_t size = 0;
+  while (Ring.Full(data, size)) {
+    if (size > 0 && !Output.Write(data, static_cast<size_t>(size))) {
+      // The worker learns of it at its next hand-over, or in Finish.
+      Fail(Output.Error() != 0 ? Output.Error() : EIO);
+      Ring.Close();
       return;
     }
-    Writing = After(Writing);
-    --Queued;
-    // The worker waits for half of the ring, Finish for all of it.
-    if (Queued == Count / 2 || Queued == 0) Changed.notify_all();
+    Ring.Drain();
   }
 }

@@ -1,21 +1,17 @@
 // Writes a conversion's output on a helper thread while the worker fills the next buffer, so the
-// writes overlap the reading and the converting. A ring of buffers takes turns: the worker fills
-// one while the helper writes those handed over before, in order. When the worker is ahead and
-// finds them all handed over, it waits until half of them are written, not for each one, so a
-// busy machine does not switch between the two threads at every buffer. The worker stays the one
-// owner of the job: it waits here for every write before it closes the output, and learns of a
-// failed write at its next hand-over. Knows nothing of Base64; when no thread can be started it
-// writes on the worker's own thread.
+// writes overlap the reading and the converting: the worker fills the buffers of a BufferRing in
+// order while the helper writes those handed over before. The worker stays the one owner of the
+// job: it waits here for every write before it closes the output, and learns of a failed write at
+// its next hand-over. Knows nothing of Base64; when no thread can be started it writes on the
+// worker's own thread.
 #pragma once
 
-#include "platform/posix/output_file.h"
-#include "platform/posix/page_buffer.h"
+#include "codec/buffer_ring.h"
+#include "platform/files/output_file.h"
 
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 
 class WriteBehind {
 public:
@@ -43,33 +39,23 @@ public:
   bool Finish();
 
   // The errno of the write that failed, 0 while none has.
-  int Error() const;
+  int Error() const { return Failure.load(std::memory_order_acquire); }
 
 private:
-  void Run();
+  void DrainBehind(); // the helper's loop: writes what is handed over until a failure
+  void Fail(int error);
   void Stop();
 
   // The ring holds about this much output, in at least two buffers: enough that the helper always
   // finds a buffer to write while the worker, slowed by a busy machine, catches up.
   static constexpr size_t kRingBytes = size_t{3} << 20;
-  static constexpr int kMostBuffers = 8;
-  int After(int buffer) const { return buffer + 1 == Count ? 0 : buffer + 1; }
 
   TOutputFile& Output;
-  const size_t Capacity;
-  const int Count; // buffers in the ring
-  PageBuffer Buffers[kMostBuffers]; // whole pages, so each write drains a page-aligned block
-  size_t Sizes[kMostBuffers] = {};
-  int Queued = 0;  // buffers handed over and not yet written, from Writing on
-  int Writing = 0; // the oldest buffer handed over
-  int Filling = 0; // the buffer that the worker fills next
-  bool Stopping = false;
-  int Failure = 0;
-  std::thread Helper;
+  BufferRing Ring;
+  uint8_t* Filling = nullptr; // the buffer from Buffer()
+  std::atomic<int> Failure{0};
   // Who writes the next buffer handed over: the worker the first, the helper, started at the
   // second, all the others; the worker again when no thread could be started.
   enum class Writer { First, StartNext, Helper, Worker };
   Writer Writes = Writer::First;
-  mutable std::mutex Lock;
-  std::condition_variable Changed;
 };

@@ -1,7 +1,7 @@
 #include "dialogs/about_dialog.h"
 
 #include "dialogs/build_date.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "platform/widgets/static.h"
 #include "platform/widgets/translation.h"
 #include "resources/ids.h"

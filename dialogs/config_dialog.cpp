@@ -1,6 +1,7 @@
 #include "dialogs/config_dialog.h"
 
-#include "platform/posix/user_text.h"
+#include "platform/text/shown_text.h"
+#include "platform/text/user_text.h"
 #include "platform/widgets/edit.h"
 #include "platform/widgets/file_dialog.h"
 #include "platform/widgets/message_box.h"
@@ -50,7 +51,7 @@ std::string Caption() {
 std::string TooLongText(const std::string& directory) {
   return FillIn(
       UserText("CONFIGDLG", "The folder %1 has a name too long to be stored (at most %2 bytes)."),
-      {directory, std::to_string(kDirectoryMax)});
+      {kestravo::ShownText(directory), std::to_string(kDirectoryMax)});
 }
 
 } // namespace
@@ -108,8 +109,8 @@ bool CONFIGDLG::CheckDirectory(TEdit& field, std::string& directory) {
   const bool exists = stat(directory.c_str(), &info) == 0;
   if (exists && S_ISDIR(info.st_mode) && directory.size() <= kDirectoryMax) return true;
   const std::string text =
-      !exists ? FillIn(UserText("CONFIGDLG", "The folder %1 does not exist."), {directory})
-      : !S_ISDIR(info.st_mode) ? FillIn(UserText("CONFIGDLG", "%1 is not a folder."), {directory})
+      !exists ? FillIn(UserText("CONFIGDLG", "The folder %1 does not exist."), {kestravo::ShownText(directory)})
+      : !S_ISDIR(info.st_mode) ? FillIn(UserText("CONFIGDLG", "%1 is not a folder."), {kestravo::ShownText(directory)})
                                : TooLongText(directory);
   WinMessageBox(GetHandle(), text.c_str(), Caption().c_str(), TMessageIcon::Error);
   field.SetFocus();
@@ -135,7 +136,7 @@ void CONFIGDLG::CmOk() {
             ? UserText("CONFIGDLG",
                        "Cannot save the settings: neither XDG_CONFIG_HOME nor HOME names a folder")
             : FillIn(UserText("CONFIGDLG", "Cannot save the settings to %1: %2"),
-                     {profile.FilePath(), std::strerror(profile.Error())});
+                     {kestravo::ShownText(profile.FilePath()), std::strerror(profile.Error())});
     WinMessageBox(GetHandle(), text.c_str(), UserText("CONFIGDLG", "Configuration").c_str(),
                   TMessageIcon::Error);
     return;
@@ -153,16 +154,17 @@ void CONFIGDLG::CmHelp() {
           : profile.FilePath();
   const std::string text = FillIn(
       UserText("CONFIGDLG",
-               "Default Base 64 Extension: the Base64 files that File, Decode lists, and by whose "
-               "names a file that is dropped or given is decoded. Write b64, .b64 or *.b64; "
-               "several patterns stand apart by ; or blanks (*.b64;*.txt).\n\n"
-               "Default Base64 Directory: where File, Decode starts, and where the Base64 file "
-               "of an encode is offered.\n\n"
-               "Default Binary Directory: where File, Encode starts, and where the output of a "
-               "decode is offered.\n\n"
-               "An empty directory field lets the dialogs start beside the file being "
-               "converted. A leading ~ stands for the home folder; Browse\u2026 chooses a "
-               "folder.\n\n"
+               "Default Base 64 Extension: the Base64 files that File \u203a Decode lists, and by "
+               "whose names a file that is dropped or given is decoded. Write b64, .b64 or "
+               "*.b64; several patterns stand apart by ; or blanks (*.b64;*.txt).\n\n"
+               "Default Base64 Directory: where the open dialog of File \u203a Decode starts, "
+               "and where the save dialog of an encode offers the Base64 file.\n\n"
+               "Default Binary Directory: where the open dialog of File \u203a Encode starts, "
+               "and where the save dialog of a decode offers the output.\n\n"
+               "With a directory field empty, a save dialog starts in the folder of the file "
+               "being converted, and an open dialog in the folder of the file chosen last, else "
+               "in the home folder. A leading ~ stands for the home folder; Browse\u2026 "
+               "chooses a folder.\n\n"
                "The settings are stored in %1."),
       {where});
   WinMessageBox(GetHandle(), text.c_str(), UserText("CONFIGDLG", "Configuration Help").c_str(),

@@ -4,7 +4,9 @@
 // returns; the job then ends on its own, and its monitor posts WM_USER with the job's number and
 // 0 to the window the list was made with, whose handler calls Finish. A progress dialog stays on
 // the screen for kLeastShown at least, and its job with it, so that a job that ends at once does
-// not flash its dialog. Runs on the window thread,
+// not flash its dialog. A job that has ended, unless it was stopped, is then kept in the list of
+// finished jobs until it is dismissed; only the latest kKeptFinished are kept. Runs on the window
+// thread,
 // except where a member says otherwise. Knows nothing of the window beyond its handle.
 //
 // Decode: the codec object on the input, the worker started at once, the progress dialog made
@@ -28,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,19 @@ public:
     int Percent; // the share of the input consumed so far, 0 to 100
   };
 
+  // A job that has ended, as it ended.
+  struct Ended {
+    std::uint32_t Number;
+    bool Decoded; // else it encoded
+    std::string InputPath;
+    std::string OutputPath;
+    std::string Failure;        // why it failed; empty when it succeeded
+    std::uint64_t OutputSize;   // the output's size once in place; 0 for a failed job
+    std::string OutputKind;     // what the output is, in words ("JPEG image"); may be empty
+  };
+  // How many finished jobs are kept at most; older ones go first.
+  static constexpr std::size_t kKeptFinished = 50;
+
   // `finishedTo` receives the job-finished message of every job started here.
   explicit JobList(HWND finishedTo);
   // Jobs still held may still be running; they are left to end with the process. Jobs that have
@@ -59,6 +75,10 @@ public:
 
   // Each returns the new job's number, the first parameter of its job-finished message.
   std::uint32_t StartDecode(const char* inputPath, const char* outputPath);
+  // A decode whose codec object is made already, such as one that reads one part of a mail;
+  // `inputPath` names its input in the list and the dialog.
+  std::uint32_t StartDecode(std::unique_ptr<B64File> codecFile, const char* inputPath,
+                            const char* outputPath);
   std::uint32_t StartEncode(const char* inputPath, const char* outputPath);
 
   // The shortest time a progress dialog shows.
@@ -82,6 +102,14 @@ public:
   std::vector<Running> RunningJobs() const;
   std::size_t Count() const { return Slots.Count(); }
 
+  // The finished jobs kept, latest first.
+  const std::vector<Ended>& FinishedJobs() const { return Finished; }
+  // The finished job `number`; nullptr when none is kept.
+  const Ended* FindFinished(std::uint32_t number) const;
+  // Forgets finished job `number`; forgets every finished job.
+  void Dismiss(std::uint32_t number);
+  void ClearFinished() { Finished.clear(); }
+
   // Asks job `number` to stop: its conversion ends at its next block, writing no output, and its
   // job-finished message follows as for any job; Finish then reports no failure. False when
   // there is no such job.
@@ -96,8 +124,11 @@ private:
   void ReleaseOnceDone(std::uint32_t number, B64File::Direction direction);
   static constexpr std::chrono::milliseconds kAbandonedPoll{20};
 
+  void KeepFinished(const JobSlots::Slot& job, const std::string& failure);
+
   HWND FinishedTo;
   JobSlots Slots;
+  std::vector<Ended> Finished; // latest first
   // The jobs that have ended and hold their dialogs on the screen for the rest of kLeastShown,
   // and the context of their timers, which go with the list.
   std::vector<std::uint32_t> Held;

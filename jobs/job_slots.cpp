@@ -2,7 +2,7 @@
 
 #include "codec/b64file.h"
 #include "jobs/percent_dialog.h"
-#include "platform/posix/temporary_names.h"
+#include "platform/files/temporary_names.h"
 
 #include <algorithm>
 #include <cstdio>

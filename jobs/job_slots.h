@@ -22,6 +22,7 @@ public:
     std::uint32_t Number = 0; // unique in the process, never 0
     std::string InputPath;
     std::string OutputPath;
+    bool Decodes = false; // else it encodes
     std::unique_ptr<B64File> CodecFile;
     std::unique_ptr<PERCENT> PercentDlg;
     std::chrono::steady_clock::time_point Shown; // when the dialog's window was made

@@ -1,4 +1,5 @@
-// DecodeMonitor and EncodeMonitor: the monitor of one conversion job. At its start and then every
+// DecodeMonitor and EncodeMonitor: the monitor of one conversion job, one implementation taking
+// the direction whose done flag it watches. At its start and then every
 // 750 milliseconds, until the codec's done flag is set, it shows the share of the input consumed
 // on the job's progress dialog, read at that moment; as soon as the flag is set it shows 100 and
 // posts the job-finished message, WM_USER with the job's number and 0, to the main frame window.
@@ -6,6 +7,7 @@
 // thread's, on that message. A started monitor deletes itself when its thread ends.
 #pragma once
 
+#include "codec/b64file.h"
 #include "platform/posix/thread.h"
 #include "platform/widgets/gauge.h"
 #include "platform/widgets/post_message.h"
@@ -14,7 +16,6 @@
 #include <atomic>
 #include <cstdint>
 
-class B64File;
 class PERCENT;
 
 inline constexpr std::uint32_t kGaugeInterval = 750; // milliseconds between two gauge updates
@@ -39,32 +40,33 @@ int MonitorJob(const Codec& codec, const std::atomic<std::int32_t>& done, TGauge
   return 0;
 }
 
-// What both monitors hold: borrowed references to the job's codec object and dialog, the frame's
-// window handle, read when the monitor is made, and the job's number for the message.
+// A monitor holds borrowed references to the job's codec object and dialog, the frame's window
+// handle, read when the monitor is made, and the job's number for the message; it watches the
+// done flag of its direction (DecodeDone or EncodeDone).
 class JobMonitor : public TThread {
 public:
-  JobMonitor(B64File& codecFile, PERCENT& percentDlg, HWND frameWindow, std::uint32_t jobNumber);
+  JobMonitor(B64File& codecFile, PERCENT& percentDlg, HWND frameWindow, std::uint32_t jobNumber,
+             B64File::Direction direction);
   ~JobMonitor() override;
 
-protected:
-  int Watch(const std::atomic<std::int32_t>& done);
+  int Run() override;
 
+private:
   B64File& CodecFile;
   PERCENT& PercentDlg;
   const HWND FrameWindow;
   const std::uint32_t JobNumber;
+  const B64File::Direction Way;
 };
 
 class DecodeMonitor : public JobMonitor {
 public:
-  using JobMonitor::JobMonitor;
-
-  int Run() override; // watches DecodeDone
+  DecodeMonitor(B64File& codecFile, PERCENT& percentDlg, HWND frameWindow, std::uint32_t jobNumber)
+      : JobMonitor(codecFile, percentDlg, frameWindow, jobNumber, B64File::Direction::Decode) {}
 };
 
 class EncodeMonitor : public JobMonitor {
 public:
-  using JobMonitor::JobMonitor;
-
-  int Run() override; // watches EncodeDone
+  EncodeMonitor(B64File& codecFile, PERCENT& percentDlg, HWND frameWindow, std::uint32_t jobNumber)
+      : JobMonitor(codecFile, percentDlg, frameWindow, jobNumber, B64File::Direction::Encode) {}
 };

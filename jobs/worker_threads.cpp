@@ -1,21 +1,11 @@
 #include "jobs/worker_threads.h"
 
-#include "codec/b64file.h"
+JobWorker::JobWorker(B64File& codecFile, const char* outputPath, B64File::Direction direction)
+    : TThread(Ownership::DeleteOnExit), CodecFile(codecFile), OutputPath(outputPath),
+      Way(direction) {}
 
-DecodeThread::DecodeThread(B64File& codecFile, const char* outputPath)
-    : TThread(Ownership::DeleteOnExit), CodecFile(codecFile), OutputPath(outputPath) {}
+JobWorker::~JobWorker() = default;
 
-DecodeThread::~DecodeThread() = default;
-
-int DecodeThread::Run() {
-  return B64File::ReturnCode(CodecFile.Decode(OutputPath.c_str()));
-}
-
-EncodeThread::EncodeThread(B64File& codecFile, const char* outputPath)
-    : TThread(Ownership::DeleteOnExit), CodecFile(codecFile), OutputPath(outputPath) {}
-
-EncodeThread::~EncodeThread() = default;
-
-int EncodeThread::Run() {
-  return B64File::ReturnCode(CodecFile.Encode(OutputPath.c_str()));
+int JobWorker::Run() {
+  return B64File::ReturnCode(CodecFile.Convert(Way, OutputPath.c_str()));
 }

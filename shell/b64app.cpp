@@ -1,6 +1,6 @@
 #include "shell/b64app.h"
 
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "platform/widgets/translation.h"
 #include "resources/ids.h"
 #include "resources/templates.h"
@@ -34,6 +34,15 @@ B64APP::B64APP(const char* name, std::vector<std::string> files)
 }
 
 B64APP::~B64APP() = default;
+
+bool B64APP::HandOver() {
+  return HandToRunningProgram(kDesktopEntry, Files);
+}
+
+void B64APP::FilesHandedOver(std::vector<std::string> files) {
+  RaiseMainWindow();
+  if (auto* frame = dynamic_cast<B64Frame*>(GetMainWindow())) frame->OpenFiles(std::move(files));
+}
 
 void B64APP::InitMainWindow() {
   auto* frame = new B64Frame(nullptr, ProgramCaption().c_str());

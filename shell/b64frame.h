@@ -1,10 +1,11 @@
 // B64Frame: the main window. Its command table routes the menu commands (Decode, Encode, Exit,
-// Paste, Copy as Base64, Copy as Data URI, Configuration, About) and the job-finished message to
-// its handlers. Its job list holds the
-// objects of each running conversion job until PercentDestroy releases the job named by the
-// message; its destructor leaves the jobs still running to end with the process. Its client
-// area lists the running jobs, each with a Stop button, and takes dropped files and text; it
-// tells there for a while what was put on the clipboard. A long job that ends while the user
+// Paste, Copy as Base64, Copy as Data URI, Text, Configuration, About) and the job-finished message to
+// its handlers, each a few lines: PasteCommand and CopyCommand carry out the clipboard commands,
+// and an OpenQueue holds the files and dropped texts that wait for their dialogs. Its job list
+// holds the objects of each running conversion job until PercentDestroy releases the job named
+// by the message; its destructor leaves the jobs still running to end with the process. Its
+// client area lists the running jobs, each with a Stop button, and takes dropped files and text;
+// it tells there for a while what was put on the clipboard. A long job that ends while the user
 // works elsewhere is told of in a desktop notification, and every job that ends well to screen
 // readers.
 #pragma once
@@ -12,12 +13,16 @@
 #include "jobs/job_list.h"
 #include "platform/widgets/frame_window.h"
 #include "platform/widgets/progress_list.h"
-#include "platform/widgets/translation.h"
+#include "shell/copy_command.h"
+#include "shell/frame_actions.h"
+#include "shell/mail_command.h"
+#include "shell/open_queue.h"
+#include "shell/paste_command.h"
+#include "shell/program_caption.h"
 #include "shell/save_names.h"
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,11 +33,7 @@
 
 class B64File;
 class PERCENT;
-
-// The program's caption: the main window's title, the caption of its failure boxes; shown as
-// ProgramCaption() gives it, in the session's language.
-inline constexpr char kProgramCaption[] = QT_TRANSLATE_NOOP("B64Frame", "Kestravo Decoder");
-std::string ProgramCaption();
+class TTextPane;
 
 class B64Frame : public TEventTable<B64Frame, TFrameWindow> {
 public:
@@ -48,19 +49,24 @@ public:
   static constexpr std::uint32_t kStopJob = WM_USER + 2;
   // The message that takes the text dropped on the window.
   static constexpr std::uint32_t kOpenDroppedText = WM_USER + 3;
+  // The message of a copy job's end: the job's number, 0.
+  static constexpr std::uint32_t kCopyFinished = WM_USER + 4;
+  // The message of a finished job's buttons: the job's number (0 for Clear), the
+  // TProgressList::TFinishedAction.
+  static constexpr std::uint32_t kFinishedJob = WM_USER + 20;
 
   // A job that runs longer than this is told of when it ends, if the user works elsewhere.
   static constexpr std::chrono::seconds kLongJob{10};
 
-  // The largest file that Copy as Base64 and Copy as Data URI put on the clipboard; a larger one
-  // is offered to Encode instead.
-  static constexpr std::uint64_t kClipboardLimit = std::uint64_t{64} << 20;
-  // How long the note of what was copied stays in the client area.
-  static constexpr std::chrono::seconds kCopiedNoteShown{4};
+  // How long a note (of what was copied, say) stays in the client area.
+  static constexpr std::chrono::seconds kNoteShown{4};
 
   // Converts each file as if it were dropped on the window: one after another, each through
   // the save dialog of its direction, once the window is up.
   void OpenFiles(std::vector<std::string> paths);
+
+  // The copies to the clipboard that run.
+  const CopyCommand& Copies() const { return Copier; }
 
   // The jobs that run, by job number. The list is made with the window, which receives their
   // job-finished messages; it must exist before these are called.
@@ -90,21 +96,29 @@ private:
   void CmPaste();
   void CmCopyAsBase64();
   void CmCopyAsDataUri();
+  void CmTextPane();
+  // Decodes text of the pane into a file chosen in the save dialog of pasted text.
+  void SaveText(const std::string& text, const std::string& suffix);
   std::uint32_t PercentDestroy(std::uint32_t param1, std::uint32_t param2);
   std::uint32_t OpenNextFile(std::uint32_t, std::uint32_t);
   std::uint32_t StopJob(std::uint32_t jobNumber, std::uint32_t);
+  std::uint32_t FinishedJob(std::uint32_t jobNumber, std::uint32_t action);
   std::uint32_t OpenDroppedText(std::uint32_t, std::uint32_t);
-  void ContinueOpening();
-  // Where decoded text came from, as its messages name it.
-  enum class TextSource { Clipboard, Drop };
-  void OpenText(const std::string& text, TextSource source);
-  enum class ClipboardForm { Base64, DataUri };
-  void CopyFileAs(ClipboardForm form);
-  std::optional<std::string> AskForEncodeInput();
+  std::uint32_t CopyFinished(std::uint32_t jobNumber, std::uint32_t);
+  // Text to decode that has no file of its own, pasted or dropped.
+  void OpenText(std::string text, TextSource source);
+  void ShowNote(const std::string& note);
   void ConvertFile(const std::string& path);
+  // Says that `path` cannot be opened, and why, in a box.
+  void TellCannotOpen(const std::string& path, int error);
+  // True, after the box, when the input `path` cannot be opened.
+  bool RefusedInput(const std::string& path);
   void StartConversion(Conversion conversion, const std::string& inputPath,
                        const std::string& outputPath);
+  std::uint32_t StartPartDecode(std::unique_ptr<B64File> codecFile, const std::string& inputPath,
+                                const std::string& outputPath);
   std::vector<TProgressList::TRow> JobRows() const;
+  std::vector<TProgressList::TFinishedRow> FinishedRows() const;
   void TellOfJobEnd(std::uint32_t jobNumber, const std::string& failure);
 
   // When a job started and what it converts, for telling of its end.
@@ -115,12 +129,15 @@ private:
     std::chrono::steady_clock::time_point At;
   };
 
-  std::deque<std::string> PendingFiles; // given or dropped, not yet asked about
-  std::deque<std::string> DroppedTexts; // dropped, not yet taken
-  bool OpeningFiles = false;            // a file is being asked about, or its turn is posted
+  FrameActions Actions; // what the command classes below ask of the window
+  OpenQueue Waiting;     // files and dropped texts not yet asked about
+  PasteCommand Paster;
+  CopyCommand Copier;
+  MailCommand Mails;
   TProgressList* RunningList;           // a control of the frame's, deleted with it
   std::map<std::uint32_t, JobStarted> StartTimes;
   std::set<std::uint32_t> Stopping; // stopped, not yet released: no longer listed
 
   std::unique_ptr<JobList> JobsRunning;
+  std::unique_ptr<TTextPane> Pane; // made when first opened
 };

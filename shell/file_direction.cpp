@@ -2,7 +2,7 @@
 
 #include "codec/data_uri.h"
 #include "codec/kernels/kernel.h"
-#include "platform/posix/input_file.h"
+#include "platform/files/input_file.h"
 #include "settings/b64settings.h"
 
 #include <fnmatch.h>
@@ -63,4 +63,10 @@ bool ChooseDirectionOf(const std::string& path, std::string_view base64Pattern,
       std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
   direction = ChooseDirection(name, base64Pattern, start.Bytes, start.Whole);
   return true;
+}
+
+int InputOpenError(const std::string& path) {
+  const FileStart start = ReadFileStart(path, 0);
+  if (start.Result == FileStartResult::Directory) return EISDIR;
+  return start.Result == FileStartResult::Failed ? start.Error : 0;
 }

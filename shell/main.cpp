@@ -1,6 +1,6 @@
 // The program's entry: build the application, run it, return its status.
 #include "jobs/job_slots.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/translation.h"
 #include "shell/b64app.h"
@@ -28,6 +28,7 @@ int OwlMain(int argc, char* argv[]) {
     return 1;
   }
   B64APP app(ProgramCaption().c_str(), arguments.Files);
+  if (app.HandOver()) return 0;
   return app.Run();
 }
 

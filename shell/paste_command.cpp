@@ -1,14 +1,11 @@
-// Paste, and text dropped on the window: files on the clipboard go the way dropped files go;
-// Base64 text, or a data: URI with a Base64 payload, goes to the save dialog of decoding, which
-// offers "pasted" with the suffix of the decoded content (or of the URI's media type), and is
-// then decoded into the chosen file as a job like any other. Anything else is told of in a box
-// that shows how it starts.
-#include "platform/posix/user_text.h"
+#include "shell/paste_command.h"
+
+#include "platform/text/user_text.h"
 #include "platform/widgets/clipboard.h"
-#include "platform/widgets/content_type.h"
+#include "platform/mime/media_type.h"
 #include "platform/widgets/message_box.h"
-#include "platform/widgets/post_message.h"
-#include "shell/b64frame.h"
+#include "platform/widgets/window.h"
+#include "shell/program_caption.h"
 #include "shell/pasted_file.h"
 #include "shell/pasted_text.h"
 #include "shell/save_names.h"
@@ -28,44 +25,6 @@ std::string OtherFormats(const TTransferData& data) {
   }
   return formats;
 }
-
-} // namespace
-
-void B64Frame::CmPaste() {
-  TTransferData data = ReadClipboard();
-  if (!data.Files.empty()) {
-    OpenFiles(std::move(data.Files));
-    return;
-  }
-  if (!data.HasText) {
-    const std::string formats = OtherFormats(data);
-    const std::string text =
-        formats.empty()
-            ? kestravo::UserText("B64Frame", "The clipboard is empty: there is nothing to paste.")
-            : kestravo::FillIn(kestravo::UserText("B64Frame", "The clipboard holds neither files "
-                                                              "nor text to paste, only %1."),
-                               {formats});
-    WinMessageBox(GetHandle(), text.c_str(), ProgramCaption().c_str(), TMessageIcon::Information);
-    return;
-  }
-  OpenText(data.Text, TextSource::Clipboard);
-}
-
-// The drop is answered before anything is asked.
-void B64Frame::EvDropText(std::string text) {
-  DroppedTexts.push_back(std::move(text));
-  WinPostMsg(GetHandle(), kOpenDroppedText, 0, 0);
-}
-
-std::uint32_t B64Frame::OpenDroppedText(std::uint32_t, std::uint32_t) {
-  if (DroppedTexts.empty()) return 0;
-  const std::string text = std::move(DroppedTexts.front());
-  DroppedTexts.pop_front();
-  OpenText(text, TextSource::Drop);
-  return 0;
-}
-
-namespace {
 
 // Why the text is not decoded, naming how it starts.
 std::string NotDecodedText(const PastedText& pasted, bool clipboard) {
@@ -94,27 +53,62 @@ std::string NotDecodedText(const PastedText& pasted, bool clipboard) {
   }
 }
 
+void TellOf(const FrameActions& frame, const std::string& text, TMessageIcon icon) {
+  WinMessageBox(frame.Owner->GetHandle(), text.c_str(), ProgramCaption().c_str(), icon);
+}
+
 } // namespace
 
-void B64Frame::OpenText(const std::string& text, TextSource source) {
+PasteCommand::PasteCommand(const FrameActions& frame) : Frame(frame) {}
+
+void PasteCommand::Paste() {
+  TTransferData data = ReadClipboard();
+  if (!data.Files.empty()) {
+    Frame.OpenFiles(std::move(data.Files));
+    return;
+  }
+  if (!data.HasText) {
+    const std::string formats = OtherFormats(data);
+    TellOf(Frame,
+           formats.empty()
+               ? kestravo::UserText("B64Frame", "The clipboard is empty: there is nothing to paste.")
+               : kestravo::FillIn(kestravo::UserText("B64Frame", "The clipboard holds neither "
+                                                                 "files nor text to paste, only "
+                                                                 "%1."),
+                                  {formats}),
+           TMessageIcon::Information);
+    return;
+  }
+  // A file manager's copy of files on another machine, or a browser's of a link, holds links and
+  // their text: no local file to open, and no Base64 to decode.
+  if (!data.OtherLinks.empty()) {
+    TellOf(Frame,
+           kestravo::FillIn(kestravo::UserText("B64Frame", "The clipboard holds links to no local "
+                                                           "file, which cannot be opened here: "
+                                                           "\"%1\""),
+                            {EscapedStart(data.OtherLinks.front())}),
+           TMessageIcon::Warning);
+    return;
+  }
+  Frame.OpenText(std::move(data.Text), TextSource::Clipboard);
+}
+
+void PasteCommand::DecodeText(std::string_view text, TextSource source) {
   const PastedText pasted = ReadPastedText(text);
   if (pasted.Kind != PastedKind::Base64 && pasted.Kind != PastedKind::DataUri) {
-    const std::string message = NotDecodedText(pasted, source == TextSource::Clipboard);
-    WinMessageBox(GetHandle(), message.c_str(), ProgramCaption().c_str(),
-                  pasted.Kind == PastedKind::Empty ? TMessageIcon::Information
-                                                   : TMessageIcon::Warning);
+    TellOf(Frame, NotDecodedText(pasted, source == TextSource::Clipboard),
+           pasted.Kind == PastedKind::Empty ? TMessageIcon::Information : TMessageIcon::Warning);
     return;
   }
   // The job reads its input from a file; the file goes once the job has opened it.
   const PastedFile file(pasted.Base64);
   if (file.Path().empty()) {
-    WinMessageBox(GetHandle(), file.Failure().c_str(), ProgramCaption().c_str(),
-                  TMessageIcon::Error);
+    TellOf(Frame, file.Failure(), TMessageIcon::Error);
     return;
   }
-  std::string suffix = MediaTypeSuffix(pasted.MediaType);
+  std::string suffix = kestravo::mime::MediaTypeSuffix(pasted.MediaType);
   if (suffix.empty()) suffix = DecodedContentSuffix(file.Path());
-  const std::optional<std::string> output = AskForPastedOutput(*this, suffix);
+  const std::optional<std::string> output = AskForPastedOutput(*Frame.Owner, suffix);
   if (!output) return;
-  StartConversion(Conversion::Decode, file.Path(), *output);
+  Frame.StartConversion(Conversion::Decode, file.Path(), *output);
 }

@@ -1,7 +1,7 @@
 #include "shell/pasted_file.h"
 
 #include "platform/posix/syscalls.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

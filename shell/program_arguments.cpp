@@ -1,6 +1,6 @@
 #include "shell/program_arguments.h"
 
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "platform/widgets/translation.h"
 
 #include <getopt.h>

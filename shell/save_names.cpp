@@ -1,10 +1,10 @@
 #include "shell/save_names.h"
 
 #include "codec/b64file.h"
-#include "platform/posix/input_file.h"
+#include "platform/files/input_file.h"
 #include "platform/posix/syscalls.h"
-#include "platform/posix/user_text.h"
-#include "platform/widgets/content_type.h"
+#include "platform/text/user_text.h"
+#include "platform/mime/media_type.h"
 #include "platform/widgets/event_table.h"
 #include "platform/widgets/file_dialog.h"
 #include "platform/widgets/translation.h"
@@ -28,6 +28,8 @@ constexpr const char* kBinaryDescription =
 constexpr const char* kBase64Description = QT_TRANSLATE_NOOP("B64Frame", "Base 64 Files (*.*)");
 constexpr const char* kBase64Extension = "b64";
 constexpr const char* kPastedName = "pasted";
+// Tried by the open dialog after a name of no existing file that has no extension of its own.
+constexpr const char* kOpenExtension = "B64";
 // Text enough for every content kind that the MIME database tells by the bytes near the start
 // (an ISO 9660 image shows at byte 32769 of its content).
 constexpr std::size_t kHeadText = 64 * 1024;
@@ -187,8 +189,27 @@ std::optional<std::string> AskForOutput(TWindow& owner, Conversion conversion,
                          FolderOf(inputPath));
 }
 
+std::optional<std::string> AskForInput(TWindow& owner, const std::string& description,
+                                       const std::vector<std::string>& patterns,
+                                       const std::string& directory) {
+  TOpenSaveDialog::TData open(TOpenSaveDialog::TData::FileMustExist, description, patterns,
+                              StartFolder(directory, LastOpenFolder()), kOpenExtension);
+  if (TFileOpenDialog(&owner, open).Execute() != IDOK) return std::nullopt;
+  NoteOpenedFile(open.FileName);
+  return open.FileName;
+}
+
+// The stored extension plays no part here: the input is any binary file.
+std::optional<std::string> AskForEncodeInput(TWindow& owner) {
+  return AskForInput(owner, kestravo::UserText("B64Frame", kBinaryDescription), {"*.*"},
+                     ReadDialogSettings().BinaryDir);
+}
+
 std::string DecodedContentSuffix(const std::string& path) {
-  return ContentSuffix(DecodedHead(path));
+  const std::vector<std::uint8_t> head = DecodedHead(path);
+  const std::string type = kestravo::mime::MediaTypeOf(
+      {}, std::string_view(reinterpret_cast<const char*>(head.data()), head.size()));
+  return kestravo::mime::MediaTypeSuffix(type);
 }
 
 std::optional<std::string> AskForPastedOutput(TWindow& owner, const std::string& suffix) {

@@ -61,6 +61,16 @@ SaveName OfferSaveName(Conversion conversion, const std::string& inputPath,
 std::optional<std::string> AskForOutput(TWindow& owner, Conversion conversion,
                                         const std::string& inputPath);
 
+// The open dialog of a command, modal to `owner`, listing the files that match `patterns` under
+// `description`, starting in the stored `directory`, else where the latest open dialog ended. The
+// chosen file, or nothing when the user cancels.
+std::optional<std::string> AskForInput(TWindow& owner, const std::string& description,
+                                       const std::vector<std::string>& patterns,
+                                       const std::string& directory);
+
+// The open dialog of Encode: any file, starting in the stored directory of binary files.
+std::optional<std::string> AskForEncodeInput(TWindow& owner);
+
 // The suffix that decoding the start of the file at `path` shows ("jpg"), as the save name of
 // decoding it takes it; empty when the content is of no known kind.
 std::string DecodedContentSuffix(const std::string& path);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <sys/types.h>
 #include <type_traits>
+#include <unistd.h>
 
 #include "platform/posix/message_queue.h"
 #include "trace/thread_number.h"
@@ -253,6 +254,28 @@ int Escape(TraceLine& line, char c, MessageQueue& queue) {
   return 0;
 }
 
+// 1 when a viewer of ours reads the queue and it is open, 0 when there is none (nothing is
+// traced then), kQueueFailure when the queue may not be written. Where another user holds the
+// queue of that name, or none has it, the user's own one beside it is tried: a viewer that found
+// the name taken reads that one.
+int OpenTraceQueue(MessageQueue& queue) {
+  const char* name = TraceQueueName();
+  MessageQueue::OpenResult result = queue.OpenForSending(name);
+  if (result == MessageQueue::OpenResult::NotOurs || result == MessageQueue::OpenResult::NoQueue)
+    result = queue.OpenForSending(OwnTraceQueueName(name, geteuid()).c_str());
+  switch (result) {
+  case MessageQueue::OpenResult::Opened:
+    return 1;
+  case MessageQueue::OpenResult::NoQueue:
+  case MessageQueue::OpenResult::NotOurs:
+    return 0;
+  case MessageQueue::OpenResult::Exposed:
+  case MessageQueue::OpenResult::Failed:
+    break;
+  }
+  return kQueueFailure;
+}
+
 } // namespace
 
 int FlushTraceLine(TraceLine& line, MessageQueue& queue) {
@@ -276,16 +299,7 @@ int DebugTrace(const char* format, ...) {
   // Opened at every call, so that a viewer started or ended while the program runs is seen at
   // once, and closed when the call returns.
   MessageQueue queue;
-  switch (queue.OpenForSending(TraceQueueName())) {
-  case MessageQueue::OpenResult::Opened:
-    break;
-  case MessageQueue::OpenResult::NoQueue:
-    return 0;
-  case MessageQueue::OpenResult::NotOurs:
-  case MessageQueue::OpenResult::Exposed:
-  case MessageQueue::OpenResult::Failed:
-    return kQueueFailure;
-  }
+  if (const int opened = OpenTraceQueue(queue); opened != 1) return opened;
 
   const int number = TraceThreadNumber();
   if (number == 0) return 0;

@@ -8,6 +8,10 @@ const char* TraceQueueName() {
   return name != nullptr && name[0] != '\0' ? name : kDefaultTraceQueue;
 }
 
+std::string OwnTraceQueueName(const char* name, uid_t user) {
+  return std::string(name) + "-" + std::to_string(user);
+}
+
 std::size_t EncodeTraceElement(std::int32_t time, bool bell, const char* text, std::size_t count,
                                char* out) {
   const auto length = static_cast<std::int32_t>(count + 1);

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <sys/types.h>
 
 inline constexpr int kTraceLineMax = 101; // characters of the longest line
 inline constexpr std::size_t kTraceHeaderSize = 8;
@@ -13,6 +15,12 @@ inline constexpr char kDefaultTraceQueue[] = "/PRINTF32";
 
 // The queue's name: $KESTRAVO_TRACE_QUEUE when it is set and not empty, otherwise /PRINTF32.
 const char* TraceQueueName();
+
+// The user's own queue beside the named one: the name followed by "-" and the user's id
+// (/PRINTF32-1000). Queue names are one namespace for the whole machine, so a queue that another
+// user made first (or left behind) would otherwise keep this user's viewer and lines out; the
+// programs and the viewer take this one then.
+std::string OwnTraceQueueName(const char* name, uid_t user);
 
 struct TraceElement {
   std::int32_t Time = -1; // seconds since 1970-01-01 00:00 UTC, -1 when unknown

@@ -107,6 +107,14 @@
         <source>cannot create %1: %2</source>
         <translation>impossible de créer %1&#xa0;: %2</translation>
     </message>
+    <message>
+        <source>it became shorter while it was read</source>
+        <translation>il a raccourci pendant sa lecture</translation>
+    </message>
+    <message>
+        <source>it was replaced by another program meanwhile</source>
+        <translation>il a été remplacé entre-temps par un autre programme</translation>
+    </message>
 </context>
 <context>
     <name>B64Frame</name>
@@ -137,10 +145,6 @@
     <message>
         <source>Running conversions</source>
         <translation>Conversions en cours</translation>
-    </message>
-    <message>
-        <source>Drop a file here to encode or decode it</source>
-        <translation>Déposez un fichier ici pour l’encoder ou le décoder</translation>
     </message>
     <message>
         <source>Stop</source>
@@ -264,6 +268,86 @@ The output %3 was still written from the rest.</source>
         <translation>%1&#xa0;: %2.
 La sortie %3 a tout de même été écrite à partir du reste.</translation>
     </message>
+    <message>
+        <source>~Text...</source>
+        <translation>~Texte...</translation>
+    </message>
+    <message>
+        <source>Drop a file here, or paste Base64 text (Ctrl+V)</source>
+        <translation>Déposez un fichier ici, ou collez du texte Base64 (Ctrl+V)</translation>
+    </message>
+    <message>
+        <source>%1 holds more than %2: too large for the clipboard. Encode it into a file instead?</source>
+        <translation>%1 contient plus de %2&#xa0;: trop pour le presse-papiers. L’encoder plutôt dans un fichier&#xa0;?</translation>
+    </message>
+    <message>
+        <source>Clipboard</source>
+        <translation>Presse-papiers</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Afficher dans le dossier</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Effacer</translation>
+    </message>
+    <message>
+        <source>Could not decode %1: %2</source>
+        <translation>Impossible de décoder %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Could not encode %1: %2</source>
+        <translation>Impossible d’encoder %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Decoded %1 → %2 (%3)</source>
+        <translation>%1 décodé → %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Encoded %1 → %2 (%3)</source>
+        <translation>%1 encodé → %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Decoded %1 → %2 (%3, %4)</source>
+        <translation>%1 décodé → %2 (%3, %4)</translation>
+    </message>
+    <message>
+        <source>Encoded %1 → %2 (%3, %4)</source>
+        <translation>%1 encodé → %2 (%3, %4)</translation>
+    </message>
+    <message>
+        <source>The clipboard holds links to no local file, which cannot be opened here: &quot;%1&quot;</source>
+        <translation>Le presse-papiers contient des liens qui ne mènent à aucun fichier local et ne peuvent pas être ouverts ici&#xa0;: «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>%1
+
+Files waiting for their turn: %2. Go on with them?</source>
+        <translation>%1
+
+Fichiers en attente de leur tour&#xa0;: %2. Continuer avec eux&#xa0;?</translation>
+    </message>
+    <message>
+        <source>~Go On</source>
+        <translation>~Continuer</translation>
+    </message>
+    <message>
+        <source>Files waiting for their turn: %1. Skip them too?</source>
+        <translation>Fichiers en attente de leur tour&#xa0;: %1. Les passer aussi&#xa0;?</translation>
+    </message>
+    <message>
+        <source>~Skip Them</source>
+        <translation>~Les passer</translation>
+    </message>
 </context>
 <context>
     <name>CONFIGDLG</name>
@@ -308,26 +392,6 @@ La sortie %3 a tout de même été écrite à partir du reste.</translation>
         <translation>nulle part : ni XDG_CONFIG_HOME ni HOME ne désigne un dossier</translation>
     </message>
     <message>
-        <source>Default Base 64 Extension: the Base64 files that File, Decode lists, and by whose names a file that is dropped or given is decoded. Write b64, .b64 or *.b64; several patterns stand apart by ; or blanks (*.b64;*.txt).
-
-Default Base64 Directory: where File, Decode starts, and where the Base64 file of an encode is offered.
-
-Default Binary Directory: where File, Encode starts, and where the output of a decode is offered.
-
-An empty directory field lets the dialogs start beside the file being converted. A leading ~ stands for the home folder; Browse… chooses a folder.
-
-The settings are stored in %1.</source>
-        <translation>Extension Base64 par défaut&#xa0;: les fichiers Base64 que Fichier, Décoder affiche, et d’après le nom desquels un fichier déposé ou donné est décodé. Écrivez b64, .b64 ou *.b64&#xa0;; plusieurs motifs se séparent par ; ou des espaces (*.b64;*.txt).
-
-Dossier Base64 par défaut&#xa0;: où Fichier, Décoder commence, et où le fichier Base64 d’un encodage est proposé.
-
-Dossier binaire par défaut&#xa0;: où Fichier, Encoder commence, et où la sortie d’un décodage est proposée.
-
-Un champ de dossier vide fait commencer les dialogues à côté du fichier converti. Un ~ en tête désigne le dossier personnel&#xa0;; Parcourir… choisit un dossier.
-
-Les paramètres sont enregistrés dans %1.</translation>
-    </message>
-    <message>
         <source>Configuration Help</source>
         <translation>Aide de la configuration</translation>
     </message>
@@ -345,14 +409,86 @@ Les paramètres sont enregistrés dans %1.</translation>
     </message>
     <message>
         <source>Default ~Binary Directory:</source>
-        <translation>Dossier ~binaire par défaut&#xa0;:</translation>
+        <translation>Dossier des fichiers ~binaires&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Default Base 64 Extension: the Base64 files that File › Decode lists, and by whose names a file that is dropped or given is decoded. Write b64, .b64 or *.b64; several patterns stand apart by ; or blanks (*.b64;*.txt).
+
+Default Base64 Directory: where the open dialog of File › Decode starts, and where the save dialog of an encode offers the Base64 file.
+
+Default Binary Directory: where the open dialog of File › Encode starts, and where the save dialog of a decode offers the output.
+
+With a directory field empty, a save dialog starts in the folder of the file being converted, and an open dialog in the folder of the file chosen last, else in the home folder. A leading ~ stands for the home folder; Browse… chooses a folder.
+
+The settings are stored in %1.</source>
+        <translation>Extension Base64 par défaut&#xa0;: les fichiers Base64 que Fichier › Décoder affiche, et d’après le nom desquels un fichier déposé ou donné est décodé. Écrivez b64, .b64 ou *.b64&#xa0;; plusieurs motifs se séparent par ; ou des espaces (*.b64;*.txt).
+
+Dossier Base64 par défaut&#xa0;: où la boîte de dialogue d’ouverture de Fichier › Décoder commence, et où la boîte de dialogue d’enregistrement d’un encodage propose le fichier Base64.
+
+Dossier des fichiers binaires&#xa0;: où la boîte de dialogue d’ouverture de Fichier › Encoder commence, et où la boîte de dialogue d’enregistrement d’un décodage propose la sortie.
+
+Quand un champ de dossier est vide, une boîte de dialogue d’enregistrement commence dans le dossier du fichier converti, et une boîte de dialogue d’ouverture dans le dossier du dernier fichier choisi, sinon dans le dossier personnel. Un ~ en tête désigne le dossier personnel&#xa0;; Parcourir… choisit un dossier.
+
+Les paramètres sont enregistrés dans %1.</translation>
+    </message>
+</context>
+<context>
+    <name>MailCommand</name>
+    <message>
+        <source>%1 is a mail without Base64 parts: there is nothing to decode</source>
+        <translation>%1 est un courriel sans partie en Base64&#xa0;: il n’y a rien à décoder</translation>
+    </message>
+    <message>
+        <source>%1 exists already.
+Replace it with the part of %2 of that name?</source>
+        <translation>%1 existe déjà.
+Le remplacer par la partie de %2 qui porte ce nom&#xa0;?</translation>
+    </message>
+    <message>
+        <source>~Replace</source>
+        <translation>~Remplacer</translation>
+    </message>
+    <message>
+        <source>Wrote 1 part of %1 into %2: %3</source>
+        <translation>1 partie de %1 écrite dans %2&#xa0;: %3</translation>
+    </message>
+    <message>
+        <source>Wrote %1 parts of %2 into %3: %4</source>
+        <translation>%1 parties de %2 écrites dans %3&#xa0;: %4</translation>
+    </message>
+</context>
+<context>
+    <name>MailFile</name>
+    <message>
+        <source>Cannot read %1 as a mail: it is no file</source>
+        <translation>Impossible de lire %1 comme un courriel&#xa0;: ce n’est pas un fichier</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail: it is no file</source>
+        <translation>impossible de lire %1 comme un courriel&#xa0;: ce n’est pas un fichier</translation>
+    </message>
+    <message>
+        <source>Cannot read %1 as a mail: GMime 3 (libgmime-3.0.so.0) cannot be loaded</source>
+        <translation>Impossible de lire %1 comme un courriel&#xa0;: GMime 3 (libgmime-3.0.so.0) ne peut pas être chargé</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail: GMime 3 (libgmime-3.0.so.0) cannot be loaded</source>
+        <translation>impossible de lire %1 comme un courriel&#xa0;: GMime 3 (libgmime-3.0.so.0) ne peut pas être chargé</translation>
+    </message>
+    <message>
+        <source>Cannot read %1 as a mail</source>
+        <translation>Impossible de lire %1 comme un courriel</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail</source>
+        <translation>impossible de lire %1 comme un courriel</translation>
     </message>
 </context>
 <context>
     <name>PERCENT</name>
     <message>
         <source>Percent Complete</source>
-        <translation>Pourcentage terminé</translation>
+        <translation>Progression</translation>
     </message>
 </context>
 <context>
@@ -395,6 +531,153 @@ Pour convertir sans fenêtre, voir kestravo-cli(1).
 </source>
         <translation>Saisissez « kestravo --help » pour plus d’informations.
 </translation>
+    </message>
+</context>
+<context>
+    <name>TEXTPANE</name>
+    <message>
+        <source>SHA-256: %1</source>
+        <translation>SHA-256 : %1</translation>
+    </message>
+    <message>
+        <source>Subresource Integrity: %1</source>
+        <translation>Subresource Integrity : %1</translation>
+    </message>
+    <message>
+        <source>Read: %1</source>
+        <translation>Lu : %1</translation>
+    </message>
+    <message>
+        <source>%1, %2 (%3)</source>
+        <translation>%1, %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Skipped: %1</source>
+        <translation>Ignoré : %1</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels, %3</source>
+        <translation>%1 × %2 pixels, %3</translation>
+    </message>
+    <message>
+        <source>Text (UTF-8)</source>
+        <translation>Texte (UTF-8)</translation>
+    </message>
+    <message>
+        <source>Text (Latin-1)</source>
+        <translation>Texte (Latin-1)</translation>
+    </message>
+    <message>
+        <source>In hex</source>
+        <translation>En hexadécimal</translation>
+    </message>
+    <message>
+        <source>The first %1 in hex</source>
+        <translation>Les %1 premiers en hexadécimal</translation>
+    </message>
+    <message>
+        <source>%1, the first %2 shown</source>
+        <translation>%1, les %2 premiers affichés</translation>
+    </message>
+    <message>
+        <source>Plain text: %1 characters</source>
+        <translation>Texte brut : %1 caractères</translation>
+    </message>
+    <message>
+        <source>%1 has no &quot;%2&quot;: the text cannot be written in it</source>
+        <translation>%1 n’a pas « %2 » : le texte ne peut pas s’y écrire</translation>
+    </message>
+    <message>
+        <source>Base64 of %1 of %2: %3 characters</source>
+        <translation>Base64 de %1 en %2 : %3 caractères</translation>
+    </message>
+    <message>
+        <source>MIME: lines of 76, CR LF</source>
+        <translation>MIME : lignes de 76, CR LF</translation>
+    </message>
+    <message>
+        <source>Lines of 76, LF</source>
+        <translation>Lignes de 76, LF</translation>
+    </message>
+    <message>
+        <source>One line</source>
+        <translation>Une ligne</translation>
+    </message>
+    <message>
+        <source>One line, URL alphabet</source>
+        <translation>Une ligne, alphabet URL</translation>
+    </message>
+    <message>
+        <source>Data URI</source>
+        <translation>URI data</translation>
+    </message>
+    <message>
+        <source>UTF-8</source>
+        <translation>UTF-8</translation>
+    </message>
+    <message>
+        <source>UTF-16LE (PowerShell)</source>
+        <translation>UTF-16LE (PowerShell)</translation>
+    </message>
+    <message>
+        <source>Latin-1</source>
+        <translation>Latin-1</translation>
+    </message>
+    <message>
+        <source>[%1 in all: only its start shows here. A paste or a drop replaces the text.]</source>
+        <translation>[%1 en tout : seul le début s’affiche ici. Un collage ou un dépôt remplace le texte.]</translation>
+    </message>
+    <message>
+        <source>Type or paste text: Base64 shows what it holds, other text its Base64.</source>
+        <translation>Tapez ou collez du texte : le Base64 montre ce qu’il contient, un autre texte son Base64.</translation>
+    </message>
+    <message>
+        <source>a data URI</source>
+        <translation>une URI data</translation>
+    </message>
+    <message>
+        <source>a data URI of type %1</source>
+        <translation>une URI data de type %1</translation>
+    </message>
+    <message>
+        <source>Base64 text</source>
+        <translation>du texte Base64</translation>
+    </message>
+    <message>
+        <source>%1 in the URL alphabet</source>
+        <translation>%1 dans l’alphabet URL</translation>
+    </message>
+    <message>
+        <source>Kestravo Text</source>
+        <translation>Kestravo Texte</translation>
+    </message>
+    <message>
+        <source>~Text or Base64:</source>
+        <translation>~Texte ou Base64 :</translation>
+    </message>
+    <message>
+        <source>~Layout:</source>
+        <translation>~Disposition :</translation>
+    </message>
+    <message>
+        <source>C~haracter set:</source>
+        <translation>~Jeu de caractères :</translation>
+    </message>
+    <message>
+        <source>~Save...</source>
+        <translation>~Enregistrer...</translation>
+    </message>
+    <message>
+        <source>~Copy</source>
+        <translation>~Copier</translation>
+    </message>
+    <message>
+        <source>Copy as ~Data URI</source>
+        <translation>Copier en ~URI data</translation>
+    </message>
+    <message>
+        <source>Cl~ose</source>
+        <translation>~Fermer</translation>
     </message>
 </context>
 <context>

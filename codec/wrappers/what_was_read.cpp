@@ -1,6 +1,6 @@
 #include "codec/wrappers/what_was_read.h"
 
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 
 #include <string_view>
 

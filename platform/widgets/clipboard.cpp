@@ -19,3 +19,11 @@ void PutTextOnClipboard(const std::string& text) {
                 QByteArray(text.data(), static_cast<qsizetype>(text.size())));
   clipboard->setMimeData(data, QClipboard::Clipboard);
 }
+
+void PutTextOnClipboard(TClipboardText text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return;
+  auto* data = new QMimeData;
+  data->setData(QStringLiteral("text/plain"), std::move(text.Bytes));
+  clipboard->setMimeData(data, QClipboard::Clipboard);
+}

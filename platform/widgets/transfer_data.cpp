@@ -19,6 +19,11 @@ TTransferData ReadTransferData(const QMimeData* data) {
   TTransferData taken;
   if (!data) return taken;
   taken.Files = LocalFiles(data);
+  for (const QUrl& url : data->urls()) {
+    // A data: URI holds its data in itself: its text is what it carries.
+    if (!url.isLocalFile() && url.scheme() != "data")
+      taken.OtherLinks.push_back(ToText(url.toDisplayString()).toStdString());
+  }
   if (data->hasText()) {
     taken.HasText = true;
     taken.Text = ToText(data->text()).toStdString();

@@ -10,6 +10,9 @@ class QMimeData;
 struct TTransferData {
   // Local files, by path in the locale's encoding, in the order given.
   std::vector<std::string> Files;
+  // The links to anything else (web pages, files on other machines), as written ("smb://..."),
+  // in the order given; a data: URI is no such link, its text is what it holds.
+  std::vector<std::string> OtherLinks;
   // The text offered as plain text, in the locale's encoding; empty when there is none.
   std::string Text;
   bool HasText = false;

@@ -79,6 +79,12 @@ TEST_F(CliTest, UsageErrorIsOneLineAndExitsWithTwo) {
       {{"-w"}, "option requires an argument -- 'w'"},
       {{"a", "--wrap"}, "option '--wrap' requires an argument"},
       {{"-w", "x"}, "invalid number of columns: 'x'"},
+      {{"-w", "76x"}, "invalid number of columns: '76x'"},
+      {{"-w", "76 "}, "invalid number of columns: '76 '"},
+      {{"-w", "7.5"}, "invalid number of columns: '7.5'"},
+      {{"-w", "1e3"}, "invalid number of columns: '1e3'"},
+      {{"-w", "0x10"}, "invalid number of columns: '0x10'"},
+      {{"-w", "+5"}, "invalid number of columns: '+5'"},
       {{"-w", "-1"}, "invalid number of columns: '-1'"},
       {{"--wrap= 5"}, "invalid number of columns: ' 5'"},
       {{"--wrap="}, "invalid number of columns: ''"},
@@ -236,7 +242,14 @@ TEST_F(CliTest, OddNamesAreQuotedInMessages) {
        "b\xe2\x80\xac",
        "'a'$'\\342\\200\\252''b'$'\\342\\200\\254'"},
       {"C.UTF-8", "x\xe2\x81\xa7y\xe2\x81\xa9", "'x'$'\\342\\201\\247''y'$'\\342\\201\\251'"},
+      // The marks of direction and the characters that show as nothing.
+      {"C.UTF-8", "a\xe2\x80\x8e" "b", "'a'$'\\342\\200\\216''b'"},
+      {"C.UTF-8", "a\xe2\x80\x8f" "b", "'a'$'\\342\\200\\217''b'"},
+      {"C.UTF-8", "a\xd8\x9c" "b", "'a'$'\\330\\234''b'"},
+      {"C.UTF-8", "a\xe2\x80\x8b" "b", "'a'$'\\342\\200\\213''b'"},
+      {"C.UTF-8", "\xef\xbb\xbf" "bom", "$'\\357\\273\\277''bom'"},
       {"C.UTF-8", "dash\xe2\x80\x94ok", "dash\xe2\x80\x94ok"},
+      {"C.UTF-8", "zwj\xe2\x80\x8d" "ok", "zwj\xe2\x80\x8d" "ok"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.name) + " in " + c.locale);

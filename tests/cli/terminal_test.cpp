@@ -224,6 +224,34 @@ TEST_F(TerminalTest, InterruptionErasesTheLineAndLeavesNothing) {
   }
 }
 
+// Text typed at a terminal ends with one Ctrl-D at the start of a line, as for any program that
+// reads a terminal, also where the start of the input is read first to name its media type.
+TEST_F(TerminalTest, OneCtrlDEndsTypedInput) {
+  for (const char* option : {"--data-uri", "--lf"}) {
+    SCOPED_TRACE(option);
+    const std::string output = Dir.Path(std::string("typed") + option);
+    Terminal terminal(80);
+    // Standard error is on the terminal: standard input is made the same.
+    const pid_t child = StartOn(terminal, {"encode", option, "-", output}, [] { dup2(2, 0); });
+    ASSERT_EQ(write(terminal.Keyboard(), "hello\n\004", 7), 7);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 500 && ended == 0; ++i) {
+      ended = waitpid(child, &status, WNOHANG);
+      if (ended == 0) std::this_thread::sleep_for(milliseconds(10));
+    }
+    if (ended == 0) {
+      ADD_FAILURE() << "still waiting for input after one Ctrl-D";
+      ASSERT_EQ(write(terminal.Keyboard(), "\004", 1), 1);
+      Finish(child);
+    }
+    EXPECT_TRUE(ended == 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+    std::string text = ReadFile(output);
+    if (text.ends_with('\n')) text.pop_back();
+    EXPECT_TRUE(text.ends_with("aGVsbG8K")) << text;
+  }
+}
+
 // A signal that was ignored when the program started stays ignored, as nohup wants.
 TEST_F(TerminalTest, IgnoredHangupStaysIgnored) {
   const std::string output = Write("output", kOld);

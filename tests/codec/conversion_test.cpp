@@ -61,6 +61,43 @@ TEST_P(ConversionTest, MissingInputMakesNoOutput) {
   EXPECT_FALSE(Exists(Out));
 }
 
+// Another program that writes the same name at the same time may put its file there between the
+// look at the old file and its opening: the conversion says so, and leaves that program's file.
+std::string gReplacement;
+std::string gReplaced;
+
+TEST_P(ConversionTest, AnOutputReplacedMeanwhileSaysSoAndIsLeftAlone) {
+  WriteFile(In, Input());
+  WriteFile(Out, kOldContents);
+  gReplacement = Dir.Path("theirs");
+  gReplaced = Out;
+  WriteFile(gReplacement, "another program's output");
+  FaultScope faults;
+  sys::Table().openat = [](int dirFd, const char* path, int flags, mode_t mode) {
+    const std::string name = gReplaced.substr(gReplaced.rfind('/') + 1);
+    if ((flags & O_PATH) != 0 && path == name && !gReplacement.empty()) {
+      rename(gReplacement.c_str(), gReplaced.c_str());
+      gReplacement.clear();
+    }
+    return sys::SystemCalls().openat(dirFd, path, flags, mode);
+  };
+  B64File file(In.c_str());
+  EXPECT_EQ(RunConversion(file, Direction(), Out), B64File::Outcome::OutputNotOpened);
+  EXPECT_EQ(file.FailureText(),
+            "Cannot create " + Out + ": it was replaced by another program meanwhile");
+  EXPECT_EQ(ReadFile(Out), "another program's output");
+}
+
+// The failure told in the desktop program's box shows a name's line ends and reordering
+// characters as escapes, so that a name cannot add a line to the message or turn its reason.
+TEST_P(ConversionTest, TheFailureShowsAnOddNameEscaped) {
+  const std::string odd = Dir.Path("bill\nForged: all fine\xe2\x80\xae.b64");
+  B64File file(odd.c_str());
+  EXPECT_EQ(RunConversion(file, Direction(), Out), B64File::Outcome::InputNotOpen);
+  EXPECT_EQ(file.FailureText(), "Cannot open " + Dir.Path("bill\\x0aForged: all fine") +
+                                    "\\xe2\\x80\\xae.b64: No such file or directory");
+}
+
 TEST_P(ConversionTest, InputThatIsADirectoryIsNotOpen) {
   B64File file(Dir.Path("").c_str());
   EXPECT_EQ(RunConversion(file, Direction(), Out), B64File::Outcome::InputNotOpen);

@@ -3,6 +3,8 @@
 #   e2e_start_xvfb                      start Xvfb on a free display and export DISPLAY (a
 #                                       screen of E2E_SCREEN, WIDTHxHEIGHT, default 1024x768)
 #   e2e_start_openbox                   start the openbox window manager on it and wait for it
+#   e2e_start_session_bus               start a session bus of the test's own and export
+#                                       DBUS_SESSION_BUS_ADDRESS
 #   e2e_start_program BIN [ARGS...]     run BIN with a fresh HOME and XDG_CONFIG_HOME
 #   e2e_wait_window TITLE               print the id of the visible window titled TITLE
 #   e2e_window_geometry WID             print "X Y WIDTH HEIGHT" of a window
@@ -33,6 +35,7 @@ E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kestravo-e2e.XXXXXX")
 E2E_HOME="$E2E_DIR/home"
 E2E_XVFB_PID=""
 E2E_WM_PID=""
+E2E_BUS_PID=""
 E2E_STATUS=""
 mkdir -p "$E2E_HOME/.config"
 
@@ -67,6 +70,10 @@ e2e_cleanup() {
   if [ -n "$E2E_WM_PID" ]; then
     kill "$E2E_WM_PID" 2>/dev/null || true
     wait "$E2E_WM_PID" 2>/dev/null || true
+  fi
+  if [ -n "$E2E_BUS_PID" ]; then
+    kill "$E2E_BUS_PID" 2>/dev/null || true
+    wait "$E2E_BUS_PID" 2>/dev/null || true
   fi
   if [ -n "$E2E_XVFB_PID" ]; then
     kill "$E2E_XVFB_PID" 2>/dev/null || true
@@ -140,15 +147,37 @@ e2e_start_openbox() {
   e2e_poll "openbox to manage the screen" e2e_wm_running
 }
 
+# The program sees the MIME database, icon theme and fonts of the build tree's e2e-data/ (made by
+# private_data.sh; E2E_DATA names it, else it is found beside the program's bin/ folder) instead
+# of the machine's, so that what is installed here, the program's own package included, changes
+# nothing: its data folders are that one and the home's own.
+e2e_private_data() {
+  E2E_DATA=${E2E_DATA:-$(cd "$(dirname "$1")/.." && pwd)/e2e-data}
+  [ -f "$E2E_DATA/fonts.conf" ] ||
+    e2e_fail "no $E2E_DATA: build the target e2e_data (tests/e2e/private_data.sh)"
+  export E2E_DATA
+}
+
+e2e_start_session_bus() {
+  command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is not installed (see scripts/packages.txt)"
+  dbus-daemon --session --nofork --print-address=1 >"$E2E_DIR/bus" 2>"$E2E_DIR/bus.err" &
+  E2E_BUS_PID=$!
+  e2e_poll "the session bus" test -s "$E2E_DIR/bus"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_DIR/bus")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
 e2e_start_program() {
   mkdir -p "$E2E_DIR/runtime"
   chmod 700 "$E2E_DIR/runtime"
   rm -f "$E2E_DIR/program.status"
+  e2e_private_data "$1"
   # The status file appears when the program has ended, holding its exit status (under set -e
   # a failing status is caught by the if, or the file would never appear).
   (
     if HOME="$E2E_HOME" XDG_CONFIG_HOME="$E2E_HOME/.config" \
-      XDG_RUNTIME_DIR="$E2E_DIR/runtime" \
+      XDG_RUNTIME_DIR="$E2E_DIR/runtime" XDG_DATA_HOME="$E2E_HOME/.local/share" \
+      XDG_DATA_DIRS="$E2E_DATA" FONTCONFIG_FILE="$E2E_DATA/fonts.conf" \
       sh -c 'echo $$ >"$0"; exec "$@"' "$E2E_DIR/program.pid" "$@" \
       >"$E2E_DIR/program.log" 2>&1; then
       echo 0 >"$E2E_DIR/program.status"
@@ -317,8 +346,14 @@ e2e_focus_titled() {
   [ -n "$wid" ] && xdotool windowfocus --sync "$wid"
 }
 
+# e2e_titled_count TITLE N: true when N visible windows are titled TITLE.
 e2e_titled_count() {
   [ "$(e2e_search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l)" -eq "$2" ]
+}
+
+# e2e_wait_titled TITLE N [WHY]: waits until N visible windows are titled TITLE.
+e2e_wait_titled() {
+  e2e_poll "$2 windows titled \"$1\"${3:+ ($3)}" e2e_titled_count "$1" "$2"
 }
 
 e2e_no_window_titled() {

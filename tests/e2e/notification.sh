@@ -9,13 +9,8 @@
 here=$(dirname "$0")
 . "$here/lib.sh"
 
-command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is not installed (see scripts/packages.txt)"
-dbus-daemon --session --nofork --print-address=1 >"$E2E_DIR/bus" 2>"$E2E_DIR/bus.err" &
-bus=$!
-trap 'e2e_stop ${service:-} ${other:-} ${bus:-}; e2e_cleanup' EXIT
-e2e_poll "the session bus" test -s "$E2E_DIR/bus"
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_DIR/bus")
-export DBUS_SESSION_BUS_ADDRESS
+trap 'e2e_stop ${service:-} ${other:-}; e2e_cleanup' EXIT
+e2e_start_session_bus
 /usr/bin/python3 "$here/../support/fake_notifications.py" >"$E2E_DIR/notices" 2>&1 &
 service=$!
 e2e_poll "the notification service" grep -qx ready "$E2E_DIR/notices"
@@ -64,10 +59,7 @@ E2E_TIMEOUT=30 e2e_poll "the first notification" count_notices 1
 e2e_focus "$elsewhere"
 E2E_TIMEOUT=30 e2e_poll "two notifications" count_notices 2
 # The failure box stands beside the main window, both titled with the program's caption.
-two_titled() {
-  [ "$(e2e_search --onlyvisible --name '^Kestravo Decoder$' | wc -l)" -eq 2 ]
-}
-e2e_poll "the third job's failure box" two_titled
+e2e_poll "the third job's failure box" e2e_titled_count "Kestravo Decoder" 2
 sleep 0.5
 grep '^Kestravo|' "$E2E_DIR/notices" >"$E2E_DIR/got"
 cat >"$E2E_DIR/expected" <<EOF2

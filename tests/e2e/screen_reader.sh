@@ -1,22 +1,19 @@
 #!/bin/sh
 # The program as a screen reader meets it over AT-SPI, on a private session bus with the
 # accessibility bus of at-spi2-core: a job's progress dialog holds a progress bar named "Percent
-# Complete" and labelled by that line, and when the job ends well an alert shows with the text
-# of the notification, "Kestravo: NAME decoded".
+# Complete" and labelled by that line, and when the job ends well an alert shows with the line of
+# its finished row in the main window ("Decoded NAME → OUTPUT (SIZE, KIND)"), which a screen
+# reader finds there too, as a list item with its buttons Open, Show in Folder and the one that
+# dismisses it.
 # Usage: screen_reader.sh PATH-OF-kestravo
 here=$(dirname "$0")
 . "$here/lib.sh"
 
 launcher=/usr/libexec/at-spi-bus-launcher
 [ -x "$launcher" ] || e2e_fail "at-spi2-core is not installed (see scripts/packages.txt)"
-command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is not installed (see scripts/packages.txt)"
-dbus-daemon --session --nofork --print-address=1 >"$E2E_DIR/bus" 2>"$E2E_DIR/bus.err" &
-bus=$!
 a11y="" probe=""
-trap 'e2e_stop ${probe:-} ${a11y:-} ${bus:-}; e2e_cleanup' EXIT
-e2e_poll "the session bus" test -s "$E2E_DIR/bus"
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_DIR/bus")
-export DBUS_SESSION_BUS_ADDRESS
+trap 'e2e_stop ${probe:-} ${a11y:-}; e2e_cleanup' EXIT
+e2e_start_session_bus
 
 e2e_start_xvfb
 "$launcher" --launch-immediately >"$E2E_DIR/a11y.log" 2>&1 &
@@ -42,5 +39,16 @@ e2e_check "the progress bar, its name and its label" "bar|Percent Complete|Perce
   "$(grep '^bar|' "$E2E_DIR/heard")"
 e2e_poll "the decoded file" test -s "$files/slow.bin"
 e2e_poll "the alert of the job's end" grep -q '^alert|' "$E2E_DIR/heard"
-e2e_check "the alert" "alert|Kestravo: slow.b64 decoded" "$(grep '^alert|' "$E2E_DIR/heard")"
+alert=$(grep '^alert|' "$E2E_DIR/heard")
+# What the output is in words comes from the machine's MIME database.
+case $alert in
+"alert|Decoded slow.b64 → $files/slow.bin (8 bytes"*) ;;
+*) e2e_fail "the alert: expected the finished row's line, got \"$alert\"" ;;
+esac
+e2e_poll "the finished row" grep -q '^button|Dismiss' "$E2E_DIR/heard"
+e2e_check "the finished row as a screen reader finds it" \
+  "item|${alert#alert|}
+button|Open slow.bin
+button|Show in Folder slow.bin
+button|Dismiss slow.bin" "$(grep '^item|\|^button|' "$E2E_DIR/heard")"
 echo "screen reader: OK"

@@ -5,7 +5,7 @@
 #include "codec/b64file.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/config_dialog.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/user_text.h"
 #include "platform/widgets/dialog.h"
 #include "platform/widgets/translation.h"
 #include "resources/ids.h"
@@ -22,12 +22,15 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMap>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -89,6 +92,21 @@ QString WithoutMnemonic(QString text) {
   return text.remove(u'&');
 }
 
+// The mnemonics that two or more items of `menu` (a menu bar or a menu) share, each as the key
+// and the items that have it: "Alt+B: &Beenden, &Bearbeiten". Items without one are left out.
+QStringList SharedMnemonics(const QWidget* menu) {
+  QMap<QString, QStringList> byKey;
+  for (const QAction* action : menu->actions()) {
+    if (action->isSeparator()) continue;
+    const QKeySequence key = QKeySequence::mnemonic(action->text());
+    if (!key.isEmpty()) byKey[key.toString()] << action->text();
+  }
+  QStringList shared;
+  for (auto item = byKey.cbegin(); item != byKey.cend(); ++item)
+    if (item.value().size() > 1) shared << item.key() + ": " + item.value().join(", ");
+  return shared;
+}
+
 } // namespace
 
 class TranslatedLayoutTest : public QObject {
@@ -141,6 +159,62 @@ private slots:
     }
     Catalog catalog("fr");
     QCOMPARE(QString::fromStdString(ProgramCaption()), QStringLiteral("Décodeur Kestravo"));
+  }
+};
+
+// The menu bar of the main window and each of its menus, in English and in each catalog: no two
+// items of one bar or one menu answer the same Alt key.
+class MnemonicsTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void NoTwoItemsOfAMenuShareAMnemonic_data() {
+    QTest::addColumn<QByteArray>("language");
+    QTest::newRow("English") << QByteArray();
+    QTest::newRow("German") << QByteArray("de");
+    QTest::newRow("French") << QByteArray("fr");
+  }
+
+  void NoTwoItemsOfAMenuShareAMnemonic() {
+    QFETCH(QByteArray, language);
+    std::optional<Catalog> catalog;
+    if (!language.isEmpty()) {
+      catalog.emplace(language.constData());
+      QVERIFY(catalog->Loaded);
+    }
+    B64Frame frame(nullptr, ProgramCaption().c_str());
+    frame.AssignMenu(kMainMenu);
+    frame.Create();
+    QList<QWidget*> menus;
+    for (QMenuBar* bar : frame.GetWidget()->findChildren<QMenuBar*>())
+      menus << bar;
+    for (QMenu* menu : frame.GetWidget()->findChildren<QMenu*>())
+      menus << menu;
+    QVERIFY(menus.size() >= 3);
+    QStringList shared;
+    int items = 0;
+    for (const QWidget* menu : menus) {
+      shared << SharedMnemonics(menu);
+      items += static_cast<int>(menu->actions().size());
+    }
+    QVERIFY(items >= 9);
+    QVERIFY2(shared.isEmpty(), qPrintable(shared.join(" | ")));
+  }
+
+  // The check itself: items that share a key are found, whatever their case, and a bar whose
+  // keys differ passes.
+  void TwoItemsSharingAMnemonicAreFound() {
+    QMenu menu;
+    menu.addAction(QStringLiteral("&Dekodieren"));
+    menu.addAction(QStringLiteral("&Kodieren"));
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Bearbei&ten"));
+    menu.addAction(QStringLiteral("Als Base64 kopieren")); // no mnemonic
+    QVERIFY(SharedMnemonics(&menu).isEmpty());
+    menu.addAction(QStringLiteral("Hilfe zum &text"));
+    QCOMPARE(SharedMnemonics(&menu),
+             QStringList{QKeySequence(Qt::ALT | Qt::Key_T).toString() +
+                         ": Bearbei&ten, Hilfe zum &text"});
   }
 };
 
@@ -299,6 +373,7 @@ private slots:
 };
 
 KESTRAVO_QTEST(TranslatedLayoutTest)
+KESTRAVO_QTEST(MnemonicsTest)
 KESTRAVO_QTEST(PseudoLocaleTest)
 // Registered without the macro's line, so that the build makes no entry for it in the session
 // of the tests: its own entry gives it the German one.

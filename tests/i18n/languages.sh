@@ -12,7 +12,7 @@ language=$2
 case $language in
 de)
   export LANG=de_DE.UTF-8
-  main="Kestravo-Decoder" file=alt+d configuration=alt+e about=alt+b
+  main="Kestravo-Decoder" file=alt+d configuration=alt+e about=alt+Udiaeresis
   configuration_title="Einstellungen" open_title="Öffnen"
   ;;
 fr)

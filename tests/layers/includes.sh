@@ -1,66 +1,78 @@
 #!/bin/sh
-# Each folder includes the headers of its own layer and of the layers below it, never of one
-# above: the link of each library alone catches a call upward, this catches a header. Qt headers
-# stand only in the platform layer's windows and profile operations, and in main.cpp files.
-# Usage: includes.sh SOURCE_DIR
+# Each file includes the headers of its own library or program and of the layers that this one
+# declares, nothing else; a library's header includes only those that the library passes on, since
+# its users see it. Headers are named from the source root: an include that climbs with "../" is
+# refused. Qt headers stand only in the targets that declare a Qt library themselves. The link
+# check of each library catches a call into an undeclared layer, the include roots an include of
+# one; this reads the same declarations and says which file does it.
+# Usage: includes.sh SOURCE_DIR LAYERS_FILE
+# LAYERS_FILE holds a line "target|folder|kind|qt|uses|passes|sources" for every library and
+# program (cmake/KestravoLibrary.cmake writes it at configure time).
 set -eu
 cd "$1"
-failed=0
+layers=$2
 
-# check FILE... -- ALLOWED_PREFIX...: every project include of the files names an allowed folder.
-check() {
-  files=
-  while [ "$1" != -- ]; do files="$files $1"; shift; done
-  shift
-  for file in $files; do
-    [ -f "$file" ] || continue
-    grep -n '^#include "' "$file" | while IFS= read -r line; do
-      header=${line#*\"}
-      header=${header%%\"*}
-      ok=no
-      for prefix in "$@"; do
-        case $header in "$prefix"*) ok=yes ;; esac
-      done
-      if [ $ok = no ]; then
-        echo "$file: includes $header, which is not below it"
-        echo x >>"$marks"
-      fi
-    done
-  done
-}
-
-# qt FILE...: none of the files includes a Qt header.
-no_qt() {
-  for file in "$@"; do
-    [ -f "$file" ] || continue
-    case $file in */main.cpp) continue ;; esac
-    if grep -n '^#include <Q' "$file" >/dev/null; then
-      echo "$file: includes a Qt header outside the platform layer"
-      echo x >>"$marks"
-    fi
-  done
-}
-
-marks=$(mktemp)
-trap 'rm -f "$marks"' EXIT
-
-core="platform/posix/ trace/ codec/"
-
-check platform/posix/* -- platform/posix/
-check trace/*.* trace/viewer/* -- trace/ platform/posix/
-check codec/*.* codec/kernels/* -- $core
-check cli/* -- cli/ $core
-check platform/profile/* -- platform/profile/
-check settings/* -- settings/ platform/profile/
-check platform/widgets/* -- platform/widgets/
-check resources/* -- resources/ platform/widgets/
-check dialogs/* -- dialogs/ settings/ resources/ platform/widgets/ trace/ platform/posix/user_text.h
-check jobs/* -- jobs/ resources/ platform/widgets/ $core
-
-no_qt platform/posix/* trace/*.* trace/viewer/* codec/*.* codec/kernels/* cli/* settings/* \
-  resources/* dialogs/* jobs/* shell/*
-
-if [ -s "$marks" ]; then
-  exit 1
-fi
-echo "every include points downward"
+# The targets' folders; each file under one (in a subfolder of its own unless that subfolder is
+# another target's) is checked.
+folders=$(cut -d'|' -f2 "$layers" | sort -u)
+# shellcheck disable=SC2086
+find $folders -type f \( -name '*.cpp' -o -name '*.h' \) | sort -u | while IFS= read -r file; do
+  printf '@%s\n' "$file"
+  grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "$file" || true
+done | awk -v layers="$layers" '
+  BEGIN {
+    FS = "|"
+    while ((getline line < layers) > 0) {
+      split(line, f, "|")
+      t = f[1]
+      folder[t] = f[2]; kind[t] = f[3]; qt[t] = f[4]
+      n = split(f[5] " " f[6], d, " ")
+      for (i = 1; i <= n; i++) declared[t, d[i]] = 1
+      n = split(f[6], d, " ")
+      for (i = 1; i <= n; i++) passed[t, d[i]] = 1
+      n = split(f[7], d, " ")
+      for (i = 1; i <= n; i++) source[f[2] "/" d[i]] = t
+      targets[t] = 1
+    }
+    FS = ":"
+    failed = 0
+  }
+  # The target that holds path: the one that lists it as a source, else the one of the longest
+  # folder it lies in (a library before a program of the same folder).
+  function owner(path,    t, best, len) {
+    if (path in source) return source[path]
+    best = ""; len = -1
+    for (t in targets) {
+      if (index(path, folder[t] "/") != 1) continue
+      if (length(folder[t]) > len || (length(folder[t]) == len && kind[t] == "library")) {
+        best = t; len = length(folder[t])
+      }
+    }
+    return best
+  }
+  function fail(message) { print file ": " message; failed = 1 }
+  /^@/ {
+    file = substr($0, 2); self = owner(file)
+    header = file ~ /\.h$/ && kind[self] == "library"
+    next
+  }
+  {
+    line = substr($0, index($0, ":") + 1)
+    if (line ~ /<Q/) {
+      if (qt[self] != "yes") fail("includes a Qt header, and " self " declares no Qt library")
+      next
+    }
+    if (line !~ /"/) next
+    name = line; sub(/^[^"]*"/, "", name); sub(/".*$/, "", name)
+    if (name ~ /(^|\/)\.\.?\//) { fail("includes " name " by a relative path"); next }
+    if (name !~ /\//) { dir = file; sub(/\/[^\/]*$/, "", dir); name = dir "/" name }
+    layer = owner(name)
+    if (layer == "") { fail("includes " name ", which no library or program holds"); next }
+    if (layer == self) next
+    if (header && !((self, layer) in passed))
+      fail("includes " name " in a header, and " self " does not pass " layer " on")
+    else if (!((self, layer) in declared))
+      fail("includes " name ", and " self " does not declare " layer)
+  }
+  END { exit failed }
+' && echo "every include names a declared layer"

@@ -85,6 +85,35 @@ TEST(OutputAttributes, TheCommandLineKeepsWhoMayNotReadTheFile) {
   }));
 }
 
+// A program file with file capabilities that root replaces keeps them, as it keeps its owner:
+// what `setcap` gave it stays after the new bytes are in place.
+TEST(OutputAttributes, RootKeepsTheCapabilitiesOfAFileItReplaces) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root replaces a file with its capabilities";
+  TempDir dir;
+  const std::string program = dir.Path("tool");
+  const std::string input = dir.Path("in");
+  WriteFile(input, "new bytes");
+  WriteFile(program, "old bytes");
+  chmod(program.c_str(), 0755);
+  const std::string setcap = "setcap cap_net_raw,cap_net_bind_service+ep '" + program + "' 2>'" +
+                             dir.Path("err") + "'";
+  if (std::system(setcap.c_str()) != 0)
+    GTEST_SKIP() << "no file capabilities here: " << ReadFile(dir.Path("err"));
+  const std::string before = Attribute(program, "security.capability");
+  ASSERT_NE(before, "none");
+
+  const std::string command = "exec '" + CliProgram() + "' encode '" + input + "' '" + program +
+                              "' 2>'" + dir.Path("err") + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(dir.Path("err"));
+  EXPECT_EQ(ReadFile(program), "bmV3IGJ5dGVz\r\n");
+  EXPECT_EQ(Attribute(program, "security.capability"), before);
+  const std::string getcap = "getcap '" + program + "' >'" + dir.Path("caps") + "'";
+  ASSERT_EQ(std::system(getcap.c_str()), 0);
+  EXPECT_NE(ReadFile(dir.Path("caps")).find("cap_net_bind_service,cap_net_raw=ep"),
+            std::string::npos)
+      << ReadFile(dir.Path("caps"));
+}
+
 // A file without a list of its own stays without one: the new file does not keep what the
 // directory's default list gives every new file there, which would let in a user the old file's
 // bits kept out. So with an unnamed new file and with a named one.

@@ -1,7 +1,7 @@
 // A replaced file keeps its owner and group where the writer may give them (root may), as well as
 // its permission bits. Where the writer may not, the new file is the writer's, and then it never
 // keeps a set-user-ID or set-group-ID bit: that would lend the writer's rights to whoever runs it.
-#include "platform/posix/output_file.h"
+#include "platform/files/output_file.h"
 #include "reliability/child.h"
 #include "support/temp_dir.h"
 #include "support/test_name.h"

@@ -59,7 +59,6 @@ class ClipboardTest : public QObject {
 
   std::unique_ptr<FramePlace> Place;
   B64Frame* Frame = nullptr;
-  QByteArray SavedRuntimeDir;
 
   QString In(const char* name) const { return Place->In(name); }
   void Command(std::uint32_t id) { QVERIFY(Frame->Dispatch(WM_COMMAND, id, 0)); }
@@ -94,18 +93,12 @@ private slots:
   void init() {
     Place = std::make_unique<FramePlace>();
     Frame = &Place->Frame;
-    QVERIFY(QDir().mkpath(In("runtime")));
-    QFile::setPermissions(In("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    SavedRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(In("runtime")));
+    QVERIFY(Place->UsePrivateRuntimeDir());
     QGuiApplication::clipboard()->clear();
     Place->Show();
   }
 
-  void cleanup() {
-    Place.reset();
-    qputenv("XDG_RUNTIME_DIR", SavedRuntimeDir);
-  }
+  void cleanup() { Place.reset(); }
 
   void PastedBase64IsDecodedIntoTheChosenFile_data() {
     QTest::addColumn<QByteArray>("clipboard");
@@ -295,8 +288,9 @@ private slots:
                 [path](QWidget* dialog) { TypeNameAndEnter(dialog, path); });
     Command(std::uint32_t(command));
     QVERIFY(script.Done());
-    QCOMPARE(ClipboardText(), copied);
+    QTRY_COMPARE(ClipboardText(), copied);
     QCOMPARE(WindowNote(*Frame), note);
+    QCOMPARE(Frame->Copies().Count(), std::size_t{0});
     QVERIFY(NoJob());
   }
 
@@ -307,7 +301,7 @@ private slots:
     {
       QFile file(path);
       QVERIFY(file.open(QIODevice::WriteOnly));
-      QVERIFY(file.resize(qint64(B64Frame::kClipboardLimit) + 1));
+      QVERIFY(file.resize(qint64(CopyCommand::kLimit) + 1));
     }
     PutText("before");
     for (const bool encode : {false, true}) {

@@ -10,11 +10,13 @@
 #include "tests/shell/frame_place.h"
 #include "tests/support/file_dialog_view.h"
 #include "tests/support/modal.h"
+#include "tests/support/windows.h"
 
 #include <QDir>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,14 +28,6 @@
 using namespace kestravo::test;
 
 namespace {
-
-// True while a window titled `title` shows.
-bool WindowShows(const QString& title) {
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->isVisible() && window->windowTitle() == title) return true;
-  }
-  return false;
-}
 
 } // namespace
 
@@ -51,7 +45,11 @@ class JobViewTest : public QObject {
     return WithRole(AccessibleTree(Frame->GetWidget()), "(ListItem|ProgressBar|Button)");
   }
 
-  QPushButton* StopButton() const { return Frame->GetWidget()->findChild<QPushButton*>(); }
+  QPushButton* StopButton() const {
+    for (QPushButton* button : Frame->GetWidget()->findChildren<QPushButton*>())
+      if (button->text() == "Stop") return button;
+    return nullptr;
+  }
 
 private slots:
   void init() {
@@ -64,7 +62,7 @@ private slots:
 
   void NothingRunningShowsTheDropLine() {
     QTRY_VERIFY(EmptyLine()->isVisible());
-    QCOMPARE(EmptyLine()->text(), QString("Drop a file here to encode or decode it"));
+    QCOMPARE(EmptyLine()->text(), QString("Drop a file here, or paste Base64 text (Ctrl+V)"));
     QCOMPARE(Frame->JobView().GetCount(), std::size_t{0});
   }
 
@@ -113,6 +111,57 @@ private slots:
     QCOMPARE(boxes.Count, 0);
     QCOMPARE(ReadBytes(target), QByteArray("old contents"));
     QCOMPARE(listed(), QStringList{"out.bin"});
+  }
+
+  // A job that ends leaves a row that says where its output went, a home folder written "~"; a
+  // failed one says why, beside its box; a stopped one leaves none. Dismiss and Clear take them
+  // away, and the line shown when nothing runs comes back.
+  void EndedJobsLeaveRowsUntilDismissed() {
+    MakeFile(In("note.b64"), "S2VzdHJhdm8=\r\n");
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", Place->Path().toLocal8Bit());
+    ModalCloser boxes;
+    Frame->Jobs().StartDecode(Path(In("note.b64")).c_str(), Path(In("note.txt")).c_str());
+    QTRY_VERIFY_WITH_TIMEOUT(Frame->JobView().GetFinishedCount() == 1, 5000);
+    Frame->Jobs().StartEncode(Path(In("missing")).c_str(), Path(In("missing.b64")).c_str());
+    QTRY_VERIFY_WITH_TIMEOUT(Frame->JobView().GetFinishedCount() == 2, 5000);
+    Frame->Jobs().StartDecode("/dev/zero", Path(In("zero.bin")).c_str());
+    Frame->JobView().Refresh();
+    QTRY_VERIFY(StopButton() != nullptr);
+    QTest::mouseClick(StopButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Frame->Jobs().Count() == 0, 5000);
+    qputenv("HOME", home);
+    QTest::qWait(50);
+    QCOMPARE(Frame->JobView().GetFinishedCount(), std::size_t{2});
+    const QStringList items = WithRole(AccessibleTree(Frame->GetWidget()), "ListItem");
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items[0], "ListItem|Could not encode missing: Cannot open " + In("missing") +
+                           ": No such file or directory|");
+    QVERIFY2(items[1].startsWith("ListItem|Decoded note.b64 \u2192 ~/note.txt (8 bytes"),
+             qPrintable(items[1]));
+    QTRY_VERIFY(boxes.Count >= 1);
+
+    const auto press = [this](const QString& name) {
+      for (QAbstractButton* button : Frame->GetWidget()->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->accessibleName() == name) {
+          QTest::mouseClick(button, Qt::LeftButton);
+          return true;
+        }
+      return false;
+    };
+    QVERIFY(press("Dismiss missing.b64"));
+    QTRY_COMPARE(Frame->JobView().GetFinishedCount(), std::size_t{1});
+    QCOMPARE(Frame->Jobs().FinishedJobs().front().OutputPath, Path(In("note.txt")));
+    QVERIFY(!EmptyLine()->isVisible());
+    bool cleared = false;
+    for (QAbstractButton* button : Frame->GetWidget()->findChildren<QAbstractButton*>())
+      if (button->isVisible() && button->text() == "Clear") {
+        QTest::mouseClick(button, Qt::LeftButton);
+        cleared = true;
+      }
+    QVERIFY(cleared);
+    QTRY_COMPARE(Frame->JobView().GetFinishedCount(), std::size_t{0});
+    QTRY_VERIFY(EmptyLine()->isVisible());
   }
 };
 

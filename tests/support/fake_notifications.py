@@ -5,13 +5,11 @@ It owns org.freedesktop.Notifications on the bus that DBUS_SESSION_BUS_ADDRESS n
 "ready" once it does, then one line for each notification it is sent: the application's name,
 the summary and the body, joined by "|". It ends when its bus goes away or on SIGTERM.
 """
-import signal
 import sys
 
-import dbus
-import dbus.mainloop.glib
 import dbus.service
-from gi.repository import GLib
+
+from stand_in_service import serve
 
 INTERFACE = "org.freedesktop.Notifications"
 
@@ -37,16 +35,7 @@ class Notifications(dbus.service.Object):
 
 
 def main():
-    dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
-    bus = dbus.SessionBus()
-    name = dbus.service.BusName(INTERFACE, bus, do_not_queue=True)
-    service = Notifications(bus)
-    loop = GLib.MainLoop()
-    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, loop.quit)
-    print("ready", flush=True)
-    loop.run()
-    del service, name
-    return 0
+    return serve(INTERFACE, Notifications)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,8 @@
 """What a screen reader learns of the desktop program over AT-SPI, as one line each:
 "bar|NAME|LABELLED-BY" for each progress bar of a window titled TITLE, once one shows, and
-"alert|NAME" for each alert that shows in the program's windows afterwards, until SECONDS pass.
+"alert|NAME" for each alert that shows in the program's windows afterwards, and after each
+alert "item|NAME" for each item of a list in the program's windows, then "button|NAME" for each
+button of that item, until SECONDS pass.
 Usage: screen_reader_probe.py TITLE SECONDS"""
 
 import sys
@@ -62,6 +64,18 @@ def on_showing(event):
     source = event.source
     if source is not None and source.get_role() == Atspi.Role.ALERT:
         say("alert|%s" % source.get_name())
+        tell_items()
+
+
+def tell_items():
+    for window in program_windows():
+        for node in walk(window):
+            if node.get_role() != Atspi.Role.LIST_ITEM:
+                continue
+            say("item|%s" % node.get_name())
+            for part in walk(node):
+                if part.get_role() == Atspi.Role.PUSH_BUTTON:
+                    say("button|%s" % part.get_name())
 
 
 listener = Atspi.EventListener.new(on_showing)

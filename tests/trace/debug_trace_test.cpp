@@ -3,16 +3,39 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <mqueue.h>
 #include <ctime>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "reliability/child.h"
+#include "support/queue_probe.h"
 #include "support/trace_reader.h"
+#include "trace/trace_element.h"
 #include "trace/trace_line.h"
 
 namespace {
+
+using kestravo::test::ChangeQueueMode;
+using kestravo::test::ChildResult;
+using kestravo::test::RunAsUser;
+using kestravo::test::WaitingIn;
+
+constexpr uid_t kNobody = 65534;
+
+// Makes a queue fit for trace lines as that user, as a viewer of theirs would.
+bool CreateQueueAs(uid_t user, const std::string& name) {
+  const ChildResult made = RunAsUser(user, [&]() -> std::string {
+    MessageQueue queue;
+    return queue.Create(name.c_str(), static_cast<long>(kTraceElementMax), 10)
+               ? std::string()
+               : std::string(std::strerror(queue.Error()));
+  });
+  return !made.skipped && made.failure.empty();
+}
 
 std::vector<std::string> Texts(const std::vector<TraceReader::Line>& lines) {
   std::vector<std::string> texts;
@@ -327,15 +350,33 @@ TEST_F(DebugTraceTest, FullLineThatCouldNotBeSentGoesOutFirst) {
 TEST_F(DebugTraceTest, QueueWithTooSmallMessagesIsAFailedSend) {
   TraceReader tiny(10, 8);
   EXPECT_EQ(Trace("abc\n"), -4);
-  EXPECT_EQ(tiny.Queue().WaitingMessages(), 0);
+  EXPECT_EQ(WaitingIn(tiny.Name()), 0);
 }
 
-TEST_F(DebugTraceTest, QueueOfAnotherUserIsNotWritten) {
+// Queue names are one namespace for the whole machine: where another user made the queue of
+// that name first, nothing goes into it, and the lines go to the user's own queue beside it when
+// the user's viewer reads that one.
+TEST_F(DebugTraceTest, QueueOfAnotherUserIsNotWrittenAndTheOwnOneIsRead) {
   if (geteuid() != 0) GTEST_SKIP() << "making a queue of another user needs root";
-  TraceReader foreign;
-  ASSERT_TRUE(foreign.Queue().ChangeOwner(65534, 65534)) << std::strerror(foreign.Queue().Error());
-  EXPECT_EQ(Trace("secret\n"), -1);
-  EXPECT_EQ(foreign.Queue().WaitingMessages(), 0);
+  const std::string name = Reader.Name() + "-taken";
+  setenv("KESTRAVO_TRACE_QUEUE", name.c_str(), 1);
+  ASSERT_TRUE(CreateQueueAs(kNobody, name)) << "cannot make a queue as nobody";
+  EXPECT_EQ(Trace("secret\n"), 0); // no viewer of ours reads yet
+  const std::string own = OwnTraceQueueName(name.c_str(), geteuid());
+  EXPECT_EQ(own, name + "-0");
+  MessageQueue ownQueue;
+  ASSERT_TRUE(ownQueue.Create(own.c_str(), static_cast<long>(kTraceElementMax), 10));
+  EXPECT_EQ(Trace("heard\n"), 6);
+  char message[kTraceElementMax];
+  std::size_t size = 0;
+  ASSERT_TRUE(ownQueue.TryReceive(message, sizeof message, size));
+  TraceElement element;
+  ASSERT_TRUE(DecodeTraceElement(message, size, element));
+  EXPECT_EQ(std::string(element.Text, element.Length), "heard");
+  EXPECT_EQ(WaitingIn(name), 0);
+  MessageQueue::Unlink(own.c_str());
+  MessageQueue::Unlink(name.c_str());
+  setenv("KESTRAVO_TRACE_QUEUE", Reader.Name().c_str(), 1);
 }
 
 // A queue of ours that other users may read or write would show them our file names and let them
@@ -344,9 +385,9 @@ TEST_F(DebugTraceTest, QueueOpenToOtherUsersIsNotWritten) {
   for (const mode_t mode : {0666, 0640, 0620, 0604, 0602}) {
     SCOPED_TRACE(mode);
     TraceReader exposed;
-    ASSERT_TRUE(exposed.Queue().ChangeMode(mode)) << std::strerror(exposed.Queue().Error());
+    ASSERT_TRUE(ChangeQueueMode(exposed.Name(), mode)) << std::strerror(errno);
     EXPECT_EQ(Trace("secret\n"), -1);
-    EXPECT_EQ(exposed.Queue().WaitingMessages(), 0);
+    EXPECT_EQ(WaitingIn(exposed.Name()), 0);
   }
 }
 

@@ -8,22 +8,28 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mqueue.h>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "platform/posix/message_queue.h"
-#include "platform/posix/thread.h"
+#include "reliability/child.h"
+#include "support/queue_probe.h"
 #include "trace/debug_trace.h"
 #include "trace/trace_element.h"
 
 extern char** environ;
 
 namespace {
+
+using kestravo::test::ChildResult;
+using kestravo::test::RunAsUser;
 
 std::string ViewerPath() {
   const char* path = std::getenv("KESTRAVO_TRACE_VIEWER");
@@ -33,13 +39,19 @@ std::string ViewerPath() {
 // kestravo-trace started on a queue of its own, its standard output read through a pipe.
 class Viewer {
 public:
-  explicit Viewer(const std::string& queueName) : QueueName(queueName) {
+  // With errPath, its standard error goes to that file.
+  explicit Viewer(const std::string& queueName, const std::string& errPath = {})
+      : QueueName(queueName) {
     setenv("KESTRAVO_TRACE_QUEUE", QueueName.c_str(), 1);
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    if (!errPath.empty()) {
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     const std::string path = ViewerPath();
     char* const arguments[] = {const_cast<char*>(path.c_str()), nullptr};
     if (posix_spawn(&Process, path.c_str(), &actions, nullptr, arguments, environ) != 0) {
@@ -62,12 +74,13 @@ public:
 
   bool Started() const { return Process > 0; }
 
-  // True once the viewer's queue takes lines.
-  bool WaitForQueue() {
+  // True once the viewer's queue (by default the one it was given) takes lines.
+  bool WaitForQueue(const std::string& name = {}) {
+    const std::string& read = name.empty() ? QueueName : name;
     for (int i = 0; i < 1000; ++i) {
       MessageQueue queue;
-      if (queue.OpenForSending(QueueName.c_str()) == MessageQueue::OpenResult::Opened) return true;
-      DosSleep(10);
+      if (queue.OpenForSending(read.c_str()) == MessageQueue::OpenResult::Opened) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
   }
@@ -208,9 +221,9 @@ TEST(TraceViewer, EscapesEveryControlAndKeepsText) {
                           });
 }
 
-// The characters that make a terminal show the text around them in another order come out as
-// \xNN too, so that a traced "\u202egpj.exe" does not show as "exe.jpg"; their neighbours in
-// Unicode are text.
+// The characters that make a terminal show the text around them in another order, or that show as
+// nothing, come out as \xNN too, so that a traced "\u202egpj.exe" does not show as "exe.jpg";
+// their neighbours in Unicode are text.
 TEST(TraceViewer, EscapesTheControlsThatReorderText) {
   ExpectShown("bidi",
               {
@@ -221,8 +234,12 @@ TEST(TraceViewer, EscapesTheControlsThatReorderText) {
                    R"(lre \xe2\x80\xaa rle \xe2\x80\xab pdf \xe2\x80\xac lro \xe2\x80\xad)"},
                   {"lri \xe2\x81\xa6 rli \xe2\x81\xa7 fsi \xe2\x81\xa8 pdi \xe2\x81\xa9",
                    R"(lri \xe2\x81\xa6 rli \xe2\x81\xa7 fsi \xe2\x81\xa8 pdi \xe2\x81\xa9)"},
+                  {"lrm \xe2\x80\x8e rlm \xe2\x80\x8f alm \xd8\x9c",
+                   R"(lrm \xe2\x80\x8e rlm \xe2\x80\x8f alm \xd8\x9c)"},
+                  {"zwsp \xe2\x80\x8b bom \xef\xbb\xbf", R"(zwsp \xe2\x80\x8b bom \xef\xbb\xbf)"},
                   {"\xe2\x80\xa9 \xe2\x80\xaf \xe2\x81\xa5 \xe2\x81\xaa",
                    "\xe2\x80\xa9 \xe2\x80\xaf \xe2\x81\xa5 \xe2\x81\xaa"},
+                  {"zwj \xe2\x80\x8d arabic \xd8\xa8", "zwj \xe2\x80\x8d arabic \xd8\xa8"},
               });
 }
 
@@ -264,12 +281,54 @@ TEST(TraceViewer, RefusesAQueueOpenToOtherUsers) {
   const std::string name = UniqueQueueName("exposed");
   MessageQueue exposed;
   ASSERT_TRUE(exposed.Create(name.c_str(), static_cast<long>(kTraceElementMax), 10));
-  ASSERT_TRUE(exposed.ChangeMode(0666));
+  ASSERT_TRUE(kestravo::test::ChangeQueueMode(name, 0666));
   const auto [status, err] = RunViewerToEnd(name);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(err, "kestravo-trace: cannot use the existing queue " + name +
                      ": other users may read or write it\n");
   MessageQueue::Unlink(name.c_str());
+}
+
+// Queue names are one namespace for the whole machine. A queue of that name that another user
+// made first, or left behind when their viewer was killed, keeps nobody out: the viewer says so
+// and reads the user's own queue beside it, where the programs' lines then go.
+TEST(TraceViewer, ReadsTheUsersOwnQueueWhenAnotherUserHoldsTheName) {
+  if (geteuid() != 0) GTEST_SKIP() << "making a queue of another user needs root";
+  const std::string name = UniqueQueueName("taken");
+  const std::string own = OwnTraceQueueName(name.c_str(), geteuid());
+  const ChildResult made = RunAsUser(65534, [&]() -> std::string {
+    MessageQueue queue;
+    return queue.Create(name.c_str(), static_cast<long>(kTraceElementMax), 10)
+               ? std::string()
+               : std::string(std::strerror(queue.Error()));
+  });
+  ASSERT_TRUE(!made.skipped && made.failure.empty()) << made.failure << made.why;
+  const std::string errPath = "/tmp/kestravo-viewer-err-" + std::to_string(getpid());
+  {
+    Viewer viewer(name, errPath);
+    ASSERT_TRUE(viewer.Started());
+    ASSERT_TRUE(viewer.WaitForQueue(own));
+    DebugTrace("Opening %s\n", "/tmp/mine.b64");
+    ExpectLines(viewer.ReadLines(1), {"Opening /tmp/mine.b64"});
+    // The other user's queue got nothing; the viewer removes its own one as it ends.
+    const mqd_t taken = mq_open(name.c_str(), O_RDONLY);
+    ASSERT_NE(taken, static_cast<mqd_t>(-1));
+    mq_attr attributes{};
+    ASSERT_EQ(mq_getattr(taken, &attributes), 0);
+    EXPECT_EQ(attributes.mq_curmsgs, 0);
+    mq_close(taken);
+    EXPECT_EQ(viewer.Stop(SIGTERM), 0);
+    EXPECT_FALSE(MessageQueue::Unlink(own.c_str()));
+  }
+  std::string err;
+  if (FILE* file = std::fopen(errPath.c_str(), "r")) {
+    char buffer[512];
+    err.assign(buffer, std::fread(buffer, 1, sizeof buffer, file));
+    std::fclose(file);
+  }
+  std::remove(errPath.c_str());
+  EXPECT_EQ(err, "kestravo-trace: " + name + " belongs to another user: reading " + own +
+                     " instead\nkestravo-trace: reading " + own + " (Ctrl-C ends)\n");
 }
 
 } // namespace

@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "platform/posix/message_queue.h"
-#include "platform/posix/user_text.h"
+#include "platform/text/shown_text.h"
+#include "platform/text/user_text.h"
 #include "trace/trace_element.h"
 
 namespace {
@@ -61,75 +63,6 @@ std::string Clock(std::int32_t seconds) {
   return text;
 }
 
-// The length of the UTF-8 sequence that starts at text, 0 when none starts there.
-std::size_t Utf8SequenceLength(const unsigned char* text, std::size_t left) {
-  const unsigned char lead = text[0];
-  std::size_t length = 0;
-  unsigned char low = 0x80; // the range of the second byte, narrower after some leads
-  unsigned char high = 0xbf;
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3;
-    if (lead == 0xe0) low = 0xa0;
-    if (lead == 0xed) high = 0x9f;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4;
-    if (lead == 0xf0) low = 0x90;
-    if (lead == 0xf4) high = 0x8f;
-  }
-  if (length == 0 || length > left || text[1] < low || text[1] > high) return 0;
-  for (std::size_t i = 2; i < length; ++i)
-    if (text[i] < 0x80 || text[i] > 0xbf) return 0;
-  return length;
-}
-
-void AppendEscaped(std::string& shown, unsigned char c) {
-  char escape[8];
-  std::snprintf(escape, sizeof escape, "\\x%02x", c);
-  shown += escape;
-}
-
-// Whether the UTF-8 sequence at text is one of the controls that make a terminal show the text
-// around them in another order (U+202A to U+202E, U+2066 to U+2069).
-bool ReordersText(const unsigned char* text, std::size_t sequence) {
-  if (sequence != 3 || text[0] != 0xe2) return false;
-  return (text[1] == 0x80 && text[2] >= 0xaa && text[2] <= 0xae) ||
-         (text[1] == 0x81 && text[2] >= 0xa6 && text[2] <= 0xa9);
-}
-
-// Control characters would act on the terminal (a traced path may hold an escape sequence), so
-// they are shown as \xNN instead: the C0 controls and DEL, and the C1 controls both as single
-// bytes (0x9b is CSI to a terminal that takes 8-bit controls) and as UTF-8 characters (C2 9B).
-// So are the controls that reorder text, which would show a traced name as another one. Other
-// UTF-8 text, whose sequences hold bytes of that range too, is shown as it is.
-std::string Printable(const char* text, std::size_t length) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  std::string shown;
-  shown.reserve(length);
-  for (std::size_t i = 0; i < length;) {
-    const unsigned char c = bytes[i];
-    const std::size_t sequence = c >= 0x80 ? Utf8SequenceLength(bytes + i, length - i) : 0;
-    if (sequence > 0) {
-      const bool control = (c == 0xc2 && bytes[i + 1] <= 0x9f) || ReordersText(bytes + i, sequence);
-      if (control) {
-        for (std::size_t k = 0; k < sequence; ++k)
-          AppendEscaped(shown, bytes[i + k]);
-      } else {
-        shown.append(text + i, sequence);
-      }
-      i += sequence;
-      continue;
-    }
-    if (c < 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f))
-      AppendEscaped(shown, c);
-    else
-      shown += static_cast<char>(c);
-    ++i;
-  }
-  return shown;
-}
-
 std::string Describe(const char* message, std::size_t size) {
   TraceElement element;
   if (!DecodeTraceElement(message, size, element)) {
@@ -137,46 +70,67 @@ std::string Describe(const char* message, std::size_t size) {
            std::to_string(size) + " bytes]\n";
   }
   return Clock(element.Time) + (element.Bell ? " [BEL] " : " ") +
-         Printable(element.Text, element.Length) + "\n";
+         kestravo::ShownText({element.Text, element.Length}) + "\n";
+}
+
+enum class Opened { Yes, No, Foreign };
+
+std::string ForeignQueue(const char* name) {
+  return FillIn(UserText("kestravo-trace", "cannot use the existing queue %1: %2"),
+                {name, UserText("kestravo-trace", "it belongs to another user")});
 }
 
 // Creates the queue, or takes over one that a viewer left behind when it was killed. A queue that
-// another viewer is reading is left to it.
-bool OpenQueue(const char* name, MessageQueue& queue) {
+// another viewer is reading is left to it; one that belongs to another user is Foreign.
+Opened OpenQueue(const char* name, MessageQueue& queue) {
   if (queue.Create(name, static_cast<long>(kTraceElementMax), kPreferredMessages)) {
-    if (queue.BecomeReader()) return true;
+    if (queue.BecomeReader()) return Opened::Yes;
     // Another viewer took the queue over between its making and now: it is that viewer's.
     Complain(
         FillIn(UserText("kestravo-trace", "another kestravo-trace is already reading %1"), {name}));
-    return false;
+    return Opened::No;
   }
   if (queue.Error() == EEXIST) {
     const MessageQueue::OpenResult result = queue.OpenForReading(name);
     if (result == MessageQueue::OpenResult::Opened && !queue.BecomeReader()) {
       Complain(FillIn(UserText("kestravo-trace", "another kestravo-trace is already reading %1"),
                       {name}));
-      return false;
+      return Opened::No;
     }
     if (result == MessageQueue::OpenResult::Opened &&
         queue.MessageSize() >= static_cast<long>(kTraceElementMax)) {
       Complain(FillIn(UserText("kestravo-trace", "reading the existing queue %1"), {name}));
-      return true;
+      return Opened::Yes;
     }
+    if (result == MessageQueue::OpenResult::NotOurs) return Opened::Foreign;
     const std::string reason =
-        result == MessageQueue::OpenResult::NotOurs
-            ? UserText("kestravo-trace", "it belongs to another user")
-        : result == MessageQueue::OpenResult::Exposed
+        result == MessageQueue::OpenResult::Exposed
             ? UserText("kestravo-trace", "other users may read or write it")
         : result == MessageQueue::OpenResult::Opened
             ? UserText("kestravo-trace", "its messages are too small for trace lines")
             : std::string(std::strerror(queue.Error()));
     Complain(
         FillIn(UserText("kestravo-trace", "cannot use the existing queue %1: %2"), {name, reason}));
-    return false;
+    return Opened::No;
   }
   Complain(FillIn(UserText("kestravo-trace", "cannot create %1: %2"),
                   {name, std::strerror(queue.Error())}));
-  return false;
+  return Opened::No;
+}
+
+// Opens the named queue, else, when another user holds that name, the user's own one beside it,
+// and stores the name of the queue it opened.
+bool OpenQueueOrOwn(const char* name, MessageQueue& queue, std::string& opened) {
+  opened = name;
+  Opened result = OpenQueue(name, queue);
+  if (result == Opened::Foreign) {
+    opened = OwnTraceQueueName(name, geteuid());
+    Complain(FillIn(UserText("kestravo-trace", "%1 belongs to another user: reading %2 instead"),
+                    {name, opened}));
+    result = OpenQueue(opened.c_str(), queue);
+    if (result == Opened::Foreign) Complain(ForeignQueue(opened.c_str()));
+  }
+  return result == Opened::Yes;
 }
 
 } // namespace
@@ -192,7 +146,9 @@ int RunTraceViewer(int argc, char** argv) {
                         "Shows the trace lines of Kestravo's programs as they arrive, one per "
                         "line as\n"
                         "HH:MM:SS text ([BEL] marks a line that rang the bell). Ends on Ctrl-C.\n"
-                        "The queue is %1, or the one KESTRAVO_TRACE_QUEUE names.\n"),
+                        "The queue is %1, or the one KESTRAVO_TRACE_QUEUE names; when another "
+                        "user\nholds that name, the user's own queue beside it (%1-UID) is read "
+                        "instead.\n"),
                {kDefaultTraceQueue})
             .c_str(),
         help ? stdout : stderr);
@@ -205,9 +161,10 @@ int RunTraceViewer(int argc, char** argv) {
         FillIn(UserText("kestravo-trace", "cannot catch signals: %1"), {std::strerror(errno)}));
     return 1;
   }
-  const char* name = TraceQueueName();
+  std::string opened;
   MessageQueue queue;
-  if (!OpenQueue(name, queue)) return 1;
+  if (!OpenQueueOrOwn(TraceQueueName(), queue, opened)) return 1;
+  const char* name = opened.c_str();
   Complain(FillIn(UserText("kestravo-trace", "reading %1 (Ctrl-C ends)"), {name}));
 
   std::vector<char> message(static_cast<std::size_t>(queue.MessageSize()));

@@ -1,6 +1,6 @@
 // The system call seam: interrupted and short calls are finished, a write that takes nothing is a
 // full disk.
-#include "platform/posix/input_file.h"
+#include "platform/files/input_file.h"
 #include "platform/posix/syscalls.h"
 #include "support/syscall_fault.h"
 #include "support/temp_dir.h"

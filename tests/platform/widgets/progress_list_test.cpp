@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QMimeData>
 #include <QPushButton>
+#include <QToolButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -28,6 +29,7 @@ using namespace kestravo::test;
 namespace {
 
 constexpr std::uint32_t kStop = WM_USER + 9;
+constexpr std::uint32_t kFinished = WM_USER + 10;
 constexpr int kList = 300;
 
 class ListFrame : public TEventTable<ListFrame, TFrameWindow> {
@@ -36,6 +38,8 @@ public:
       : TEventTable(nullptr, "Tasks"),
         List(new TProgressList(this, kList, "Running tasks", "Nothing runs", "Stop", kStop,
                                [this] { return Rows; })) {
+    List->ShowFinished({"Open", "Show in Folder", "Dismiss", "Clear"}, kFinished,
+                       [this] { return Finished; });
     SetClientWindow(List);
     SetWindowPos(0, 0, 0, 300, 150, 0);
   }
@@ -48,13 +52,17 @@ public:
   }
 
   QPushButton* StopButton(int index) const {
-    const QList<QPushButton*> buttons = GetWidget()->findChildren<QPushButton*>();
+    QList<QPushButton*> buttons = GetWidget()->findChildren<QPushButton*>();
+    buttons.removeIf([](const QPushButton* button) { return button->text() != "Stop"; });
     return index < buttons.size() ? buttons[index] : nullptr;
   }
 
   std::vector<TProgressList::TRow> Rows;
+  std::vector<TProgressList::TFinishedRow> Finished;
   TProgressList* List;
   std::vector<std::uint32_t> Stopped;
+  // Each finished row's button pressed: its row's number and its action.
+  std::vector<std::pair<std::uint32_t, TProgressList::TFinishedAction>> Actions;
   std::vector<std::vector<std::string>> Dropped;
   std::vector<std::string> DroppedTexts;
 
@@ -67,11 +75,16 @@ private:
     Stopped.push_back(number);
     return 0;
   }
+  std::uint32_t FinishedAction(std::uint32_t number, std::uint32_t action) {
+    Actions.emplace_back(number, static_cast<TProgressList::TFinishedAction>(action));
+    return 0;
+  }
 };
 
 std::span<const TEventEntry> ListFrame::EventTable() {
   static constexpr TEventEntry kRows[] = {
       MessageEntry<&ListFrame::Stop>(kStop),
+      MessageEntry<&ListFrame::FinishedAction>(kFinished),
   };
   return kRows;
 }
@@ -80,6 +93,25 @@ TProgressList::TRow Row(std::uint32_t number, const char* name, int percent) {
   const std::string input = std::string(name) + ".b64";
   const std::string output = std::string(name) + ".jpg";
   return {number, input, output, "/in/" + input + " to /out/" + output, percent};
+}
+
+TProgressList::TFinishedRow Done(std::uint32_t number, const char* name) {
+  const std::string output = std::string(name) + ".jpg";
+  return {number, "Decoded " + std::string(name) + ".b64 \u2192 ~/" + output + " (2.1 MiB, JPEG image)",
+          "/in/" + std::string(name) + ".b64 to /home/a/" + output, output, false};
+}
+
+TProgressList::TFinishedRow Failed(std::uint32_t number, const char* name) {
+  return {number, "Could not decode " + std::string(name) + ".b64: Cannot write /x: No space",
+          "", std::string(name) + ".jpg", true};
+}
+
+QAbstractButton* ButtonNamed(QWidget* window, const QString& name) {
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+    if (button->isVisible() && (button->accessibleName().isEmpty() ? button->text()
+                                                                    : button->accessibleName()) == name)
+      return button;
+  return nullptr;
 }
 
 // Drags `data` over the frame's window and drops it there, as a file manager would; true when
@@ -181,6 +213,111 @@ private slots:
     QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
     frame.GetWidget()->resize(500, 400);
     QTRY_COMPARE(frame.GetWidget()->size(), QSize(500, 400));
+  }
+
+  // Finished rows come below the running ones, latest first as the source gives them: a row that
+  // succeeded has Open and Show in Folder, a failed one only the button that dismisses it, and
+  // Clear stands below them all. Each button posts its row's number and its action.
+  void FinishedRowsStandBelowTheRunningOnesWithTheirButtons() {
+    using Action = TProgressList::TFinishedAction;
+    ListFrame frame;
+    frame.Rows = {Row(1, "running", 10)};
+    frame.Finished = {Done(3, "photo"), Failed(2, "scan")};
+    frame.Open();
+    QTRY_COMPARE(frame.List->GetFinishedCount(), std::size_t{2});
+    const QStringList tree = AccessibleTree(frame.GetWidget());
+    QCOMPARE(WithRole(tree, "ListItem"),
+             QStringList({"ListItem|running.b64 \u2192 running.jpg|",
+                          "ListItem|Decoded photo.b64 \u2192 ~/photo.jpg (2.1 MiB, JPEG image)|",
+                          "ListItem|Could not decode scan.b64: Cannot write /x: No space|"}));
+    QCOMPARE(WithRole(tree, "Button"),
+             QStringList({"Button|Stop running.b64|", "Button|Open photo.jpg|",
+                          "Button|Show in Folder photo.jpg|", "Button|Dismiss photo.jpg|",
+                          "Button|Dismiss scan.jpg|", "Button|Clear|"}));
+    for (const char* name : {"Open photo.jpg", "Show in Folder photo.jpg", "Dismiss scan.jpg",
+                             "Clear"}) {
+      QAbstractButton* button = ButtonNamed(frame.GetWidget(), name);
+      QVERIFY2(button, name);
+      QTest::mouseClick(button, Qt::LeftButton);
+    }
+    const std::vector<std::pair<std::uint32_t, Action>> expected{
+        {3, Action::Open}, {3, Action::ShowInFolder}, {2, Action::Dismiss}, {0, Action::Clear}};
+    QTRY_COMPARE(frame.Actions, expected);
+
+    // A dismissed row goes and the others keep their widgets; with none left, Clear goes too,
+    // and with nothing running the line comes back.
+    QAbstractButton* open = ButtonNamed(frame.GetWidget(), "Open photo.jpg");
+    frame.Finished = {Done(3, "photo")};
+    frame.List->Refresh();
+    QCOMPARE(frame.List->GetFinishedCount(), std::size_t{1});
+    QCOMPARE(ButtonNamed(frame.GetWidget(), "Open photo.jpg"), open);
+    frame.Finished.clear();
+    frame.Rows.clear();
+    frame.List->Refresh();
+    QVERIFY(!ButtonNamed(frame.GetWidget(), "Clear"));
+    QTRY_VERIFY(frame.GetWidget()->findChild<QLabel*>()->isVisible());
+  }
+
+  // Tab goes down the list as it shows, the running rows first, though a finished row was made
+  // before them.
+  void TabMeetsTheRowsAsTheyShow() {
+    ListFrame frame;
+    frame.Finished = {Done(3, "photo")};
+    frame.Open();
+    QTRY_COMPARE(frame.List->GetFinishedCount(), std::size_t{1});
+    QWidget* window = frame.GetWidget();
+    frame.Rows = {Row(4, "later", 5)};
+    frame.List->Refresh();
+    QStringList tabStops;
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain())
+      if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+        tabStops << (w->accessibleName().isEmpty() ? static_cast<QAbstractButton*>(w)->text()
+                                                   : w->accessibleName());
+    QCOMPARE(tabStops, QStringList({"Stop later.b64", "Open photo.jpg", "Show in Folder photo.jpg",
+                                    "Dismiss photo.jpg", "Clear"}));
+  }
+
+  // At 18 pt, in a window as wide as a tiled screen of 1920 pixels, each row reads as one line
+  // whose names, percentage and buttons stand together at its left; a finished row's buttons show
+  // their texts there. In the narrow window the line gives up its middle and its buttons their
+  // texts, and the row is still one line.
+  void RowsReadAsOneLineTogetherAtALargeFont() {
+    ListFrame frame;
+    QFont large = frame.List->GetWidget() ? frame.List->GetWidget()->font() : QApplication::font();
+    large.setPointSize(18);
+    frame.Rows = {Row(1, "photo", 40)};
+    frame.Finished = {Done(2, "holiday")};
+    frame.Open();
+    frame.GetWidget()->setFont(large);
+    frame.GetWidget()->resize(1920, 400);
+    QTRY_COMPARE(frame.List->GetFinishedCount(), std::size_t{1});
+    QTRY_COMPARE(frame.GetWidget()->width(), 1920);
+    const int line = QFontMetrics(large).height();
+    QAbstractButton* stop = ButtonNamed(frame.GetWidget(), "Stop photo.b64");
+    QAbstractButton* open = ButtonNamed(frame.GetWidget(), "Open holiday.jpg");
+    QVERIFY(stop && open);
+    QWidget* running = stop->parentWidget();
+    QWidget* finished = open->parentWidget();
+    const QString text = "Decoded holiday.b64 \u2192 ~/holiday.jpg (2.1 MiB, JPEG image)";
+    const int textWidth = QFontMetrics(large).horizontalAdvance(text);
+    QTRY_VERIFY(static_cast<QToolButton*>(open)->toolButtonStyle() ==
+                Qt::ToolButtonTextBesideIcon);
+    for (QWidget* row : {running, finished})
+      QVERIFY2(row->height() < 2 * line, qPrintable(QString::number(row->height())));
+    // The running row: its names, bar and button within a few characters of each other.
+    const int namesWidth = QFontMetrics(large).horizontalAdvance("photo.b64 \u2192 photo.jpg");
+    QVERIFY2(stop->geometry().right() < namesWidth + 400,
+             qPrintable(QString::number(stop->geometry().right())));
+    // The finished row: the whole line, then its buttons right after it.
+    QVERIFY2(open->x() >= textWidth && open->x() < textWidth + 4 * line,
+             qPrintable(QString("%1 after a line of %2").arg(open->x()).arg(textWidth)));
+
+    frame.GetWidget()->resize(300, 400);
+    QTRY_COMPARE(frame.GetWidget()->width(), 300);
+    QTRY_VERIFY(static_cast<QToolButton*>(open)->toolButtonStyle() == Qt::ToolButtonIconOnly);
+    QVERIFY(open->geometry().right() < 300);
+    for (QWidget* row : {running, finished})
+      QVERIFY2(row->height() < 2 * line, qPrintable(QString::number(row->height())));
   }
 
   // Local files come as their paths, in order; a link to anything else is left out, and a drag

@@ -1,7 +1,6 @@
 // The clipboard as the program reads it and puts text on it, the media types and suffixes of
 // the MIME database, sizes as the user reads them, and the question box that offers to go on.
 #include "platform/widgets/clipboard.h"
-#include "platform/widgets/content_type.h"
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/text.h"
 #include "support/qtest_registry.h"
@@ -11,7 +10,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -43,37 +41,6 @@ private slots:
     const TTransferData read = ReadClipboard();
     QVERIFY(read.HasText);
     QCOMPARE(read.Text, text);
-  }
-
-  void MediaTypesAndTheirSuffixes_data() {
-    QTest::addColumn<QString>("type");
-    QTest::addColumn<QString>("suffix");
-    QTest::newRow("image") << "image/png"
-                           << "png";
-    QTest::newRow("an alias") << "image/pjpeg"
-                              << "jpg";
-    QTest::newRow("case and blanks do not count") << " Image/PNG "
-                                                  << "png";
-    QTest::newRow("PDF") << "application/pdf"
-                         << "pdf";
-    QTest::newRow("unknown") << "application/x-kestravo-nothing" << "";
-    QTest::newRow("empty") << "" << "";
-  }
-
-  void MediaTypesAndTheirSuffixes() {
-    QFETCH(QString, type);
-    QFETCH(QString, suffix);
-    QCOMPARE(QString::fromStdString(MediaTypeSuffix(type.toStdString())), suffix);
-  }
-
-  void MediaTypeOfAFileFromItsContent() {
-    QTemporaryDir dir;
-    const QString png = dir.filePath("no-name");
-    QFile file(png);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromHex("89504e470d0a1a0a0000000d49484452"));
-    file.close();
-    QCOMPARE(MediaTypeOfFile(QFile::encodeName(png).toStdString()), std::string("image/png"));
   }
 
   void SizesAsTheUserReadsThem() {
