@@ -41,6 +41,9 @@ bool DisplayAvailable() {
 TApplication::TApplication(const char* name) : Name(name ? name : "") {
   if (!QCoreApplication::instance()) OwnApplication = std::make_unique<QApplication>(gArgc, gArgv);
   LoadTranslations();
+  // The file dialogs are Qt's own. A desktop's dialog helper is not even made: GTK's, made with
+  // each dialog all the same, ends the program where the icon theme lacks icons it asks for.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
   // Only the main window's destruction ends a run; a progress dialog closing does not.
   QApplication::setQuitOnLastWindowClosed(false);
   // Qt's Wayland platform asks the compositor to activate the focused window whenever the

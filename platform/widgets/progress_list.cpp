@@ -44,6 +44,7 @@ public:
     if (input == Input && output == Output) return;
     Input = input;
     Output = output;
+    updateGeometry();
     update();
   }
 

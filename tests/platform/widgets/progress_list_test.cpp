@@ -306,8 +306,11 @@ private slots:
       QVERIFY2(row->height() < 2 * line, qPrintable(QString::number(row->height())));
     // The running row: its names, bar and button within a few characters of each other.
     const int namesWidth = QFontMetrics(large).horizontalAdvance("photo.b64 \u2192 photo.jpg");
-    QVERIFY2(stop->geometry().right() < namesWidth + 400,
-             qPrintable(QString::number(stop->geometry().right())));
+    QVERIFY2(stop->x() > namesWidth && stop->geometry().right() < namesWidth + 400,
+             qPrintable(QString("%1 to %2 after names of %3")
+                            .arg(stop->x())
+                            .arg(stop->geometry().right())
+                            .arg(namesWidth)));
     // The finished row: the whole line, then its buttons right after it.
     QVERIFY2(open->x() >= textWidth && open->x() < textWidth + 4 * line,
              qPrintable(QString("%1 after a line of %2").arg(open->x()).arg(textWidth)));
