@@ -2,11 +2,12 @@
 
 #include "cli/input_head.h"
 #include "cli/mail_command.h"
-#include "cli/media_type.h"
 #include "cli/progress_line.h"
 #include "cli/quote.h"
 #include "cli/signals.h"
 #include "codec/b64file.h"
+#include "mail/mail_file.h"
+#include "platform/mime/media_type.h"
 #include "platform/posix/syscalls.h"
 #include "platform/text/user_text.h"
 
@@ -234,7 +235,7 @@ std::optional<int> ParseArguments(int argc, char** argv, Request& request) {
       break;
     case kDataUriOption:
       request.dataUri = optarg != nullptr ? optarg : "";
-      if (optarg != nullptr && !IsMediaType(optarg))
+      if (optarg != nullptr && !kestravo::mime::IsMediaType(optarg))
         return BadUsage(FillIn(UserText("kestravo-cli", "invalid media type %1 for --data-uri"),
                                {QuoteWord(optarg)}));
       break;
@@ -306,13 +307,28 @@ int CannotRead(const std::string& inputName, int error) {
   return kFailed;
 }
 
+// Where a process finds the file that its standard input reads.
+constexpr char kStandardInputFile[] = "/dev/stdin";
+
+bool StandardInputIsAFile() {
+  struct stat info;
+  return kestravo::sys::Fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 int Convert(const Request& request) {
   const bool inputIsStream = request.input == "-";
   const bool outputIsStream = request.output == "-";
-  // A mail's parts are files of their own, written into the folder that OUTPUT names.
-  if (request.direction == Direction::Decode && !inputIsStream && IsMailInput(request.input)) {
+  // A mail's parts are files of their own, written into the folder that OUTPUT names. Standard
+  // input is a mail when it is a file that is one ("< mail.eml"), or a pipe whose start is one.
+  const std::string mailPath = inputIsStream ? kStandardInputFile : request.input;
+  const bool pipedMail = request.direction == Direction::Decode && inputIsStream && PipeHoldsAMail();
+  if (pipedMail || (request.direction == Direction::Decode &&
+                    (!inputIsStream || StandardInputIsAFile()) &&
+                    kestravo::mail::LooksLikeMailFile(mailPath))) {
     MailRequest mail;
-    mail.input = request.input;
+    mail.input = mailPath;
+    mail.fromPipe = pipedMail;
+    if (inputIsStream) mail.shownInput = UserText("kestravo-cli", kStandardInput);
     if (request.outputNamed) mail.folder = request.output;
     mail.quiet = request.quiet;
     mail.ignoreGarbage = request.ignoreGarbage;
@@ -340,7 +356,8 @@ int Convert(const Request& request) {
   options.LineLength = request.dataUri ? 0 : request.wrap.value_or(options.LineLength);
   options.LineEnds = request.lf ? kestravo::kernels::LineEnd::Lf : kestravo::kernels::LineEnd::CrLf;
 
-  // The media type of a data: URI is guessed from the first bytes of the input; from a pipe,
+  // The media type of a data: URI is the desktop's answer for the input's name and first bytes
+  // (the bytes alone for standard input); from a pipe,
   // they and the rest are handed on to a second codec object that the conversion runs on. The
   // helper that hands them on may stop that object, so it ends first.
   std::unique_ptr<B64File> handedOn;
@@ -348,15 +365,18 @@ int Convert(const Request& request) {
   if (request.dataUri) {
     std::string type = *request.dataUri;
     if (type.empty() && source->IsOpen()) {
-      head.emplace(source->Handle(), kMediaTypeHead);
+      head.emplace(source->Handle(), kestravo::mime::kMediaTypeHead);
       if (head->Error() != 0) return CannotRead(inputName, head->Error());
-      type = MediaTypeOf(head->Bytes());
+      type = kestravo::mime::MediaTypeOf(inputIsStream ? "" : request.input, head->Bytes());
       if (head->Descriptor() != source->Handle()) {
         handedOn = std::make_unique<B64File>(head->Descriptor(), kStandardInput);
         head->HandOn([&handedOn] { handedOn->Stop(); });
       }
     }
-    options.Prefix = "data:" + (type.empty() ? MediaTypeOf({}) : type) + ";base64,";
+    options.Prefix =
+        "data:" +
+        (type.empty() ? kestravo::mime::MediaTypeOf(inputIsStream ? "" : request.input, {}) : type) +
+        ";base64,";
   }
   B64File* const file = handedOn ? handedOn.get() : source.get();
   file->SetOptions(options);

@@ -157,6 +157,8 @@ void Show(const std::string& text, bool shown) {
 } // namespace
 
 ProgressLine::ProgressLine(const TFile& input) : Input(input) {
+  // The handler erases the line; SIGWINCH redraws it at the terminal's new width.
+  PrepareForProgressLine();
   // The drawing thread never runs the handler that erases its line, so the handler, on another
   // thread, can wait for a line being written to be complete before it erases it.
   const sigset_t blocked = EndingSignals();

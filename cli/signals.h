@@ -10,7 +10,13 @@
 
 #include <csignal>
 
+// The handlers that remove the temporary file and erase the progress line are put in place only
+// when there is one of them: before a temporary file is made that keeps its name while it is
+// written, and by PrepareForProgressLine. A run that writes an unnamed temporary file (which
+// vanishes by itself; its name at the end lasts a few calls, during which the ending signals wait)
+// and shows no line leaves every signal its default action, which ends it by that signal too.
 void InstallSignalHandlers();
+void PrepareForProgressLine();
 
 // The signals from outside that end the program through its handler, for a thread to block that
 // must never run it.

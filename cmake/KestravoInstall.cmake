@@ -111,11 +111,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own translations make its file dialogs and standard buttons speak the user's language;
-# Qt's Wayland platform lets the desktop program run natively on a Wayland desktop.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
-# kestravo-cli loads libmagic only when --data-uri guesses a media type, and both programs load
-# GMime only when they read a mail, so dpkg-shlibdeps sees neither; the libraries it finds are
-# added to these.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libmagic1, libgmime-3.0-0")
+# Qt's Wayland platform lets the desktop program run natively on a Wayland desktop; Qt's image
+# plugins let the text pane show SVG, WebP, TIFF and the other formats beyond those built in.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-translations-l10n, qt6-wayland, libqt6svg6, qt6-image-formats-plugins")
+# Both programs name media types from the shared MIME database, which no library brings, load
+# GMime only when they read a mail and libacl only when a file has an access control list, so
+# dpkg-shlibdeps sees none of them; the libraries it finds are added to these.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "shared-mime-info, libgmime-3.0-0, libacl1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

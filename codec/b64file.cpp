@@ -3,6 +3,7 @@
 #include "platform/posix/page_buffer.h"
 #include "platform/posix/syscalls.h"
 #include "platform/posix/thread.h"
+#include "platform/text/shown_text.h"
 #include "platform/text/user_text.h"
 #include "trace/debug_trace.h"
 
@@ -92,7 +93,7 @@ B64File::B64File(int inputFd, const char* inputName, uint64_t offset, uint64_t l
   Attach(inputFd, Ownership::Owned);
   MeasuredSize = length;
   Ranged = true;
-  RangeLeft = length;
+  RangeEnd = offset + length;
 }
 
 void B64File::MeasureInput() {
@@ -137,6 +138,10 @@ int B64File::Percent() const {
   return static_cast<int>(share);
 }
 
+std::string B64File::FailureText() const {
+  return FailureText(kestravo::ShownText(InputName), kestravo::ShownText(OutputName));
+}
+
 std::string B64File::FailureText(const std::string& inputName, const std::string& outputName,
                                  TextStart start) const {
   const FailureWording* wording = nullptr;
@@ -176,6 +181,8 @@ std::string B64File::FailureText(const std::string& inputName, const std::string
                 "B64File", "it begins with a data URI whose header does not end in \";base64,\"")
       : Errno == TOutputFile::kSameFileAsInput
           ? kestravo::UserText("B64File", "input and output are the same file")
+      : Errno == TFile::kCutShort
+          ? kestravo::UserText("B64File", "it became shorter while it was read")
       : Errno == TOutputFile::kReplacedMeanwhile
           ? kestravo::UserText("B64File", "it was replaced by another program meanwhile")
           : strerror_r(Errno, buffer, sizeof buffer);
@@ -212,10 +219,14 @@ int64_t B64File::ReadBlock(uint8_t* buffer, size_t count, bool& stopped) {
     }
   }
   if (!Ranged) return Read(buffer, count);
-  // A range ends where its length says, whatever follows it in the file.
-  const int64_t got = RangeLeft == 0 ? 0 : Read(buffer, std::min<uint64_t>(count, RangeLeft));
-  if (got > 0) RangeLeft -= static_cast<uint64_t>(got);
-  return got;
+  // A range ends where its length says, whatever follows it in the file. Where reading stands is
+  // asked of the file, since the threads of a parallel decode read by offsets and leave the rest
+  // to these reads.
+  const off_t at = kestravo::sys::Seek(Handle(), 0, SEEK_CUR);
+  if (at < 0) return -1;
+  const uint64_t position = static_cast<uint64_t>(at);
+  if (position >= RangeEnd) return 0;
+  return Read(buffer, std::min<uint64_t>(count, RangeEnd - position));
 }
 
 // The frame that both directions share: the trace lines, the output file, the result and the

@@ -135,7 +135,8 @@ public:
   int ErrorNumber() const { return Errno; }
   // What to tell the user, e.g. "Cannot write /home/a/out.jpg: No space left on device"; empty on
   // success and for a stopped conversion, which is no failure to report.
-  std::string FailureText() const { return FailureText(InputName, OutputName); }
+  // The names as they may be shown (controls and reordering characters escaped).
+  std::string FailureText() const;
   // The same with the files named as the caller shows them, such as quoted.
   // After a program's name ("kestravo-cli: cannot write …") a text may start otherwise than as a
   // sentence of its own.
@@ -198,6 +199,7 @@ private:
   int64_t ReadBlock(uint8_t* buffer, size_t count, bool& stopped);
   LoopResult EncodeLoop(TOutputFile& output);
   LoopResult DecodeLoop(TOutputFile& output);
+  bool DecodeInParallel(TOutputFile& output, DecodeState& state, LoopResult& ended);
   size_t DecodeBlock(const uint8_t* in, size_t size, uint8_t* out, size_t& written,
                      DecodeState& state) const;
   size_t DecodeText(const uint8_t* in, size_t from, size_t size, uint8_t* out, size_t& written,
@@ -218,8 +220,8 @@ private:
   std::atomic<bool> StopWanted{false};
   Strictness Strict = Strictness::Lenient;
   ExistingOutput Existing = ExistingOutput::Replace;
-  bool Ranged = false;     // the input is a range of its file, RangeLeft bytes of it not yet read
-  uint64_t RangeLeft = 0;
+  bool Ranged = false;     // the input is a range of its file, which ends at RangeEnd
+  uint64_t RangeEnd = 0;   // an offset in the file, past the range's last byte
   int RangeError = 0;      // why the range could not be reached
   Options Settings;
   std::string DataMediaType;

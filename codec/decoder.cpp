@@ -15,8 +15,10 @@
 // few letters of "data:" is then decoded from those held letters on.
 #include "codec/b64file.h"
 #include "codec/data_uri.h"
+#include "codec/parallel/parallel.h"
 #include "codec/read_ahead.h"
 #include "codec/write_behind.h"
+#include "platform/posix/page_buffer.h"
 
 #include <algorithm>
 #include <memory>
@@ -92,7 +94,85 @@ struct B64File::DecodeState {
   }
 };
 
+// A large file into a new file: its start goes through the serial decoder here, as any text's
+// start does; when that start is regular lines of plain text, what follows is decoded by several
+// threads for as long as it stays regular. Then the loop goes on from where they ended, with the
+// state the start left, which regular lines do not change. False with `ended` set when the
+// conversion ended here.
+bool B64File::DecodeInParallel(TOutputFile& output, DecodeState& state, LoopResult& ended) {
+  namespace parallel = kestravo::parallel;
+  const size_t threads = parallel::ThreadsFor(*this, MeasuredSize, output);
+  if (threads < 2) return true;
+  // The start: 64 KiB, as much as any text's start is looked at, in groups of four lines.
+  constexpr size_t kStart = 64 * 1024;
+  const PageBuffer start(kStart);
+  const PageBuffer bytes(kStart / 4 * 3 + 16);
+  int error = 0;
+  if (!start || !bytes || ReadAt(start.Data(), kStart, 0, error) != int64_t{kStart}) return true;
+  const uint8_t* const text = start.Data();
+  size_t width = 0;
+  while (width < kStart && text[width] != CrChar && text[width] != LfChar)
+    ++width;
+  std::string_view end;
+  if (width == kStart) {
+    width = 0; // one line: its start holds no line end
+  } else if (text[width] == CrChar) {
+    end = width + 1 < kStart && text[width + 1] == LfChar ? "\r\n" : "\r";
+  } else {
+    end = "\n";
+  }
+  const size_t line = width == 0 ? 4 : width + end.size();
+  const size_t take = kStart / (4 * line) * (4 * line);
+  if ((width == 0 && !end.empty()) || take == 0) return true;
+
+  state.blockStart = 0;
+  size_t written = 0;
+  const size_t used = DecodeBlock(text, take, bytes.Data(), written, state);
+  if (state.start == DecodeState::Start::Refused) {
+    ended = {Outcome::DataNotBase64, 0};
+    return false;
+  }
+  if (written > 0 && !output.Write(bytes.Data(), written)) {
+    ended = {Outcome::OutputNotWritten, output.Error()};
+    return false;
+  }
+  const size_t symbols = width == 0 ? take : take / line * width;
+  const bool regular = used == take && state.start == DecodeState::Start::Text &&
+                       state.header.Found == DataUriHeader::Kind::None && state.symbols == 0 &&
+                       !state.padBegun && !state.ended && state.skips.Count == 0 &&
+                       written == symbols / 4 * 3;
+  parallel::DecodeResult result{parallel::Ended::NotTaken, 0, used, written};
+  if (regular)
+    result = parallel::Decode({*this, MeasuredSize, output, *ChosenKernel, Settings.Symbols,
+                               StopWanted, threads, take, written, width, end});
+  switch (result.How) {
+  case parallel::Ended::Done:
+    // After the last regular line: a line end was the last byte, a CR alone may get its LF.
+    state.afterCr = end == "\r";
+    return true;
+  case parallel::Ended::NotTaken:
+    // The start was decoded: the loop goes on after it, as after a first block.
+    if (!SeekTo(used)) {
+      ended = {Outcome::InputNotRead, Error()};
+      return false;
+    }
+    return true;
+  case parallel::Ended::Stopped:
+    ended = {Outcome::Stopped, 0};
+    return false;
+  case parallel::Ended::InputFailed:
+    ended = {Outcome::InputNotRead, result.Error};
+    return false;
+  case parallel::Ended::OutputFailed:
+    ended = {Outcome::OutputNotWritten, result.Error};
+    return false;
+  }
+  return true;
+}
+
 B64File::LoopResult B64File::DecodeLoop(TOutputFile& output) {
+  DecodeState state(Settings.Symbols);
+  if (LoopResult ended{Outcome::Done, 0}; !DecodeInParallel(output, state, ended)) return ended;
   // A file of more than one block is read ahead on a helper thread; each read looks for a stop
   // first. Four symbols give three bytes; a group begun in an earlier block may add three more.
   const size_t blockSize = BlockFor(kDecodeBlock);
@@ -101,7 +181,6 @@ B64File::LoopResult B64File::DecodeLoop(TOutputFile& output) {
                    blockSize, MeasuredSize != ~uint64_t{0} && MeasuredSize > kDecodeBlock);
   WriteBehind writer(output, blockSize / 4 * 3 + 16);
 
-  DecodeState state(Settings.Symbols);
   while (!state.ended) {
     const uint8_t* in = nullptr;
     size_t got = 0;

@@ -3,6 +3,7 @@
 // shorter line is padded to a whole group and ended like the others. The prefix, when there is
 // one, goes first.
 #include "codec/b64file.h"
+#include "codec/parallel/parallel.h"
 #include "codec/text_layout.h"
 #include "codec/write_behind.h"
 #include "platform/posix/page_buffer.h"
@@ -10,9 +11,27 @@
 #include <cstring>
 #include <utility>
 
-namespace kernels = kestravo::kernels;
-
 B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
+  // A large file into a new file: several threads, straight into the output's pages.
+  if (const size_t threads = kestravo::parallel::ThreadsFor(*this, MeasuredSize, output);
+      threads > 1) {
+    namespace parallel = kestravo::parallel;
+    const parallel::Result result =
+        parallel::Encode({*this, MeasuredSize, output, *ChosenKernel, Settings, Settings.Prefix,
+                          StopWanted, threads});
+    switch (result.How) {
+    case parallel::Ended::Done:
+      return {Outcome::Done, 0};
+    case parallel::Ended::Stopped:
+      return {Outcome::Stopped, 0};
+    case parallel::Ended::InputFailed:
+      return {Outcome::InputNotRead, result.Error};
+    case parallel::Ended::OutputFailed:
+      return {Outcome::OutputNotWritten, result.Error};
+    case parallel::Ended::NotTaken:
+      break; // nothing was written: the pipeline below does it all
+    }
+  }
   kestravo::TextWriter text(*ChosenKernel, Settings);
   // Every read fills the block from its start, a page boundary. The bytes of a line begun, fewer
   // than a unit and so than a page, wait at the end of the page before it, so the kernel finds

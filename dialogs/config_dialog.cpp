@@ -1,5 +1,6 @@
 #include "dialogs/config_dialog.h"
 
+#include "platform/text/shown_text.h"
 #include "platform/text/user_text.h"
 #include "platform/widgets/edit.h"
 #include "platform/widgets/file_dialog.h"
@@ -50,7 +51,7 @@ std::string Caption() {
 std::string TooLongText(const std::string& directory) {
   return FillIn(
       UserText("CONFIGDLG", "The folder %1 has a name too long to be stored (at most %2 bytes)."),
-      {directory, std::to_string(kDirectoryMax)});
+      {kestravo::ShownText(directory), std::to_string(kDirectoryMax)});
 }
 
 } // namespace
@@ -108,8 +109,8 @@ bool CONFIGDLG::CheckDirectory(TEdit& field, std::string& directory) {
   const bool exists = stat(directory.c_str(), &info) == 0;
   if (exists && S_ISDIR(info.st_mode) && directory.size() <= kDirectoryMax) return true;
   const std::string text =
-      !exists ? FillIn(UserText("CONFIGDLG", "The folder %1 does not exist."), {directory})
-      : !S_ISDIR(info.st_mode) ? FillIn(UserText("CONFIGDLG", "%1 is not a folder."), {directory})
+      !exists ? FillIn(UserText("CONFIGDLG", "The folder %1 does not exist."), {kestravo::ShownText(directory)})
+      : !S_ISDIR(info.st_mode) ? FillIn(UserText("CONFIGDLG", "%1 is not a folder."), {kestravo::ShownText(directory)})
                                : TooLongText(directory);
   WinMessageBox(GetHandle(), text.c_str(), Caption().c_str(), TMessageIcon::Error);
   field.SetFocus();
@@ -135,7 +136,7 @@ void CONFIGDLG::CmOk() {
             ? UserText("CONFIGDLG",
                        "Cannot save the settings: neither XDG_CONFIG_HOME nor HOME names a folder")
             : FillIn(UserText("CONFIGDLG", "Cannot save the settings to %1: %2"),
-                     {profile.FilePath(), std::strerror(profile.Error())});
+                     {kestravo::ShownText(profile.FilePath()), std::strerror(profile.Error())});
     WinMessageBox(GetHandle(), text.c_str(), UserText("CONFIGDLG", "Configuration").c_str(),
                   TMessageIcon::Error);
     return;

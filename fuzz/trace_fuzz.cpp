@@ -4,6 +4,7 @@
 // BS, CR, VT, BEL, LF and FF of the format's own text, \xNN for a control character of an
 // argument, lines of 101 characters at most, 300 characters a call, and a send into a full queue
 // that fails and keeps the line pending.
+#include "support/queue_probe.h"
 #include "support/trace_reader.h"
 #include "trace/debug_trace.h"
 #include "trace/trace_element.h"
@@ -187,7 +188,7 @@ void EmptyTheRecord() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   gReader = new TraceReader(10);
   if (!gReader->IsOpen()) Fail("cannot make the trace queue");
-  gModel.Room = gReader->Queue().MaxMessages();
+  gModel.Room = kestravo::test::RoomIn(gReader->Name());
   return 0;
 }
 

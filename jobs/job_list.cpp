@@ -4,6 +4,7 @@
 #include "jobs/monitor_threads.h"
 #include "jobs/percent_dialog.h"
 #include "jobs/worker_threads.h"
+#include "platform/mime/media_type.h"
 #include "platform/widgets/content_type.h"
 #include "resources/ids.h"
 
@@ -17,9 +18,9 @@
 class JobList::JobStart {
 public:
   // The codec object on the input, in a new slot of the list's.
-  JobStart(JobList& list, B64File::Direction direction, const char* inputPath,
-           const char* outputPath)
-      : List(list), Job(AddSlot(list, std::make_unique<B64File>(inputPath))), Direction(direction) {
+  JobStart(JobList& list, B64File::Direction direction, std::unique_ptr<B64File> codecFile,
+           const char* inputPath, const char* outputPath)
+      : List(list), Job(AddSlot(list, std::move(codecFile))), Direction(direction) {
     Job.InputPath = inputPath;
     Job.OutputPath = outputPath;
     Job.Decodes = direction == B64File::Direction::Decode;
@@ -48,17 +49,21 @@ public:
   std::uint32_t Number() const { return Job.Number; }
   HWND FinishedTo() const { return List.FinishedTo; }
 
-  // The progress dialog, titled with the input path; its window is not made yet.
+  // The progress dialog, titled with the input path; its window is not made yet. It leaves the
+  // keyboard where the user was typing.
   PERCENT& NewDialog(const char* inputPath) {
     Job.PercentDlg = std::make_unique<PERCENT>(nullptr, kPercentDialog, inputPath);
+    Job.PercentDlg->ShowWithoutFocus();
     List.LatestPercentDlg = Job.PercentDlg.get();
     return *Job.PercentDlg;
   }
 
-  // The dialog's window, modeless.
+  // The dialog's window, modeless. The window's menu shortcuts work while it has the keyboard.
   void CreateDialog() {
     Job.PercentDlg->Create();
     Job.Shown = std::chrono::steady_clock::now();
+    if (const TWindow* window = TWindow::FromHandle(List.FinishedTo))
+      Job.PercentDlg->UseShortcutsOf(*window);
   }
 
   // A thread object that could not start is still ours and goes with `thread`; one that started
@@ -106,7 +111,12 @@ JobList::~JobList() {
 }
 
 std::uint32_t JobList::StartDecode(const char* inputPath, const char* outputPath) {
-  JobStart job(*this, B64File::Direction::Decode, inputPath, outputPath);
+  return StartDecode(std::make_unique<B64File>(inputPath), inputPath, outputPath);
+}
+
+std::uint32_t JobList::StartDecode(std::unique_ptr<B64File> codecFile, const char* inputPath,
+                                   const char* outputPath) {
+  JobStart job(*this, B64File::Direction::Decode, std::move(codecFile), inputPath, outputPath);
   job.Start(std::make_unique<DecodeThread>(job.Codec(), outputPath));
   PERCENT& dialog = job.NewDialog(inputPath);
   job.CreateDialog();
@@ -115,7 +125,8 @@ std::uint32_t JobList::StartDecode(const char* inputPath, const char* outputPath
 }
 
 std::uint32_t JobList::StartEncode(const char* inputPath, const char* outputPath) {
-  JobStart job(*this, B64File::Direction::Encode, inputPath, outputPath);
+  JobStart job(*this, B64File::Direction::Encode, std::make_unique<B64File>(inputPath), inputPath,
+               outputPath);
   auto worker = std::make_unique<EncodeThread>(job.Codec(), outputPath);
   PERCENT& dialog = job.NewDialog(inputPath);
   auto monitor =
@@ -167,7 +178,7 @@ void JobList::KeepFinished(const JobSlots::Slot& job, const std::string& failure
   struct stat info {};
   if (failure.empty() && ::stat(job.OutputPath.c_str(), &info) == 0) {
     ended.OutputSize = static_cast<std::uint64_t>(info.st_size);
-    if (S_ISREG(info.st_mode)) ended.OutputKind = ContentDescriptionOfFile(job.OutputPath);
+    if (S_ISREG(info.st_mode)) ended.OutputKind = ContentDescription(kestravo::mime::MediaTypeOfFile(job.OutputPath));
   }
   Finished.insert(Finished.begin(), std::move(ended));
   if (Finished.size() > kKeptFinished) Finished.resize(kKeptFinished);

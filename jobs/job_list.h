@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,10 @@ public:
 
   // Each returns the new job's number, the first parameter of its job-finished message.
   std::uint32_t StartDecode(const char* inputPath, const char* outputPath);
+  // A decode whose codec object is made already, such as one that reads one part of a mail;
+  // `inputPath` names its input in the list and the dialog.
+  std::uint32_t StartDecode(std::unique_ptr<B64File> codecFile, const char* inputPath,
+                            const char* outputPath);
   std::uint32_t StartEncode(const char* inputPath, const char* outputPath);
 
   // The shortest time a progress dialog shows.

@@ -1,5 +1,6 @@
 #include "jobs/percent_dialog.h"
 
+#include "platform/text/shown_text.h"
 #include "platform/widgets/post_message.h"
 #include "resources/ids.h"
 #include "trace/debug_trace.h"
@@ -34,7 +35,7 @@ void PERCENT::SetupWindow() {
   DebugTrace("Setting up the Percent Dialog Window\n");
   TDialog::SetupWindow();
   TraceCaption();
-  WinSetWindowText(GetHandle(), Caption.c_str());
+  WinSetWindowText(GetHandle(), kestravo::ShownText(Caption).c_str());
   Gauge->SetRange(0, 100);
   // Screen readers name the gauge by the line beside it.
   SetLabelFor(kPercentText, *Gauge);

@@ -1,7 +1,10 @@
 #include "mail/mail_file.h"
 
 #include "mail/gmime_calls.h"
+#include "mail/mail_start.h"
 #include "mail/part_name.h"
+#include "platform/files/input_file.h"
+#include "platform/mime/media_type.h"
 #include "platform/posix/syscalls.h"
 #include "platform/text/user_text.h"
 
@@ -18,7 +21,7 @@ namespace {
 // What a walk through a mail's parts collects.
 struct Walk {
   const GMimeCalls& gmime;
-  GMimeStream* file;  // the stream over the mail's file, which every part's stream lies in
+  GMimeStream* file; // the stream over the mail's file, which every part's stream lies in
   uint64_t fileSize;
   SuffixOfType suffixOf;
   std::vector<MailPart>& parts;
@@ -81,7 +84,22 @@ void WalkObject(Walk& walk, GMimeObject* object) {
   }
 }
 
+// Enough of a mail's start to see header fields in, however many lines of Received come first.
+constexpr size_t kMailHead = 4096;
+
 } // namespace
+
+bool LooksLikeMailFile(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot != std::string::npos && path.size() - dot == 4) {
+    std::string suffix = path.substr(dot + 1);
+    for (char& c : suffix)
+      c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (suffix == "eml") return true;
+  }
+  const FileStart start = ReadFileStart(path, kMailHead);
+  return start.Result == FileStartResult::Read && LooksLikeMail(start.Bytes);
+}
 
 MailFile::MailFile(const std::string& path, SuffixOfType suffixOf) : Path(path) {
   Descriptor = sys::Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -122,7 +140,8 @@ void MailFile::ReadStructure(SuffixOfType suffixOf) {
   if (message == nullptr) {
     Outcome = Result::NotMail;
   } else {
-    Walk walk{*gmime, stream, static_cast<uint64_t>(info.st_size), suffixOf, Found, {}};
+    Walk walk{*gmime, stream, static_cast<uint64_t>(info.st_size),
+              suffixOf != nullptr ? suffixOf : kestravo::mime::MediaTypeSuffix, Found, {}};
     WalkObject(walk, gmime->MessageGetMimePart(message));
     Outcome = Result::Read;
     gmime->ObjectUnref(message);

@@ -24,6 +24,10 @@ struct MailPart {
   uint64_t Length = 0;   // and how many bytes it takes there
 };
 
+// Whether the file at path is to be read as a mail: its name ends in ".eml", or it is a regular
+// file that begins with mail header fields (LooksLikeMail).
+bool LooksLikeMailFile(const std::string& path);
+
 // The file name suffix, without its ".", that goes with a media type; empty when none does.
 using SuffixOfType = std::string (*)(std::string_view mediaType);
 
@@ -38,7 +42,8 @@ public:
   };
 
   // Opens the file at path and reads its MIME structure. A part without a name of its own is
-  // named "part-N" with the suffix that suffixOf gives for its media type (none without it).
+  // named "part-N" with the suffix that suffixOf gives for the media type its Content-Type
+  // names, by default the one the desktop's MIME database gives ("image/png" gives "part-1.png").
   explicit MailFile(const std::string& path, SuffixOfType suffixOf = nullptr);
   MailFile(const MailFile&) = delete;
   MailFile& operator=(const MailFile&) = delete;

@@ -7,10 +7,17 @@ namespace kestravo::mail {
 namespace {
 
 // The fields of which one at least tells a mail from other text made of "Name: value" lines.
-constexpr std::array<std::string_view, 11> kMailFields = {
-    "from",         "to",          "subject",      "date",
-    "message-id",   "mime-version", "received",    "return-path",
-    "delivered-to", "content-type", "content-transfer-encoding"};
+constexpr std::array<std::string_view, 11> kMailFields = {"from",
+                                                          "to",
+                                                          "subject",
+                                                          "date",
+                                                          "message-id",
+                                                          "mime-version",
+                                                          "received",
+                                                          "return-path",
+                                                          "delivered-to",
+                                                          "content-type",
+                                                          "content-transfer-encoding"};
 
 bool SameLetters(std::string_view a, std::string_view lowerCase) {
   if (a.size() != lowerCase.size()) return false;

@@ -123,8 +123,8 @@ std::string UnusedVariant(const std::string& name, const std::set<std::string>& 
   for (size_t number = 2;; ++number) {
     std::string mark = "-";
     mark += std::to_string(number);
-    const size_t stem = CharacterBoundary(name.substr(0, suffix), kMostNameBytes - mark.size() -
-                                                                      (name.size() - suffix));
+    const size_t stem = CharacterBoundary(name.substr(0, suffix),
+                                          kMostNameBytes - mark.size() - (name.size() - suffix));
     std::string variant = name.substr(0, stem);
     variant += mark;
     variant += std::string_view(name).substr(suffix);

@@ -64,10 +64,39 @@ constexpr DialogItem kConfigurationItems[] = {
      kButtonHelp},
 };
 
+// The text pane: the text on the left, what it holds or gives on the right, the digests and what
+// was skipped across the bottom, above the buttons. It stands to the right of the main window,
+// its top level with the window's. The picture and the result's field share their place: one
+// shows at a time. In the order Tab takes: the text, its choices, the result, the buttons.
+constexpr DialogItem kTextPaneItems[] = {
+    {Frame, kTextPaneDialog, QT_TRANSLATE_NOOP("TEXTPANE", "Kestravo Text"), 160, 0, 340, 256,
+     kFrameTitleBar | kFrameSystemMenu | kFrameDialogBorder},
+    {Static, kPaneTextLabel, QT_TRANSLATE_NOOP("TEXTPANE", "~Text or Base64:"), 6, 242, 160, 8},
+    {TextField, kPaneText, "", 6, 92, 160, 148},
+    {Static, kPaneLayoutLabel, QT_TRANSLATE_NOOP("TEXTPANE", "~Layout:"), 6, 76, 70, 8},
+    {ComboBox, kPaneLayout, "", 78, 74, 88, 12},
+    {Static, kPaneCharsetLabel, QT_TRANSLATE_NOOP("TEXTPANE", "C~haracter set:"), 6, 60, 70, 8},
+    {ComboBox, kPaneCharset, "", 78, 58, 88, 12},
+    {Static, kPaneRead, "", 172, 242, 162, 8, kTextSelectable},
+    {Static, kPaneHolds, "", 172, 232, 162, 8, kTextSelectable},
+    {Static, kPaneView, "", 172, 222, 162, 8, kTextSelectable},
+    {Picture, kPanePicture, "", 172, 58, 162, 162},
+    {TextField, kPaneResult, "", 172, 58, 162, 162, kFieldReadOnly | kFieldFixedFont},
+    {Static, kPaneSha256, "", 6, 46, 328, 8, kTextSelectable},
+    {Static, kPaneIntegrity, "", 6, 36, 328, 8, kTextSelectable},
+    {Static, kPaneSkipped, "", 6, 26, 328, 8, kTextSelectable},
+    {Button, kPaneSave, QT_TRANSLATE_NOOP("TEXTPANE", "~Save..."), 6, 6, 56, 14, 0, kNoColour,
+     kNoColour, "Ctrl+S"},
+    {Button, kPaneCopy, QT_TRANSLATE_NOOP("TEXTPANE", "~Copy"), 66, 6, 56, 14},
+    {Button, kPaneCopyDataUri, QT_TRANSLATE_NOOP("TEXTPANE", "Copy as ~Data URI"), 126, 6, 84, 14},
+    {Button, IDCANCEL, QT_TRANSLATE_NOOP("TEXTPANE", "Cl~ose"), 278, 6, 56, 14},
+};
+
 constexpr DialogTemplate kDialogs[] = {
     {kPercentDialog, kPercentItems, "PERCENT"},
     {kAboutDialog, kAboutItems, "ABOUTDLG"},
     {kConfigurationDialog, kConfigurationItems, "CONFIGDLG"},
+    {kTextPaneDialog, kTextPaneItems, "TEXTPANE"},
 };
 
 } // namespace

@@ -18,6 +18,7 @@ inline constexpr int kCmExit = 999;
 inline constexpr int kCmPaste = 600;
 inline constexpr int kCmCopyAsBase64 = 601;
 inline constexpr int kCmCopyAsDataUri = 602;
+inline constexpr int kCmTextPane = 603;
 inline constexpr int kCmConfiguration = 800;
 inline constexpr int kCmAbout = 200;
 
@@ -47,3 +48,25 @@ inline constexpr int kBinaryDirField = 17003;
 // The folder choosers beside the two directory fields.
 inline constexpr int kBase64DirBrowse = 17004;
 inline constexpr int kBinaryDirBrowse = 17005;
+
+// The text pane and its controls. Close is the layer's IDCANCEL.
+inline constexpr int kTextPaneDialog = 18000;
+inline constexpr int kPaneTextLabel = 101;
+inline constexpr int kPaneLayoutLabel = 102;
+inline constexpr int kPaneCharsetLabel = 103;
+inline constexpr int kPaneText = 18001;    // the text the user types or pastes
+inline constexpr int kPaneLayout = 18002;  // the layout of the Base64 of plain text
+inline constexpr int kPaneCharset = 18003; // the character set plain text is encoded in
+// The result's lines: what was read, what it holds, how it shows, its digests, what was skipped.
+inline constexpr int kPaneRead = 18004;
+inline constexpr int kPaneHolds = 18005;
+inline constexpr int kPaneView = 18006;
+inline constexpr int kPaneSha256 = 18007;
+inline constexpr int kPaneIntegrity = 18008;
+inline constexpr int kPaneSkipped = 18009;
+// The image, or in its place the text, hex or Base64 of the result.
+inline constexpr int kPanePicture = 18010;
+inline constexpr int kPaneResult = 18011;
+inline constexpr int kPaneSave = 18012;
+inline constexpr int kPaneCopy = 18013;
+inline constexpr int kPaneCopyDataUri = 18014;

@@ -20,6 +20,8 @@ constexpr MenuItem kEditMenu[] = {
     {QT_TRANSLATE_NOOP("B64Frame", "~Copy as Base64..."), kCmCopyAsBase64, MenuStyle::Text, None,
      {}, "Ctrl+Shift+C"},
     {QT_TRANSLATE_NOOP("B64Frame", "Copy as ~Data URI..."), kCmCopyAsDataUri, MenuStyle::Text},
+    {nullptr, kMenuSeparator, MenuStyle::Separator, Disabled},
+    {QT_TRANSLATE_NOOP("B64Frame", "~Text..."), kCmTextPane, MenuStyle::Text, None, {}, "Ctrl+T"},
 };
 
 // The main window's menu bar. Configuration and About are commands on the bar itself.

@@ -35,6 +35,15 @@ B64APP::B64APP(const char* name, std::vector<std::string> files)
 
 B64APP::~B64APP() = default;
 
+bool B64APP::HandOver() {
+  return HandToRunningProgram(kDesktopEntry, Files);
+}
+
+void B64APP::FilesHandedOver(std::vector<std::string> files) {
+  RaiseMainWindow();
+  if (auto* frame = dynamic_cast<B64Frame*>(GetMainWindow())) frame->OpenFiles(std::move(files));
+}
+
 void B64APP::InitMainWindow() {
   auto* frame = new B64Frame(nullptr, ProgramCaption().c_str());
   SetMainWindow(frame);

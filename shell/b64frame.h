@@ -1,5 +1,5 @@
 // B64Frame: the main window. Its command table routes the menu commands (Decode, Encode, Exit,
-// Paste, Copy as Base64, Copy as Data URI, Configuration, About) and the job-finished message to
+// Paste, Copy as Base64, Copy as Data URI, Text, Configuration, About) and the job-finished message to
 // its handlers, each a few lines: PasteCommand and CopyCommand carry out the clipboard commands,
 // and an OpenQueue holds the files and dropped texts that wait for their dialogs. Its job list
 // holds the objects of each running conversion job until PercentDestroy releases the job named
@@ -15,6 +15,7 @@
 #include "platform/widgets/progress_list.h"
 #include "shell/copy_command.h"
 #include "shell/frame_actions.h"
+#include "shell/mail_command.h"
 #include "shell/open_queue.h"
 #include "shell/paste_command.h"
 #include "shell/program_caption.h"
@@ -32,6 +33,7 @@
 
 class B64File;
 class PERCENT;
+class TTextPane;
 
 class B64Frame : public TEventTable<B64Frame, TFrameWindow> {
 public:
@@ -47,6 +49,8 @@ public:
   static constexpr std::uint32_t kStopJob = WM_USER + 2;
   // The message that takes the text dropped on the window.
   static constexpr std::uint32_t kOpenDroppedText = WM_USER + 3;
+  // The message of a copy job's end: the job's number, 0.
+  static constexpr std::uint32_t kCopyFinished = WM_USER + 4;
   // The message of a finished job's buttons: the job's number (0 for Clear), the
   // TProgressList::TFinishedAction.
   static constexpr std::uint32_t kFinishedJob = WM_USER + 20;
@@ -60,6 +64,9 @@ public:
   // Converts each file as if it were dropped on the window: one after another, each through
   // the save dialog of its direction, once the window is up.
   void OpenFiles(std::vector<std::string> paths);
+
+  // The copies to the clipboard that run.
+  const CopyCommand& Copies() const { return Copier; }
 
   // The jobs that run, by job number. The list is made with the window, which receives their
   // job-finished messages; it must exist before these are called.
@@ -89,17 +96,28 @@ private:
   void CmPaste();
   void CmCopyAsBase64();
   void CmCopyAsDataUri();
+  void CmTextPane();
+  // The text pane, made when first asked for; OpenPane shows it holding `text`.
+  TTextPane& Pane();
+  void OpenPane(std::string text);
   std::uint32_t PercentDestroy(std::uint32_t param1, std::uint32_t param2);
   std::uint32_t OpenNextFile(std::uint32_t, std::uint32_t);
   std::uint32_t StopJob(std::uint32_t jobNumber, std::uint32_t);
   std::uint32_t FinishedJob(std::uint32_t jobNumber, std::uint32_t action);
   std::uint32_t OpenDroppedText(std::uint32_t, std::uint32_t);
+  std::uint32_t CopyFinished(std::uint32_t jobNumber, std::uint32_t);
   // Text to decode that has no file of its own, pasted or dropped.
   void OpenText(std::string text, TextSource source);
   void ShowNote(const std::string& note);
   void ConvertFile(const std::string& path);
+  // Says that `path` cannot be opened, and why, in a box.
+  void TellCannotOpen(const std::string& path, int error);
+  // True, after the box, when the input `path` cannot be opened.
+  bool RefusedInput(const std::string& path);
   void StartConversion(Conversion conversion, const std::string& inputPath,
                        const std::string& outputPath);
+  std::uint32_t StartPartDecode(std::unique_ptr<B64File> codecFile, const std::string& inputPath,
+                                const std::string& outputPath);
   std::vector<TProgressList::TRow> JobRows() const;
   std::vector<TProgressList::TFinishedRow> FinishedRows() const;
   void TellOfJobEnd(std::uint32_t jobNumber, const std::string& failure);
@@ -116,9 +134,11 @@ private:
   OpenQueue Waiting;     // files and dropped texts not yet asked about
   PasteCommand Paster;
   CopyCommand Copier;
+  MailCommand Mails;
   TProgressList* RunningList;           // a control of the frame's, deleted with it
   std::map<std::uint32_t, JobStarted> StartTimes;
   std::set<std::uint32_t> Stopping; // stopped, not yet released: no longer listed
 
   std::unique_ptr<JobList> JobsRunning;
+  std::unique_ptr<TTextPane> TextPane; // made when first opened
 };

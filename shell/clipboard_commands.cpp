@@ -2,6 +2,8 @@
 // carry them out. Text to decode, pasted or dropped, reaches OpenText.
 #include "shell/b64frame.h"
 
+#include "mail/mail_start.h"
+#include "pane/text_pane.h"
 #include "platform/widgets/announcement.h"
 
 #include <string>
@@ -19,6 +21,11 @@ void B64Frame::CmCopyAsDataUri() {
   Copier.Copy(CopyCommand::Form::DataUri);
 }
 
+std::uint32_t B64Frame::CopyFinished(std::uint32_t jobNumber, std::uint32_t) {
+  Copier.Finish(jobNumber);
+  return 0;
+}
+
 // The drop is answered before anything is asked.
 void B64Frame::EvDropText(std::string text) {
   Waiting.AddText(std::move(text));
@@ -29,8 +36,20 @@ std::uint32_t B64Frame::OpenDroppedText(std::uint32_t, std::uint32_t) {
   return 0;
 }
 
+// A mail's parts go into a folder, which the folder chooser asks for; text of nothing but blanks
+// is told of, and one too large to decode from memory is offered to be saved as a file; any
+// other text opens the text pane, which shows what it is before it is saved.
 void B64Frame::OpenText(std::string text, TextSource source) {
-  Paster.DecodeText(text, source);
+  if (kestravo::mail::LooksLikeMail(text)) {
+    Mails.DecodeText(text);
+    return;
+  }
+  if (text.size() > PasteCommand::kLimit ||
+      text.find_first_not_of(" \t\r\n") == std::string::npos) {
+    Paster.DecodeText(text, source);
+    return;
+  }
+  OpenPane(std::move(text));
 }
 
 void B64Frame::ShowNote(const std::string& note) {

@@ -4,6 +4,7 @@
 #include "platform/posix/fatal_signals.h"
 
 #include <csignal>
+#include <cstdlib>
 
 namespace {
 
@@ -23,4 +24,7 @@ void InstallEndingSignalHandlers() {
   sigaction(SIGPIPE, &ignored, nullptr);
   sigaction(SIGXFSZ, &ignored, nullptr);
   HandleFatalSignals(EndBySignal, {SIGPIPE, SIGXFSZ});
+  // An end through exit() while jobs run (the windowing library ends the program so when its
+  // display connection breaks) takes the hidden files with it too.
+  std::atexit(RemoveTemporaryFiles);
 }

@@ -8,5 +8,6 @@
 // under nohup keeps ignoring SIGHUP). The handler removes the temporary files, then the signal's
 // default action ends the program with the signal's usual status. SIGPIPE and SIGXFSZ are
 // ignored: a job whose output pipe has lost its reader, or that passes the file-size limit, fails
-// alone with "Broken pipe" or "File too large".
+// alone with "Broken pipe" or "File too large". An end through exit() (a lost display) removes
+// the temporary files as well.
 void InstallEndingSignalHandlers();

@@ -64,3 +64,9 @@ bool ChooseDirectionOf(const std::string& path, std::string_view base64Pattern,
   direction = ChooseDirection(name, base64Pattern, start.Bytes, start.Whole);
   return true;
 }
+
+int InputOpenError(const std::string& path) {
+  const FileStart start = ReadFileStart(path, 0);
+  if (start.Result == FileStartResult::Directory) return EISDIR;
+  return start.Result == FileStartResult::Failed ? start.Error : 0;
+}

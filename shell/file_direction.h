@@ -36,3 +36,8 @@ bool IsBase64Text(std::string_view head, bool wholeFile, Blanks blanks = Blanks:
 // the file is missing, is a directory, or cannot be opened or read.
 bool ChooseDirectionOf(const std::string& path, std::string_view base64Pattern,
                        Conversion& direction, int& error);
+
+// 0 when the input at `path` opens as a conversion opens it, else errno's value: the file is
+// missing, is a directory, or a regular file that cannot be opened or read. A named pipe or a
+// device is not opened here, as for ChooseDirectionOf.
+int InputOpenError(const std::string& path);

@@ -1,10 +1,12 @@
 // What the main window does for the classes that carry out its commands (Paste, Copy as Base64,
 // Copy as Data URI): the window their dialogs and boxes belong to, and the window's own ways of
-// taking files and text, starting a job and telling the user something in its client area.
+// taking files and text, starting a job, listing jobs and telling the user something in its
+// client area.
 #pragma once
 
 #include "shell/save_names.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,4 +28,9 @@ struct FrameActions {
       StartConversion;
   // A line shown in the window for a while, and heard by screen readers.
   std::function<void(const std::string& note)> ShowNote;
+  // Shows the jobs' rows anew, after one has come or gone.
+  std::function<void()> RefreshJobs;
+  // Posts, from any thread, the message that brings the end of copy job `number` to the window
+  // thread (to CopyCommand::Finish); false when the window is gone.
+  std::function<bool(std::uint32_t number)> PostCopyFinished;
 };

@@ -28,6 +28,7 @@ int OwlMain(int argc, char* argv[]) {
     return 1;
   }
   B64APP app(ProgramCaption().c_str(), arguments.Files);
+  if (app.HandOver()) return 0;
   return app.Run();
 }
 

@@ -34,6 +34,8 @@ public:
   void TakeText(const std::function<void(std::string)>& ask);
 
   std::size_t WaitingFiles() const { return Files.size(); }
+  // Forgets the files that wait (the user skipped them all).
+  void DropWaitingFiles() { Files.clear(); }
   std::size_t WaitingTexts() const { return Texts.size(); }
 
 private:

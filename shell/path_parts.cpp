@@ -11,3 +11,8 @@ PathParts SplitPath(std::string_view path) {
   if (dot != std::string_view::npos) parts.Extension = std::string(name.substr(dot));
   return parts;
 }
+
+std::string FileName(std::string_view path) {
+  const PathParts parts = SplitPath(path);
+  return parts.BaseName + parts.Extension;
+}

@@ -15,3 +15,6 @@ struct PathParts {
 };
 
 PathParts SplitPath(std::string_view path);
+
+// The file name alone: "PIC.2.JPG" for "/home/a/PIC.2.JPG".
+std::string FileName(std::string_view path);

@@ -52,6 +52,8 @@ std::uint32_t B64Frame::PercentDestroy(std::uint32_t jobNumber, std::uint32_t) {
       StartTimes.erase(jobNumber);
     else
       TellOfJobEnd(jobNumber, failure);
+    // After the job's own word, so that the last part's ends with what the mail gave.
+    Mails.JobEnded(jobNumber, !stopped && failure.empty());
     if (!failure.empty())
       WinMessageBox(GetHandle(), failure.c_str(), ProgramCaption().c_str(), TMessageIcon::Error);
     if (!skipped.empty())

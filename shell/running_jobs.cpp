@@ -3,6 +3,7 @@
 // readers when one ends, and in a desktop notification when a long one ends while the user works
 // elsewhere.
 #include "jobs/percent_dialog.h"
+#include "platform/text/shown_text.h"
 #include "platform/text/user_text.h"
 #include "platform/widgets/announcement.h"
 #include "platform/widgets/desktop_notification.h"
@@ -17,12 +18,8 @@
 namespace {
 
 using kestravo::FillIn;
+using kestravo::ShownText;
 using kestravo::UserText;
-
-std::string FileName(const std::string& path) {
-  const PathParts parts = SplitPath(path);
-  return parts.BaseName + parts.Extension;
-}
 
 // A path under the home folder as the user writes it: "~/Pictures/photo.jpg".
 std::string HomeShortened(const std::string& path) {
@@ -37,12 +34,12 @@ std::string HomeShortened(const std::string& path) {
 // The line of a finished job: "Decoded photo.b64 → ~/Pictures/photo.jpg (2.1 MiB, JPEG image)",
 // or why it failed: "Could not decode photo.b64: Cannot write …".
 std::string FinishedText(const JobList::Ended& job) {
-  const std::string name = FileName(job.InputPath);
+  const std::string name = ShownText(FileName(job.InputPath));
   if (!job.Failure.empty())
     return FillIn(job.Decoded ? UserText("B64Frame", "Could not decode %1: %2")
                               : UserText("B64Frame", "Could not encode %1: %2"),
                   {name, job.Failure});
-  const std::string output = HomeShortened(job.OutputPath);
+  const std::string output = ShownText(HomeShortened(job.OutputPath));
   const std::string size = SizeText(job.OutputSize);
   if (job.OutputKind.empty())
     return FillIn(job.Decoded ? UserText("B64Frame", "Decoded %1 \u2192 %2 (%3)")
@@ -64,6 +61,16 @@ void B64Frame::StartConversion(Conversion conversion, const std::string& inputPa
   RunningList->Refresh();
 }
 
+std::uint32_t B64Frame::StartPartDecode(std::unique_ptr<B64File> codecFile,
+                                        const std::string& inputPath,
+                                        const std::string& outputPath) {
+  const std::uint32_t number =
+      Jobs().StartDecode(std::move(codecFile), inputPath.c_str(), outputPath.c_str());
+  StartTimes[number] = {Conversion::Decode, inputPath, outputPath, std::chrono::steady_clock::now()};
+  RunningList->Refresh();
+  return number;
+}
+
 // Each row shows what the job's own gauge shows, so the two tell the same.
 std::vector<TProgressList::TRow> B64Frame::JobRows() const {
   std::vector<TProgressList::TRow> rows;
@@ -71,10 +78,13 @@ std::vector<TProgressList::TRow> B64Frame::JobRows() const {
   for (const JobList::Running& job : JobsRunning->RunningJobs()) {
     if (Stopping.count(job.Number)) continue;
     const PERCENT* dialog = JobsRunning->Find(job.Number).PercentDlg;
-    rows.push_back({job.Number, FileName(job.InputPath), FileName(job.OutputPath),
-                    job.InputPath + " \u2192 " + job.OutputPath,
+    rows.push_back({job.Number, ShownText(FileName(job.InputPath)),
+                    ShownText(FileName(job.OutputPath)),
+                    ShownText(job.InputPath) + " \u2192 " + ShownText(job.OutputPath),
                     dialog ? dialog->Gauge->GetValue() : job.Percent});
   }
+  for (TProgressList::TRow& row : Copier.Rows())
+    rows.push_back(std::move(row));
   return rows;
 }
 
@@ -83,8 +93,9 @@ std::vector<TProgressList::TFinishedRow> B64Frame::FinishedRows() const {
   std::vector<TProgressList::TFinishedRow> rows;
   if (!JobsRunning) return rows;
   for (const JobList::Ended& job : JobsRunning->FinishedJobs())
-    rows.push_back({job.Number, FinishedText(job), job.InputPath + " \u2192 " + job.OutputPath,
-                    FileName(job.OutputPath), !job.Failure.empty()});
+    rows.push_back({job.Number, FinishedText(job),
+                    ShownText(job.InputPath) + " \u2192 " + ShownText(job.OutputPath),
+                    ShownText(FileName(job.OutputPath)), !job.Failure.empty()});
   return rows;
 }
 
@@ -117,6 +128,7 @@ std::uint32_t B64Frame::FinishedJob(std::uint32_t jobNumber, std::uint32_t actio
 // its dialog closes as with Escape and its row goes; its job-finished message releases it later,
 // as any other.
 std::uint32_t B64Frame::StopJob(std::uint32_t jobNumber, std::uint32_t) {
+  if (Copier.Stop(jobNumber)) return 0;
   if (!Jobs().Stop(jobNumber)) return 0;
   if (PERCENT* dialog = Jobs().Find(jobNumber).PercentDlg) dialog->Destroy(IDCANCEL);
   Stopping.insert(jobNumber);
@@ -131,7 +143,7 @@ void B64Frame::TellOfJobEnd(std::uint32_t jobNumber, const std::string& failure)
   if (found == StartTimes.end()) return;
   const JobStarted started = found->second;
   StartTimes.erase(found);
-  const std::string name = FileName(started.InputPath);
+  const std::string name = ShownText(FileName(started.InputPath));
   const std::string done = started.Direction == Conversion::Decode
                                ? FillIn(UserText("B64Frame", "Kestravo: %1 decoded"), {name})
                                : FillIn(UserText("B64Frame", "Kestravo: %1 encoded"), {name});

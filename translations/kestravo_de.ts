@@ -108,6 +108,10 @@
         <translation>%1 kann nicht angelegt werden: %2</translation>
     </message>
     <message>
+        <source>it became shorter while it was read</source>
+        <translation>sie wurde kürzer, während sie gelesen wurde</translation>
+    </message>
+    <message>
         <source>it was replaced by another program meanwhile</source>
         <translation>es wurde inzwischen von einem anderen Programm ersetzt</translation>
     </message>
@@ -265,8 +269,20 @@ The output %3 was still written from the rest.</source>
 Die Ausgabe %3 wurde trotzdem aus dem Rest geschrieben.</translation>
     </message>
     <message>
+        <source>~Text...</source>
+        <translation>~Text...</translation>
+    </message>
+    <message>
         <source>Drop a file here, or paste Base64 text (Ctrl+V)</source>
         <translation>Eine Datei hier ablegen oder Base64-Text einfügen (Strg+V)</translation>
+    </message>
+    <message>
+        <source>%1 holds more than %2: too large for the clipboard. Encode it into a file instead?</source>
+        <translation>%1 enthält mehr als %2: zu groß für die Zwischenablage. Stattdessen in eine Datei kodieren?</translation>
+    </message>
+    <message>
+        <source>Clipboard</source>
+        <translation>Zwischenablage</translation>
     </message>
     <message>
         <source>Open</source>
@@ -307,6 +323,46 @@ Die Ausgabe %3 wurde trotzdem aus dem Rest geschrieben.</translation>
     <message>
         <source>Encoded %1 → %2 (%3, %4)</source>
         <translation>%1 kodiert → %2 (%3, %4)</translation>
+    </message>
+    <message>
+        <source>The clipboard holds more than %1 of text, more than Paste takes. Save the text to a file, to decode it from there?</source>
+        <translation>Die Zwischenablage enthält mehr als %1 Text, mehr als Einfügen aufnimmt. Den Text in eine Datei speichern, um ihn von dort zu dekodieren?</translation>
+    </message>
+    <message>
+        <source>The dropped text holds more than %1, more than a drop takes. Save the text to a file, to decode it from there?</source>
+        <translation>Der abgelegte Text umfasst mehr als %1, mehr als ein Ablegen aufnimmt. Den Text in eine Datei speichern, um ihn von dort zu dekodieren?</translation>
+    </message>
+    <message>
+        <source>~Save...</source>
+        <translation>~Speichern...</translation>
+    </message>
+    <message>
+        <source>Cannot save the text to %1: %2</source>
+        <translation>Der Text kann nicht in %1 gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>The clipboard holds links to no local file, which cannot be opened here: &quot;%1&quot;</source>
+        <translation>Die Zwischenablage enthält Verweise, die zu keiner lokalen Datei führen und sich hier nicht öffnen lassen: „%1“</translation>
+    </message>
+    <message>
+        <source>%1
+
+Files waiting for their turn: %2. Go on with them?</source>
+        <translation>%1
+
+Dateien, die noch warten: %2. Mit ihnen weitermachen?</translation>
+    </message>
+    <message>
+        <source>~Go On</source>
+        <translation>~Weiter</translation>
+    </message>
+    <message>
+        <source>Files waiting for their turn: %1. Skip them too?</source>
+        <translation>Dateien, die noch warten: %1. Auch sie überspringen?</translation>
+    </message>
+    <message>
+        <source>~Skip Them</source>
+        <translation>~Überspringen</translation>
     </message>
 </context>
 <context>
@@ -393,6 +449,31 @@ Die Einstellungen werden in %1 gespeichert.</translation>
     </message>
 </context>
 <context>
+    <name>MailCommand</name>
+    <message>
+        <source>%1 is a mail without Base64 parts: there is nothing to decode</source>
+        <translation>%1 ist eine Mail ohne Base64-Teile: es gibt nichts zu dekodieren</translation>
+    </message>
+    <message>
+        <source>%1 exists already.
+Replace it with the part of %2 of that name?</source>
+        <translation>%1 existiert bereits.
+Durch den gleichnamigen Teil von %2 ersetzen?</translation>
+    </message>
+    <message>
+        <source>~Replace</source>
+        <translation>~Ersetzen</translation>
+    </message>
+    <message>
+        <source>Wrote 1 part of %1 into %2: %3</source>
+        <translation>1 Teil von %1 nach %2 geschrieben: %3</translation>
+    </message>
+    <message>
+        <source>Wrote %1 parts of %2 into %3: %4</source>
+        <translation>%1 Teile von %2 nach %3 geschrieben: %4</translation>
+    </message>
+</context>
+<context>
     <name>MailFile</name>
     <message>
         <source>Cannot read %1 as a mail: it is no file</source>
@@ -466,6 +547,153 @@ Zum Umwandeln ohne Fenster siehe kestravo-cli(1).
 </source>
         <translation>„kestravo --help“ liefert weitere Informationen.
 </translation>
+    </message>
+</context>
+<context>
+    <name>TEXTPANE</name>
+    <message>
+        <source>SHA-256: %1</source>
+        <translation>SHA-256: %1</translation>
+    </message>
+    <message>
+        <source>Subresource Integrity: %1</source>
+        <translation>Subresource Integrity: %1</translation>
+    </message>
+    <message>
+        <source>Read: %1</source>
+        <translation>Gelesen: %1</translation>
+    </message>
+    <message>
+        <source>%1, %2 (%3)</source>
+        <translation>%1, %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Skipped: %1</source>
+        <translation>Übersprungen: %1</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels, %3</source>
+        <translation>%1 × %2 Pixel, %3</translation>
+    </message>
+    <message>
+        <source>Text (UTF-8)</source>
+        <translation>Text (UTF-8)</translation>
+    </message>
+    <message>
+        <source>Text (Latin-1)</source>
+        <translation>Text (Latin-1)</translation>
+    </message>
+    <message>
+        <source>In hex</source>
+        <translation>Hexadezimal</translation>
+    </message>
+    <message>
+        <source>The first %1 in hex</source>
+        <translation>Die ersten %1 hexadezimal</translation>
+    </message>
+    <message>
+        <source>%1, the first %2 shown</source>
+        <translation>%1, die ersten %2 gezeigt</translation>
+    </message>
+    <message>
+        <source>Plain text: %1 characters</source>
+        <translation>Reiner Text: %1 Zeichen</translation>
+    </message>
+    <message>
+        <source>%1 has no &quot;%2&quot;: the text cannot be written in it</source>
+        <translation>%1 kennt kein „%2“: Der Text lässt sich darin nicht schreiben</translation>
+    </message>
+    <message>
+        <source>Base64 of %1 of %2: %3 characters</source>
+        <translation>Base64 von %1 in %2: %3 Zeichen</translation>
+    </message>
+    <message>
+        <source>MIME: lines of 76, CR LF</source>
+        <translation>MIME: Zeilen zu 76, CR LF</translation>
+    </message>
+    <message>
+        <source>Lines of 76, LF</source>
+        <translation>Zeilen zu 76, LF</translation>
+    </message>
+    <message>
+        <source>One line</source>
+        <translation>Eine Zeile</translation>
+    </message>
+    <message>
+        <source>One line, URL alphabet</source>
+        <translation>Eine Zeile, URL-Alphabet</translation>
+    </message>
+    <message>
+        <source>Data URI</source>
+        <translation>Daten-URI</translation>
+    </message>
+    <message>
+        <source>UTF-8</source>
+        <translation>UTF-8</translation>
+    </message>
+    <message>
+        <source>UTF-16LE (PowerShell)</source>
+        <translation>UTF-16LE (PowerShell)</translation>
+    </message>
+    <message>
+        <source>Latin-1</source>
+        <translation>Latin-1</translation>
+    </message>
+    <message>
+        <source>[%1 in all: only its start shows here. A paste or a drop replaces the text.]</source>
+        <translation>[%1 insgesamt: Hier steht nur der Anfang. Einfügen oder Ablegen ersetzt den Text.]</translation>
+    </message>
+    <message>
+        <source>Type or paste text: Base64 shows what it holds, other text its Base64.</source>
+        <translation>Text eingeben oder einfügen: Base64 zeigt seinen Inhalt, anderer Text sein Base64.</translation>
+    </message>
+    <message>
+        <source>a data URI</source>
+        <translation>eine Daten-URI</translation>
+    </message>
+    <message>
+        <source>a data URI of type %1</source>
+        <translation>eine Daten-URI vom Typ %1</translation>
+    </message>
+    <message>
+        <source>Base64 text</source>
+        <translation>Base64-Text</translation>
+    </message>
+    <message>
+        <source>%1 in the URL alphabet</source>
+        <translation>%1 im URL-Alphabet</translation>
+    </message>
+    <message>
+        <source>Kestravo Text</source>
+        <translation>Kestravo Text</translation>
+    </message>
+    <message>
+        <source>~Text or Base64:</source>
+        <translation>~Text oder Base64:</translation>
+    </message>
+    <message>
+        <source>~Layout:</source>
+        <translation>~Layout:</translation>
+    </message>
+    <message>
+        <source>C~haracter set:</source>
+        <translation>~Zeichensatz:</translation>
+    </message>
+    <message>
+        <source>~Save...</source>
+        <translation>~Speichern...</translation>
+    </message>
+    <message>
+        <source>~Copy</source>
+        <translation>~Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy as ~Data URI</source>
+        <translation>Als ~Daten-URI kopieren</translation>
+    </message>
+    <message>
+        <source>Cl~ose</source>
+        <translation>Schl~ießen</translation>
     </message>
 </context>
 <context>

@@ -108,6 +108,10 @@
         <translation>impossible de créer %1&#xa0;: %2</translation>
     </message>
     <message>
+        <source>it became shorter while it was read</source>
+        <translation>il a raccourci pendant sa lecture</translation>
+    </message>
+    <message>
         <source>it was replaced by another program meanwhile</source>
         <translation>il a été remplacé entre-temps par un autre programme</translation>
     </message>
@@ -265,8 +269,20 @@ The output %3 was still written from the rest.</source>
 La sortie %3 a tout de même été écrite à partir du reste.</translation>
     </message>
     <message>
+        <source>~Text...</source>
+        <translation>~Texte...</translation>
+    </message>
+    <message>
         <source>Drop a file here, or paste Base64 text (Ctrl+V)</source>
         <translation>Déposez un fichier ici, ou collez du texte Base64 (Ctrl+V)</translation>
+    </message>
+    <message>
+        <source>%1 holds more than %2: too large for the clipboard. Encode it into a file instead?</source>
+        <translation>%1 contient plus de %2&#xa0;: trop pour le presse-papiers. L’encoder plutôt dans un fichier&#xa0;?</translation>
+    </message>
+    <message>
+        <source>Clipboard</source>
+        <translation>Presse-papiers</translation>
     </message>
     <message>
         <source>Open</source>
@@ -307,6 +323,46 @@ La sortie %3 a tout de même été écrite à partir du reste.</translation>
     <message>
         <source>Encoded %1 → %2 (%3, %4)</source>
         <translation>%1 encodé → %2 (%3, %4)</translation>
+    </message>
+    <message>
+        <source>The clipboard holds more than %1 of text, more than Paste takes. Save the text to a file, to decode it from there?</source>
+        <translation>Le presse-papiers contient plus de %1 de texte, plus que Coller n’en prend. Enregistrer le texte dans un fichier, pour le décoder à partir de là&#xa0;?</translation>
+    </message>
+    <message>
+        <source>The dropped text holds more than %1, more than a drop takes. Save the text to a file, to decode it from there?</source>
+        <translation>Le texte déposé fait plus de %1, plus qu’un dépôt n’en prend. Enregistrer le texte dans un fichier, pour le décoder à partir de là&#xa0;?</translation>
+    </message>
+    <message>
+        <source>~Save...</source>
+        <translation>~Enregistrer...</translation>
+    </message>
+    <message>
+        <source>Cannot save the text to %1: %2</source>
+        <translation>Impossible d’enregistrer le texte dans %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>The clipboard holds links to no local file, which cannot be opened here: &quot;%1&quot;</source>
+        <translation>Le presse-papiers contient des liens qui ne mènent à aucun fichier local et ne peuvent pas être ouverts ici&#xa0;: «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>%1
+
+Files waiting for their turn: %2. Go on with them?</source>
+        <translation>%1
+
+Fichiers en attente de leur tour&#xa0;: %2. Continuer avec eux&#xa0;?</translation>
+    </message>
+    <message>
+        <source>~Go On</source>
+        <translation>~Continuer</translation>
+    </message>
+    <message>
+        <source>Files waiting for their turn: %1. Skip them too?</source>
+        <translation>Fichiers en attente de leur tour&#xa0;: %1. Les passer aussi&#xa0;?</translation>
+    </message>
+    <message>
+        <source>~Skip Them</source>
+        <translation>~Les passer</translation>
     </message>
 </context>
 <context>
@@ -393,6 +449,31 @@ Les paramètres sont enregistrés dans %1.</translation>
     </message>
 </context>
 <context>
+    <name>MailCommand</name>
+    <message>
+        <source>%1 is a mail without Base64 parts: there is nothing to decode</source>
+        <translation>%1 est un courriel sans partie en Base64&#xa0;: il n’y a rien à décoder</translation>
+    </message>
+    <message>
+        <source>%1 exists already.
+Replace it with the part of %2 of that name?</source>
+        <translation>%1 existe déjà.
+Le remplacer par la partie de %2 qui porte ce nom&#xa0;?</translation>
+    </message>
+    <message>
+        <source>~Replace</source>
+        <translation>~Remplacer</translation>
+    </message>
+    <message>
+        <source>Wrote 1 part of %1 into %2: %3</source>
+        <translation>1 partie de %1 écrite dans %2&#xa0;: %3</translation>
+    </message>
+    <message>
+        <source>Wrote %1 parts of %2 into %3: %4</source>
+        <translation>%1 parties de %2 écrites dans %3&#xa0;: %4</translation>
+    </message>
+</context>
+<context>
     <name>MailFile</name>
     <message>
         <source>Cannot read %1 as a mail: it is no file</source>
@@ -466,6 +547,153 @@ Pour convertir sans fenêtre, voir kestravo-cli(1).
 </source>
         <translation>Saisissez « kestravo --help » pour plus d’informations.
 </translation>
+    </message>
+</context>
+<context>
+    <name>TEXTPANE</name>
+    <message>
+        <source>SHA-256: %1</source>
+        <translation>SHA-256 : %1</translation>
+    </message>
+    <message>
+        <source>Subresource Integrity: %1</source>
+        <translation>Subresource Integrity : %1</translation>
+    </message>
+    <message>
+        <source>Read: %1</source>
+        <translation>Lu : %1</translation>
+    </message>
+    <message>
+        <source>%1, %2 (%3)</source>
+        <translation>%1, %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Skipped: %1</source>
+        <translation>Ignoré : %1</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels, %3</source>
+        <translation>%1 × %2 pixels, %3</translation>
+    </message>
+    <message>
+        <source>Text (UTF-8)</source>
+        <translation>Texte (UTF-8)</translation>
+    </message>
+    <message>
+        <source>Text (Latin-1)</source>
+        <translation>Texte (Latin-1)</translation>
+    </message>
+    <message>
+        <source>In hex</source>
+        <translation>En hexadécimal</translation>
+    </message>
+    <message>
+        <source>The first %1 in hex</source>
+        <translation>Les %1 premiers en hexadécimal</translation>
+    </message>
+    <message>
+        <source>%1, the first %2 shown</source>
+        <translation>%1, les %2 premiers affichés</translation>
+    </message>
+    <message>
+        <source>Plain text: %1 characters</source>
+        <translation>Texte brut : %1 caractères</translation>
+    </message>
+    <message>
+        <source>%1 has no &quot;%2&quot;: the text cannot be written in it</source>
+        <translation>%1 n’a pas « %2 » : le texte ne peut pas s’y écrire</translation>
+    </message>
+    <message>
+        <source>Base64 of %1 of %2: %3 characters</source>
+        <translation>Base64 de %1 en %2 : %3 caractères</translation>
+    </message>
+    <message>
+        <source>MIME: lines of 76, CR LF</source>
+        <translation>MIME : lignes de 76, CR LF</translation>
+    </message>
+    <message>
+        <source>Lines of 76, LF</source>
+        <translation>Lignes de 76, LF</translation>
+    </message>
+    <message>
+        <source>One line</source>
+        <translation>Une ligne</translation>
+    </message>
+    <message>
+        <source>One line, URL alphabet</source>
+        <translation>Une ligne, alphabet URL</translation>
+    </message>
+    <message>
+        <source>Data URI</source>
+        <translation>URI data</translation>
+    </message>
+    <message>
+        <source>UTF-8</source>
+        <translation>UTF-8</translation>
+    </message>
+    <message>
+        <source>UTF-16LE (PowerShell)</source>
+        <translation>UTF-16LE (PowerShell)</translation>
+    </message>
+    <message>
+        <source>Latin-1</source>
+        <translation>Latin-1</translation>
+    </message>
+    <message>
+        <source>[%1 in all: only its start shows here. A paste or a drop replaces the text.]</source>
+        <translation>[%1 en tout : seul le début s’affiche ici. Un collage ou un dépôt remplace le texte.]</translation>
+    </message>
+    <message>
+        <source>Type or paste text: Base64 shows what it holds, other text its Base64.</source>
+        <translation>Tapez ou collez du texte : le Base64 montre ce qu’il contient, un autre texte son Base64.</translation>
+    </message>
+    <message>
+        <source>a data URI</source>
+        <translation>une URI data</translation>
+    </message>
+    <message>
+        <source>a data URI of type %1</source>
+        <translation>une URI data de type %1</translation>
+    </message>
+    <message>
+        <source>Base64 text</source>
+        <translation>du texte Base64</translation>
+    </message>
+    <message>
+        <source>%1 in the URL alphabet</source>
+        <translation>%1 dans l’alphabet URL</translation>
+    </message>
+    <message>
+        <source>Kestravo Text</source>
+        <translation>Kestravo Texte</translation>
+    </message>
+    <message>
+        <source>~Text or Base64:</source>
+        <translation>~Texte ou Base64 :</translation>
+    </message>
+    <message>
+        <source>~Layout:</source>
+        <translation>~Disposition :</translation>
+    </message>
+    <message>
+        <source>C~haracter set:</source>
+        <translation>~Jeu de caractères :</translation>
+    </message>
+    <message>
+        <source>~Save...</source>
+        <translation>~Enregistrer...</translation>
+    </message>
+    <message>
+        <source>~Copy</source>
+        <translation>~Copier</translation>
+    </message>
+    <message>
+        <source>Copy as ~Data URI</source>
+        <translation>Copier en ~URI data</translation>
+    </message>
+    <message>
+        <source>Cl~ose</source>
+        <translation>~Fermer</translation>
     </message>
 </context>
 <context>

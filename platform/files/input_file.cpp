@@ -67,6 +67,22 @@ int64_t TFile::Read(void* buffer, size_t count) {
   return delivered;
 }
 
+int64_t TFile::ReadAt(void* buffer, size_t count, uint64_t offset, int& error) const {
+  const ssize_t delivered =
+      sys::ReadAllAt(Descriptor, buffer, count, StartOffset + static_cast<off_t>(offset));
+  if (delivered < 0) error = errno;
+  return delivered;
+}
+
+bool TFile::SeekTo(uint64_t offset) {
+  if (sys::Seek(Descriptor, StartOffset + static_cast<off_t>(offset), SEEK_SET) < 0) {
+    LastError = errno;
+    return false;
+  }
+  ConsumedBytes.store(offset, std::memory_order_relaxed);
+  return true;
+}
+
 int64_t TFile::Length() const {
   struct stat info;
   if (Descriptor < 0 || sys::Fstat(Descriptor, &info) != 0 || !S_ISREG(info.st_mode)) return -1;

@@ -14,6 +14,10 @@ public:
   // Whether Close (and the destructor) closes a descriptor the file was given.
   enum class Ownership { Owned, Borrowed };
 
+  // The error of a read that found the end of the file before the length it was read up to:
+  // the file became shorter while parts of it were read. It is no errno value.
+  static constexpr int kCutShort = 0x10002;
+
   TFile() = default;
   TFile(const TFile&) = delete;
   TFile& operator=(const TFile&) = delete;
@@ -33,11 +37,19 @@ public:
   // the end of the file, -1 on error. Reading does not move Position; Advance does.
   int64_t Read(void* buffer, size_t count);
 
-  // Counts bytes as consumed by the reader.
-  void Advance(uint64_t count) {
-    ConsumedBytes.store(ConsumedBytes.load(std::memory_order_relaxed) + count,
-                        std::memory_order_relaxed);
-  }
+  // Reads count bytes from `offset` on, counted from where reading started, without moving the
+  // descriptor's offset, so that several threads may read parts of a file at once: the count
+  // delivered, fewer only at the end of the file; -1 on error, with its errno in `error`.
+  int64_t ReadAt(void* buffer, size_t count, uint64_t offset, int& error) const;
+
+  // Moves the descriptor's offset to `offset`, counted from where reading started, so that Read
+  // goes on there, and counts every byte before it as consumed. False (with Error()) when it
+  // cannot be moved.
+  bool SeekTo(uint64_t offset);
+
+  // Counts bytes as consumed by the reader; several threads that read parts of the file may count
+  // what each consumed.
+  void Advance(uint64_t count) { ConsumedBytes.fetch_add(count, std::memory_order_relaxed); }
 
   // The bytes consumed so far. Safe from any thread while another one reads.
   uint64_t Position() const { return ConsumedBytes.load(std::memory_order_relaxed); }

@@ -1,5 +1,6 @@
 #include "platform/files/output_file.h"
 
+#include "platform/files/access_lists.h"
 #include "platform/files/extended_attributes.h"
 #include "platform/files/path_walk.h"
 #include "platform/files/special_outputs.h"
@@ -13,8 +14,10 @@
 #include <climits>
 #include <cstdio>
 #include <ctime>
+#include <linux/magic.h>
 #include <string_view>
 #include <sys/acl.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace files = kestravo::files;
@@ -73,7 +76,9 @@ mode_t CurrentUmask() {
 mode_t NewFileMode(int directoryFd) {
   char self[64];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", directoryFd);
-  acl_t defaults = acl_get_file(self, ACL_TYPE_DEFAULT);
+  if (!kestravo::acl::MayHaveList(self, ACL_TYPE_DEFAULT)) return 0666 & ~CurrentUmask();
+  const kestravo::acl::Calls* const acl = kestravo::acl::Library();
+  acl_t defaults = acl != nullptr ? acl->GetFile(self, ACL_TYPE_DEFAULT) : nullptr;
   if (defaults == nullptr) return 0666 & ~CurrentUmask();
   mode_t owner = 0;
   mode_t group = 0;
@@ -82,15 +87,15 @@ mode_t NewFileMode(int directoryFd) {
   bool masked = false;
   bool any = false;
   acl_entry_t entry;
-  for (int which = ACL_FIRST_ENTRY; acl_get_entry(defaults, which, &entry) == 1;
+  for (int which = ACL_FIRST_ENTRY; acl->GetEntry(defaults, which, &entry) == 1;
        which = ACL_NEXT_ENTRY) {
     any = true;
     acl_tag_t tag;
     acl_permset_t permissions;
-    if (acl_get_tag_type(entry, &tag) != 0 || acl_get_permset(entry, &permissions) != 0) continue;
-    const mode_t bits = (acl_get_perm(permissions, ACL_READ) == 1 ? 4 : 0) |
-                        (acl_get_perm(permissions, ACL_WRITE) == 1 ? 2 : 0) |
-                        (acl_get_perm(permissions, ACL_EXECUTE) == 1 ? 1 : 0);
+    if (acl->GetTagType(entry, &tag) != 0 || acl->GetPermset(entry, &permissions) != 0) continue;
+    const mode_t bits = (acl->GetPerm(permissions, ACL_READ) == 1 ? 4 : 0) |
+                        (acl->GetPerm(permissions, ACL_WRITE) == 1 ? 2 : 0) |
+                        (acl->GetPerm(permissions, ACL_EXECUTE) == 1 ? 1 : 0);
     if (tag == ACL_USER_OBJ) owner = bits;
     if (tag == ACL_GROUP_OBJ) group = bits;
     if (tag == ACL_MASK) {
@@ -99,7 +104,7 @@ mode_t NewFileMode(int directoryFd) {
     }
     if (tag == ACL_OTHER) others = bits;
   }
-  acl_free(defaults);
+  acl->Free(defaults);
   if (!any) return 0666 & ~CurrentUmask();
   return ((owner << 6) | ((masked ? mask : group) << 3) | others) & 0666;
 }
@@ -229,8 +234,9 @@ bool TOutputFile::OpenTemporary() {
   // An unnamed file vanishes by itself if the program dies before it is linked in, and no one
   // else can open it: a new one is made as the system makes any new file. A named one, and one
   // that is to replace a file, is the user's alone until Close gives it its mode.
-  Descriptor = sys::OpenAt(DirectoryFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC,
-                           KeepMode ? kPrivateMode : 0666);
+  // Open for reading too, as a mapping for writing needs it.
+  Descriptor =
+      sys::OpenAt(DirectoryFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, KeepMode ? kPrivateMode : 0666);
   if (Descriptor >= 0) {
     Unnamed = true;
     ModeAtClose = KeepMode;
@@ -242,13 +248,14 @@ bool TOutputFile::OpenTemporary() {
 }
 
 bool TOutputFile::CreateNamedTemporary() {
+  PrepareForTemporaryNames();
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string name = TemporaryNameFor(TargetName);
     // Known before it exists, so that no signal finds the file made and not yet known. The name
     // holds the process id: one that exists already is a leftover of this process.
     TemporarySlot = RememberTemporaryName(DirectoryFd, name);
-    Descriptor = sys::OpenAt(DirectoryFd, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC,
-                             kPrivateMode);
+    Descriptor =
+        sys::OpenAt(DirectoryFd, name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, kPrivateMode);
     if (Descriptor >= 0) {
       TemporaryName = std::move(name);
       return true;
@@ -296,6 +303,76 @@ bool TOutputFile::Write(const void* buffer, size_t count) {
   return true;
 }
 
+namespace {
+
+// The blocks free for this process on the file system of fd, their size, and whether it is tmpfs;
+// false when it cannot be told.
+bool FreeBlocks(int fd, uint64_t& blocks, uint64_t& blockSize, bool& memory) {
+  struct statfs system;
+  if (sys::Fstatfs(fd, &system) != 0 || system.f_blocks == 0 || system.f_bsize <= 0) return false;
+  blocks = geteuid() == 0 ? system.f_bfree : system.f_bavail;
+  blockSize = static_cast<uint64_t>(system.f_bsize);
+  memory = system.f_type == TMPFS_MAGIC;
+  return true;
+}
+
+} // namespace
+
+bool TOutputFile::Reserve(uint64_t size) {
+  if (!Replacing || size == 0) {
+    LastError = EINVAL;
+    return false;
+  }
+  uint64_t free = 0;
+  uint64_t blockSize = 1;
+  bool memory = false;
+  if (FreeBlocks(Descriptor, free, blockSize, memory) && free < size / blockSize + 1) {
+    LastError = ENOSPC;
+    return false;
+  }
+  if (sys::Truncate(Descriptor, static_cast<off_t>(size)) != 0) {
+    LastError = errno;
+    return false;
+  }
+  // A disk allocates the blocks at once, cheaply, so that a page written through a window never
+  // waits for room. tmpfs would allocate every page of memory here, one after another under the
+  // file's lock, which costs more than writing the file; its pages come when a window first
+  // touches them, on every thread at once, and a tmpfs that others fill meanwhile makes that
+  // access fail (FaultError).
+  if (!memory && sys::Allocate(Descriptor, 0, static_cast<off_t>(size)) != 0) {
+    LastError = errno;
+    sys::Truncate(Descriptor, static_cast<off_t>(Written));
+    return false;
+  }
+  Written = size;
+  WritebackFrom = size; // each window starts its own writeback as it goes
+  return true;
+}
+
+bool TOutputFile::EndWindowsAt(uint64_t size) {
+  if (sys::Truncate(Descriptor, static_cast<off_t>(size)) != 0 ||
+      sys::Seek(Descriptor, static_cast<off_t>(size), SEEK_SET) < 0) {
+    LastError = errno;
+    return false;
+  }
+  Written = size;
+  WritebackFrom = size;
+  return true;
+}
+
+bool TOutputFile::InMemory() const {
+  struct statfs system;
+  return Replacing && sys::Fstatfs(Descriptor, &system) == 0 &&
+         (system.f_type == TMPFS_MAGIC || system.f_type == RAMFS_MAGIC);
+}
+
+int TOutputFile::FaultError() const {
+  uint64_t free = 0;
+  uint64_t blockSize = 1;
+  bool memory = false;
+  return FreeBlocks(Descriptor, free, blockSize, memory) && free == 0 ? ENOSPC : EIO;
+}
+
 TOutputFile::CloseResult TOutputFile::Close(const std::atomic<bool>* stop) {
   if (Descriptor < 0) return CloseResult::NotOpen;
   if (!Replacing) {
@@ -307,10 +384,12 @@ TOutputFile::CloseResult TOutputFile::Close(const std::atomic<bool>* stop) {
   if (ModeAtClose && sys::Fchmod(Descriptor, TargetMode) != 0) return Fail();
   // The replaced file's access control list and attributes, which may say who else may read it,
   // come with the file's bits and before it is flushed.
-  if (KeepMode && !CarryAttributes(ReplacedFd, Descriptor,
-                                   OwnerKept ? Capabilities::Keep : Capabilities::Drop))
+  if (KeepMode &&
+      !CarryAttributes(ReplacedFd, Descriptor, OwnerKept ? Capabilities::Keep : Capabilities::Drop))
     return Fail();
   if (sys::Fsync(Descriptor) != 0) return Fail();
+  // From its temporary name to its own, the file is named only for the few calls below.
+  const BriefTemporaryName brief(Unnamed);
   if (Unnamed && !LinkTemporary()) return Fail();
   const int fd = Descriptor;
   Descriptor = -1;

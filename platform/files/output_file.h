@@ -62,6 +62,54 @@ public:
   // in place starts going to the disk every few MiB meanwhile, so that Close finds little left.
   bool Write(const void* buffer, size_t count);
 
+  // Makes the new file that Close puts in place `size` bytes long at once, for writing it through
+  // windows (Map) instead of Write. A disk that has not the room for it fails now (ENOSPC),
+  // before anything is written, as does a size over the limit (EFBIG); a disk's blocks are
+  // allocated here, so writing through a window never fails for want of room. False with
+  // Error() as well for a file system that allocates no blocks ahead (EOPNOTSUPP) and for an
+  // output written straight through; the file is then as it was. What Write wrote before stays.
+  bool Reserve(uint64_t size);
+
+  // Whether a new file is written into memory (tmpfs, ramfs), where writing its pages is all the
+  // work, rather than onto a disk, which flushes them too.
+  bool InMemory() const;
+
+  // Ends the writing through windows of a reserved file: the file is cut to `size` bytes, and
+  // Write goes on from there. False with Error() when that fails.
+  bool EndWindowsAt(uint64_t size);
+
+  // What a fault on the access to a window stands for: ENOSPC when the file system has no room
+  // left (tmpfs, filled by others since Reserve), else EIO.
+  int FaultError() const;
+
+  // Bytes [offset, offset + size) of a reserved file, mapped for writing. The window gives them
+  // back when it goes and starts their writeback, as Write does every few MiB. Several threads may
+  // map windows of one file at once, each its own.
+  class Window {
+  public:
+    Window() = default;
+    Window(Window&& other) noexcept;
+    Window& operator=(Window&& other) noexcept;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    ~Window();
+
+    // nullptr when the mapping failed (Error() tells why).
+    uint8_t* Data() const { return First; }
+    int Error() const { return Failure; }
+
+  private:
+    friend class TOutputFile;
+    void Release();
+    void* Mapped = nullptr; // the whole pages mapped
+    size_t MappedSize = 0;
+    uint8_t* First = nullptr; // the byte at the offset asked for
+    int Fd = -1;
+    uint64_t Offset = 0; // of the first byte mapped
+    int Failure = 0;
+  };
+  Window Map(uint64_t offset, size_t size) const;
+
   // How much a new file takes between two starts of its writeback.
   static constexpr uint64_t kWritebackStep = uint64_t{4} << 20;
 
@@ -97,7 +145,7 @@ private:
 
   int Descriptor = -1;
   int DirectoryFd = -1;
-  int ReplacedFd = -1; // the replaced file as it was looked at (O_PATH), while one is replaced
+  int ReplacedFd = -1;    // the replaced file as it was looked at (O_PATH), while one is replaced
   bool Replacing = false; // false when writing straight through to a descriptor
   bool OwnsDescriptor = false;
   bool Unnamed = false;     // an O_TMPFILE file, not yet linked into the directory

@@ -37,10 +37,16 @@ sigset_t HandleFatalSignals(void (*handler)(int), std::initializer_list<int> exc
   action.sa_handler = handler;
   sigset_t installed;
   sigemptyset(&installed);
+  // One call a signal: the handler goes in and the old action comes back, and only a signal that
+  // was ignored gets that back in a second call.
   for (const int signal : handled) {
     struct sigaction old {};
-    if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-    if (sigaction(signal, &action, nullptr) == 0) sigaddset(&installed, signal);
+    if (sigaction(signal, &action, &old) != 0) continue;
+    if (old.sa_handler == SIG_IGN && (old.sa_flags & SA_SIGINFO) == 0) {
+      sigaction(signal, &old, nullptr);
+      continue;
+    }
+    sigaddset(&installed, signal);
   }
   return installed;
 }

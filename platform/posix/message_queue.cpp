@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <utility>
 
-// On Linux a queue descriptor is a file descriptor, which lets fstat, fchown and ppoll work on it.
+// On Linux a queue descriptor is a file descriptor, which lets fstat and ppoll work on it.
 static_assert(std::is_same_v<mqd_t, int>);
 
 namespace {
@@ -200,30 +200,6 @@ MessageQueue::ReceiveResult MessageQueue::Receive(void* buffer, std::size_t buff
 
 long MessageQueue::MessageSize() const {
   return Attribute(Descriptor, &mq_attr::mq_msgsize);
-}
-
-long MessageQueue::MaxMessages() const {
-  return Attribute(Descriptor, &mq_attr::mq_maxmsg);
-}
-
-long MessageQueue::WaitingMessages() const {
-  return Attribute(Descriptor, &mq_attr::mq_curmsgs);
-}
-
-bool MessageQueue::ChangeOwner(uid_t owner, gid_t group) {
-  if (fchown(Descriptor, owner, group) != 0) {
-    LastError = errno;
-    return false;
-  }
-  return true;
-}
-
-bool MessageQueue::ChangeMode(mode_t mode) {
-  if (fchmod(Descriptor, mode) != 0) {
-    LastError = errno;
-    return false;
-  }
-  return true;
 }
 
 bool MessageQueue::Unlink(const char* name) {

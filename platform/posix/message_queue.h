@@ -64,14 +64,7 @@ public:
   // Takes one waiting message without waiting; false with EAGAIN when the queue is empty.
   bool TryReceive(void* buffer, std::size_t bufferSize, std::size_t& received);
 
-  long MessageSize() const;     // the largest message the queue takes, -1 when not open
-  long MaxMessages() const;     // how many messages may wait, -1 when not open
-  long WaitingMessages() const; // how many messages wait now, -1 when not open
-
-  // The owner of the queue may give it to another user or open it to others (tests build foreign
-  // and exposed queues this way).
-  bool ChangeOwner(uid_t owner, gid_t group);
-  bool ChangeMode(mode_t mode);
+  long MessageSize() const; // the largest message the queue takes, -1 when not open
 
   bool IsOpen() const { return Descriptor >= 0; }
   int Error() const { return LastError; } // errno of the latest failed operation

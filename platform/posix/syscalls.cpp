@@ -1,5 +1,6 @@
 #include "platform/posix/syscalls.h"
 
+#include <sys/mman.h>
 #include <sys/xattr.h>
 
 #include <cerrno>
@@ -50,6 +51,11 @@ constexpr Calls kSystemCalls = {
     .listxattr = ::listxattr,
     .getxattr = ::getxattr,
     .fsetxattr = ::fsetxattr,
+    .pread = ::pread,
+    .fallocate = ::fallocate,
+    .ftruncate = ::ftruncate,
+    .mmap = ::mmap,
+    .munmap = ::munmap,
 };
 
 Calls gCalls = kSystemCalls;
@@ -82,6 +88,38 @@ int OpenAt(int dirFd, const char* path, int flags, mode_t mode) {
 
 ssize_t Read(int fd, void* buffer, size_t count) {
   return Retry([&] { return gCalls.read(fd, buffer, count); });
+}
+
+ssize_t ReadAllAt(int fd, void* buffer, size_t count, off_t offset) {
+  char* next = static_cast<char*>(buffer);
+  size_t got = 0;
+  while (got < count) {
+    const ssize_t read = Retry([&] {
+      return gCalls.pread(fd, next + got, count - got, offset + static_cast<off_t>(got));
+    });
+    if (read < 0) return -1;
+    if (read == 0) break;
+    got += static_cast<size_t>(read);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+int Allocate(int fd, off_t offset, off_t length) {
+  return Retry([&] { return gCalls.fallocate(fd, 0, offset, length); });
+}
+
+int Truncate(int fd, off_t length) {
+  return Retry([&] { return gCalls.ftruncate(fd, length); });
+}
+
+void* MapShared(int fd, off_t offset, size_t length) {
+  void* const address =
+      gCalls.mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, offset);
+  return address == MAP_FAILED ? nullptr : address;
+}
+
+int Unmap(void* address, size_t length) {
+  return gCalls.munmap(address, length);
 }
 
 off_t Seek(int fd, off_t offset, int whence) {

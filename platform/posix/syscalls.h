@@ -40,6 +40,11 @@ struct Calls {
   ssize_t (*listxattr)(const char* path, char* names, size_t size);
   ssize_t (*getxattr)(const char* path, const char* name, void* value, size_t size);
   int (*fsetxattr)(int fd, const char* name, const void* value, size_t size, int flags);
+  ssize_t (*pread)(int fd, void* buffer, size_t count, off_t offset);
+  int (*fallocate)(int fd, int mode, off_t offset, off_t length);
+  int (*ftruncate)(int fd, off_t length);
+  void* (*mmap)(void* address, size_t length, int protection, int flags, int fd, off_t offset);
+  int (*munmap)(void* address, size_t length);
 };
 
 // The calls in force. Tests replace entries (and put the saved table back) while no other thread
@@ -53,6 +58,9 @@ const Calls& SystemCalls();
 int Open(const char* path, int flags, mode_t mode = 0);
 int OpenAt(int dirFd, const char* path, int flags, mode_t mode = 0);
 ssize_t Read(int fd, void* buffer, size_t count); // one read: it may deliver fewer bytes
+// Reads count bytes from offset on, going on after a short read: the bytes delivered, fewer only
+// at the end of the file; -1 with errno when a read failed.
+ssize_t ReadAllAt(int fd, void* buffer, size_t count, off_t offset);
 off_t Seek(int fd, off_t offset, int whence);
 int Fstat(int fd, struct stat* info);
 int FstatAt(int dirFd, const char* path, struct stat* info, int flags);
@@ -68,6 +76,16 @@ int Fstatfs(int fd, struct statfs* info);
 ssize_t ListAttributes(const char* path, char* names, size_t size); // a link is followed
 ssize_t GetAttribute(const char* path, const char* name, void* value, size_t size);
 int SetAttribute(int fd, const char* name, const void* value, size_t size);
+
+// Gives the file `length` bytes from `offset` on, their blocks allocated (fallocate, mode 0): the
+// file grows to offset + length when it was shorter.
+int Allocate(int fd, off_t offset, off_t length);
+int Truncate(int fd, off_t length);
+
+// Maps `length` bytes of the file from `offset` (a whole number of pages) on, shared, for reading
+// and writing; nullptr with errno on failure. Unmap gives them back.
+void* MapShared(int fd, off_t offset, size_t length);
+int Unmap(void* address, size_t length);
 
 // Makes reads and writes of the descriptor wait again after an open with O_NONBLOCK.
 int SetBlocking(int fd);

@@ -118,13 +118,6 @@ std::uint32_t* FlagWord(const std::atomic<std::int32_t>& flag) {
 
 } // namespace
 
-void DosSleep(std::uint32_t milliseconds) {
-  // An absolute deadline, so that sleeps cut short by signals add up to the time asked for.
-  const timespec deadline = DeadlineAfter(milliseconds);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-  }
-}
-
 void RaiseFlag(std::atomic<std::int32_t>& flag) {
   std::uint32_t* const word = FlagWord(flag);
   flag.store(1, std::memory_order_release);

@@ -62,9 +62,6 @@ private:
   std::atomic<State> CurrentState{State::Created};
 };
 
-// Suspends the calling thread for at least the given time; a signal does not cut it short.
-void DosSleep(std::uint32_t milliseconds);
-
 // A done flag that goes once from 0 to 1, with a wait for it that gives up after a time.
 // RaiseFlag stores 1 (release) and wakes every thread in WaitForFlag on it; its wake touches no
 // memory of the flag's, so the flag's owner may free it as soon as a waiter has seen the 1.

@@ -19,6 +19,22 @@
 
 namespace {
 
+// The most a profile may hold to be read: many times any record the program stores, and little
+// enough to read into memory whole, as the INI parser does.
+constexpr off_t kProfileMost = 1 << 20;
+
+// 0 when what stands at file (links followed, as the parser follows them) may be read as a
+// profile, or nothing stands there yet; otherwise why not: a directory, anything else that is no
+// regular file (a FIFO would keep the reader waiting for a writer, a device may never end), or a
+// file too large for one.
+int UnfitProfile(const QString& file) {
+  struct stat info;
+  if (stat(QFile::encodeName(file).constData(), &info) != 0) return 0;
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  if (!S_ISREG(info.st_mode)) return EINVAL;
+  return info.st_size > kProfileMost ? EFBIG : 0;
+}
+
 // An application name and a key: an INI group and a key inside it.
 QString ValueKey(const char* application, const char* key) {
   return QString::fromUtf8(application) + u'/' + QString::fromUtf8(key);
@@ -138,6 +154,11 @@ TProfile::TOpened TProfile::Open(const char* fileName, std::unique_ptr<TProfile>
       !IsPrivateFolder(directory)) {
     error = errno;
     return TOpened::NoFolder;
+  }
+  if (const int unfit = UnfitProfile(file); unfit != 0) {
+    profile.reset();
+    error = unfit;
+    return TOpened::Unreadable;
   }
   auto settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
   // QSettings parses the sections of an INI file lazily; asking for every key parses them all

@@ -1,10 +1,14 @@
 #include "platform/widgets/application.h"
 
 #include "platform/widgets/frame_window.h"
+#include "platform/widgets/program_service.h"
 #include "platform/widgets/text.h"
 #include "platform/widgets/translation.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QEventLoop>
 #include <QIcon>
 #include <QMessageBox>
@@ -37,6 +41,9 @@ bool DisplayAvailable() {
 TApplication::TApplication(const char* name) : Name(name ? name : "") {
   if (!QCoreApplication::instance()) OwnApplication = std::make_unique<QApplication>(gArgc, gArgv);
   LoadTranslations();
+  // The file dialogs are Qt's own. A desktop's dialog helper is not even made: GTK's, made with
+  // each dialog all the same, ends the program where the icon theme lacks icons it asks for.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
   // Only the main window's destruction ends a run; a progress dialog closing does not.
   QApplication::setQuitOnLastWindowClosed(false);
   // Qt's Wayland platform asks the compositor to activate the focused window whenever the
@@ -51,6 +58,11 @@ TApplication::TApplication(const char* name) : Name(name ? name : "") {
 }
 
 TApplication::~TApplication() {
+  if (Service) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterService(FromText(ServiceName.c_str()));
+    bus.unregisterObject(ApplicationObjectPath(FromText(ServiceName.c_str())));
+  }
   MainWindow.reset();
   if (gCurrent == this) {
     gCurrent = nullptr;
@@ -84,10 +96,7 @@ int TApplication::Run() {
     return Status != 0 ? Status : 1;
   }
   MainWindow->Show();
-  if (QWidget* widget = MainWindow->GetWidget()) {
-    widget->raise();
-    widget->activateWindow();
-  }
+  RaiseMainWindow();
   if (!MainWindowGone) {
     QEventLoop loop;
     Loop = &loop;
@@ -121,13 +130,6 @@ TApplication* TApplication::Current() {
   return gCurrent;
 }
 
-void TApplication::ReportError(const std::exception& error) {
-  if (gCurrent)
-    gCurrent->Error(error);
-  else
-    std::fprintf(stderr, "%s\n", error.what());
-}
-
 void TApplication::HandlerFailed(const std::exception& error) {
   Error(error);
 }
@@ -136,6 +138,39 @@ void TApplication::WindowDestroyed(TWindow& window) {
   if (&window != MainWindow.get()) return;
   MainWindowGone = true;
   if (Loop) Loop->exit(Status);
+}
+
+bool TApplication::HandToRunningProgram(const char* busName,
+                                        const std::vector<std::string>& files) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected() || !bus.interface()) return false;
+  const QString name = FromText(busName);
+  auto service = std::make_unique<TProgramService>(
+      [this](std::vector<std::string> handed) { FilesHandedOver(std::move(handed)); });
+  // The object is in place before the name is taken, so that no call finds the name without it.
+  if (!bus.registerVirtualObject(ApplicationObjectPath(name), service.get())) return false;
+  const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> claimed =
+      bus.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
+                                       QDBusConnectionInterface::DontAllowReplacement);
+  if (claimed.isValid() && claimed.value() == QDBusConnectionInterface::ServiceRegistered) {
+    ServiceName = busName;
+    Service = std::move(service);
+    return false;
+  }
+  bus.unregisterObject(ApplicationObjectPath(name));
+  return claimed.isValid() && HandOverToRunningProgram(bus, name, files);
+}
+
+void TApplication::FilesHandedOver(std::vector<std::string>) {
+  RaiseMainWindow();
+}
+
+void TApplication::RaiseMainWindow() {
+  QWidget* widget = MainWindow ? MainWindow->GetWidget() : nullptr;
+  if (!widget) return;
+  if (widget->isMinimized()) widget->showNormal();
+  widget->raise();
+  widget->activateWindow();
 }
 
 void TApplication::InitMainWindow() {

@@ -9,10 +9,12 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QApplication;
 class QEventLoop;
 class TFrameWindow;
+class TProgramService;
 
 // True when a display can be reached: DISPLAY or WAYLAND_DISPLAY is set, or QT_QPA_PLATFORM
 // names a platform of its own.
@@ -32,6 +34,14 @@ public:
 
   int Run();
 
+  // One running program per desktop: makes this the program that owns `busName` on the session
+  // bus (the desktop entry's name, "org.kestravo.Kestravo"), serving org.freedesktop.Application
+  // there, and returns false, so that it runs; or, when another program of this desktop owns the
+  // name already, hands `files` to it (none: it shows its window) and returns true: this one is
+  // then done. Without a session bus, or when the owner runs on another desktop or does not
+  // answer, false: this one runs on its own, as it would without a bus. Call it before Run.
+  bool HandToRunningProgram(const char* busName, const std::vector<std::string>& files);
+
   // Names the desktop entry that the program's windows belong to, by its file name without
   // ".desktop": it becomes their Wayland app id and their X11 window class, so that docks and
   // task bars show the entry's name and icon. The windows' icon is the icon theme's of that
@@ -49,12 +59,17 @@ public:
 
   // The running application object, or nullptr.
   static TApplication* Current();
-  // Hands an error to the current application (stderr when there is none).
-  static void ReportError(const std::exception& error);
 
 protected:
   // Builds the main window; the default is a plain frame titled with the application's name.
   virtual void InitMainWindow();
+
+  // A program started later on this desktop handed over `files` (whole paths; none when it was
+  // started without any). The default brings the main window to the front.
+  virtual void FilesHandedOver(std::vector<std::string> files);
+  // Shows the main window in front of the others and gives it the keyboard, as far as the
+  // desktop lets a program do so.
+  void RaiseMainWindow();
 
   // What Run returns.
   int Status = 0;
@@ -65,6 +80,8 @@ private:
   void WindowDestroyed(TWindow& window) override;
 
   std::unique_ptr<QApplication> OwnApplication;
+  std::unique_ptr<TProgramService> Service;
+  std::string ServiceName; // the bus name this program owns; empty when it owns none
   std::string Name;
   std::unique_ptr<TFrameWindow> MainWindow;
   QEventLoop* Loop = nullptr;

@@ -1,28 +1,26 @@
 #include "platform/widgets/content_type.h"
 
-#include <QByteArray>
-#include <QFile>
+#include "platform/mime/media_type.h"
+
 #include <QMimeDatabase>
 #include <QMimeType>
+#include <QString>
 
-std::string ContentSuffix(std::span<const std::uint8_t> head) {
-  const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(head.data()),
-                                                   static_cast<qsizetype>(head.size()));
-  return QMimeDatabase().mimeTypeForData(bytes).preferredSuffix().toStdString();
+std::string ContentDescription(std::string_view type) {
+  const QMimeType found = QMimeDatabase().mimeTypeForName(
+      QString::fromUtf8(type.data(), static_cast<qsizetype>(type.size())));
+  if (!found.isValid() || found.isDefault()) return {};
+  return found.comment().toStdString();
 }
 
-std::string ContentDescriptionOfFile(const std::string& path) {
-  const QMimeType type = QMimeDatabase().mimeTypeForFile(QFile::decodeName(path.c_str()));
-  if (type.isDefault()) return {};
-  return type.comment().toStdString();
-}
-
-std::string MediaTypeOfFile(const std::string& path) {
-  return QMimeDatabase().mimeTypeForFile(QFile::decodeName(path.c_str())).name().toStdString();
+ContentType ContentTypeOf(std::span<const std::uint8_t> bytes) {
+  std::string type = kestravo::mime::MediaTypeOf(
+      {}, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  // Even the octet stream is described here ("unknown"), as the pane shows it.
+  const QMimeType found = QMimeDatabase().mimeTypeForName(QString::fromStdString(type));
+  return {std::move(type), found.isValid() ? found.comment().toStdString() : std::string()};
 }
 
 std::string MediaTypeSuffix(std::string_view type) {
-  const QMimeType found = QMimeDatabase().mimeTypeForName(
-      QString::fromUtf8(type.data(), static_cast<qsizetype>(type.size())).trimmed().toLower());
-  return found.isValid() ? found.preferredSuffix().toStdString() : std::string();
+  return kestravo::mime::MediaTypeSuffix(type);
 }

@@ -19,6 +19,12 @@ const char* ClassName(DialogClass itemClass) {
     return "button";
   case DialogClass::EntryField:
     return "entry field";
+  case DialogClass::TextField:
+    return "text field";
+  case DialogClass::ComboBox:
+    return "combo box";
+  case DialogClass::Picture:
+    return "picture";
   }
   return "item";
 }

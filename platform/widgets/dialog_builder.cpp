@@ -2,10 +2,14 @@
 
 #include "platform/widgets/color.h"
 #include "platform/widgets/text.h"
+#include "platform/widgets/text_field.h"
 
+#include <QComboBox>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QWidget>
@@ -54,6 +58,7 @@ QWidget* MakeItem(const DialogItem& item, const char* context, QWidget& frame,
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(((item.Style & kTextCentred) ? Qt::AlignHCenter : Qt::AlignLeft) |
                         Qt::AlignVCenter);
+    if (item.Style & kTextSelectable) label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
   }
   case DialogClass::Button: {
@@ -65,10 +70,39 @@ QWidget* MakeItem(const DialogItem& item, const char* context, QWidget& frame,
       auto* f1 = new QShortcut(QKeySequence::HelpContents, &frame);
       QObject::connect(f1, &QShortcut::activated, button, [button] { button->click(); });
     }
+    if (item.Shortcut) {
+      auto* key = new QShortcut(QKeySequence(FromText(item.Shortcut), QKeySequence::PortableText),
+                                &frame);
+      // A disabled button is not pressed by its key either.
+      QObject::connect(key, &QShortcut::activated, button, [button] {
+        if (button->isEnabled()) button->click();
+      });
+    }
     return button;
   }
   case DialogClass::EntryField:
     return new QLineEdit(FromText(item.Text), &frame);
+  case DialogClass::TextField: {
+    auto* field = static_cast<QPlainTextEdit*>(MakeTextFieldWidget(&frame));
+    field->setPlainText(FromText(item.Text));
+    field->setReadOnly((item.Style & kFieldReadOnly) != 0);
+    // Tab goes on to the next item, as in every other field of a dialog.
+    field->setTabChangesFocus(true);
+    if (item.Style & kFieldFixedFont) {
+      QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+      fixed.setPointSizeF(frame.font().pointSizeF());
+      field->setFont(fixed);
+    }
+    return field;
+  }
+  case DialogClass::ComboBox:
+    return new QComboBox(&frame);
+  case DialogClass::Picture: {
+    auto* picture = new QLabel(&frame);
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setFrameShape(QFrame::StyledPanel);
+    return picture;
+  }
   case DialogClass::Frame:
     break;
   }

@@ -13,6 +13,9 @@ enum class DialogClass {
   Static,     // a line of text
   Button,     // a push button that issues its id as a command
   EntryField, // a one-line entry field
+  TextField,  // a field of many lines that scrolls, for text of any length
+  ComboBox,   // a drop-down list of choices, filled in code
+  Picture,    // an area that shows an image, filled in code
 };
 
 // Styles, combined with |.
@@ -23,6 +26,9 @@ inline constexpr std::uint32_t kFrameDialogBorder = 1u << 3; // a dialog border,
 inline constexpr std::uint32_t kTextCentred = 1u << 4;       // centred text (else left-aligned)
 inline constexpr std::uint32_t kButtonDefault = 1u << 5;     // Enter presses this button
 inline constexpr std::uint32_t kButtonHelp = 1u << 6; // asks for help: F1 presses it too
+inline constexpr std::uint32_t kTextSelectable = 1u << 7; // a text that the user may select and copy
+inline constexpr std::uint32_t kFieldReadOnly = 1u << 8;  // a text field to read, not to change
+inline constexpr std::uint32_t kFieldFixedFont = 1u << 9; // a text field in a fixed-width font
 
 // 0x00RRGGBB; kNoColour keeps the system's colour.
 inline constexpr std::uint32_t kNoColour = 0xFF000000u;
@@ -38,6 +44,9 @@ struct DialogItem {
   std::uint32_t Style = 0;
   std::uint32_t Background = kNoColour;
   std::uint32_t Foreground = kNoColour;
+  // For a button, a key that presses it from anywhere in the dialog, such as "Ctrl+S"; nullptr
+  // for none.
+  const char* Shortcut = nullptr;
 };
 
 struct DialogTemplate {

@@ -30,11 +30,3 @@ bool WinSetWindowText(HWND window, const char* text) {
   return true;
 }
 
-int WinQueryWindowText(HWND window, int bufferSize, char* buffer) {
-  QWidget* widget = WidgetOnWindowThread(window);
-  if (!widget) {
-    CopyText({}, buffer, bufferSize);
-    return 0;
-  }
-  return CopyText(ToText(WidgetText(*widget)), buffer, bufferSize);
-}

@@ -14,6 +14,3 @@ bool WinPostMsg(HWND window, std::uint32_t message, std::uint32_t param1, std::u
 // Sets a window's title, or a control's text. False when there is no such window.
 bool WinSetWindowText(HWND window, const char* text);
 
-// Copies at most bufferSize - 1 bytes of the window's text and a terminator into `buffer` and
-// returns the number of bytes copied; 0 when there is no such window.
-int WinQueryWindowText(HWND window, int bufferSize, char* buffer);

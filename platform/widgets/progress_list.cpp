@@ -44,6 +44,7 @@ public:
     if (input == Input && output == Output) return;
     Input = input;
     Output = output;
+    updateGeometry();
     update();
   }
 
@@ -344,15 +345,9 @@ public:
     FinishedColumn = new QVBoxLayout;
     FinishedColumn->setSpacing(0);
     rows->addLayout(FinishedColumn);
-    ClearRow = new QWidget(Rows);
-    auto* clearLayout = new QHBoxLayout(ClearRow);
-    SetRowMargins(*ClearRow, *clearLayout);
-    Clear = RowButton(QString(), ClearRow);
-    clearLayout->addWidget(Clear);
-    clearLayout->addStretch(1);
-    ClearRow->hide();
-    rows->addWidget(ClearRow);
     rows->addStretch(1);
+    RowsLayout = rows;
+    MakeClearRow();
     scroll->setWidget(Rows);
     addWidget(scroll);
 
@@ -425,12 +420,10 @@ public:
   void SetFinished(const std::vector<TProgressList::TFinishedRow>& rows,
                    const TProgressList::TFinishedTexts& texts,
                    const std::function<void(std::uint32_t, TProgressList::TFinishedAction)>& onAction) {
-    Clear->setText(FromText(texts.Clear.c_str()));
-    Clear->setFixedWidth(Clear->fontMetrics().horizontalAdvance(Clear->text()) + 24);
-    if (!ClearConnected) {
-      ClearConnected = true;
-      QObject::connect(Clear, &QPushButton::clicked, this,
-                       [onAction] { onAction(0, TProgressList::TFinishedAction::Clear); });
+    if (ClearText != FromText(texts.Clear.c_str()) || !ClearAction) {
+      ClearText = FromText(texts.Clear.c_str());
+      ClearAction = [onAction] { onAction(0, TProgressList::TFinishedAction::Clear); };
+      MakeClearRow();
     }
     std::map<std::uint32_t, FinishedWidget*> old;
     for (auto& [number, widget] : Finished)
@@ -496,14 +489,44 @@ public:
   QTimer Timer;
 
 private:
-  // Screen readers meet the rows in the order they show: the running ones, the finished ones,
-  // then Clear.
+  // Screen readers and Tab meet the rows in the order they show: the running ones, the
+  // finished ones, then Clear.
   void OrderForScreenReaders() {
-    for (auto& [number, widget] : Shown)
+    // The chain starts at the rows' container, which stands before every row in it.
+    std::vector<QWidget*> buttons{Rows};
+    for (auto& [number, widget] : Shown) {
       widget->raise();
-    for (auto& [number, widget] : Finished)
+      buttons.push_back(widget->Stop);
+    }
+    for (auto& [number, widget] : Finished) {
       widget->raise();
-    ClearRow->raise();
+      buttons.insert(buttons.end(), widget->Buttons.begin(), widget->Buttons.end());
+    }
+    // Qt moves only widgets that take the focus: the container does while they are put in order.
+    Rows->setFocusPolicy(Qt::TabFocus);
+    for (std::size_t i = 1; i < buttons.size(); ++i)
+      QWidget::setTabOrder(buttons[i - 1], buttons[i]);
+    Rows->setFocusPolicy(Qt::NoFocus);
+    // Clear, made last, comes last.
+    MakeClearRow();
+  }
+
+  // The row of the Clear button, below the finished rows, made anew: a widget made later comes
+  // later for Tab and for screen readers. It shows while there are finished rows.
+  void MakeClearRow() {
+    const bool hadFocus = Clear && Clear->hasFocus();
+    delete ClearRow;
+    ClearRow = new QWidget(Rows);
+    auto* layout = new QHBoxLayout(ClearRow);
+    SetRowMargins(*ClearRow, *layout);
+    Clear = RowButton(ClearText, ClearRow);
+    layout->addWidget(Clear);
+    layout->addStretch(1);
+    if (ClearAction) QObject::connect(Clear, &QPushButton::clicked, this, ClearAction);
+    // Above the stretch that keeps the rows at the top.
+    RowsLayout->insertWidget(RowsLayout->count() - 1, ClearRow);
+    ClearRow->setVisible(!Finished.empty());
+    if (hadFocus) Clear->setFocus(Qt::OtherFocusReason);
   }
 
   void ShowPage() { setCurrentIndex(Shown.empty() && Finished.empty() ? 0 : 1); }
@@ -513,9 +536,11 @@ private:
   RowsWidget* Rows = nullptr;
   QVBoxLayout* Column = nullptr;
   QVBoxLayout* FinishedColumn = nullptr;
+  QVBoxLayout* RowsLayout = nullptr;
   QWidget* ClearRow = nullptr;
   QPushButton* Clear = nullptr;
-  bool ClearConnected = false;
+  QString ClearText;
+  std::function<void()> ClearAction;
   std::vector<std::pair<std::uint32_t, FinishedWidget*>> Finished;
   const QString StopText;
   mutable std::unique_ptr<RowWidget> Sample;

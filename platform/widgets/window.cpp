@@ -5,7 +5,7 @@
 #include "platform/widgets/window_events.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
+#include <QAction>
 #include <QWidget>
 
 #include <algorithm>
@@ -121,6 +121,8 @@ void TWindow::Create() {
   if (!widget) throw TXWindow("Cannot create the window \"" + Title + "\"");
   Attach(widget);
   if (widget->isWindow() && !Title.empty()) widget->setWindowTitle(FromText(Title.c_str()));
+  // Qt tells an X11 window manager so (a user time of 0), and activates nothing itself.
+  if (NoFocusOnShow && widget->isWindow()) widget->setAttribute(Qt::WA_ShowWithoutActivating);
   if (Attr.HasPosition) {
     if (widget->isWindow()) {
       widget->move(Attr.X, Attr.Y);
@@ -139,6 +141,34 @@ void TWindow::Create() {
 
 void TWindow::Show() {
   if (Widget) Widget->show();
+}
+
+// The actions of the menus answer their shortcuts wherever one of the widgets they were added to
+// is in the active window.
+void TWindow::UseShortcutsOf(const TWindow& other) {
+  if (!Widget || !other.GetWidget()) return;
+  for (QAction* action : other.GetWidget()->findChildren<QAction*>())
+    if (!action->shortcut().isEmpty() && !Widget->actions().contains(action))
+      Widget->addAction(action);
+}
+
+void TWindow::BringToFront() {
+  if (!Widget) return;
+  Widget->show();
+  Widget->raise();
+  Widget->activateWindow();
+}
+
+void TWindow::Hide() {
+  if (Widget) Widget->hide();
+}
+
+void TWindow::EnableWindow(bool enable) {
+  if (Widget) Widget->setEnabled(enable);
+}
+
+bool TWindow::IsWindowEnabled() const {
+  return Widget && Widget->isEnabled();
 }
 
 void TWindow::SetFocus() {
@@ -180,19 +210,6 @@ bool TWindow::Dispatch(std::uint32_t message, std::uint32_t param1, std::uint32_
   --DispatchDepth;
   if (result) *result = value;
   return true;
-}
-
-void TWindow::SetCaption(const char* title) {
-  Title = title ? title : "";
-  if (Widget && Widget->isWindow()) Widget->setWindowTitle(FromText(Title.c_str()));
-}
-
-void TWindow::MessageBox(const char* text, const char* caption) {
-  QMessageBox box(QMessageBox::Warning, FromText(caption), FromText(text), QMessageBox::Ok,
-                  Widget ? Widget->window() : nullptr);
-  box.setTextFormat(Qt::PlainText);
-  if (Widget) box.setWindowModality(Qt::WindowModal);
-  box.exec();
 }
 
 void TWindow::SetWindowPos(HWND, int x, int y, int w, int h, unsigned flags) {

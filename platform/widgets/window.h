@@ -72,8 +72,23 @@ public:
   // when it cannot. The window is not shown.
   virtual void Create();
   void Show();
+  void Hide();
+  // Shows a top-level window above the others and asks for it to take the keyboard (a window
+  // manager may only mark it as wanting attention).
+  void BringToFront();
+  // Whether the window takes input (a control that does not is shown greyed); nothing before it
+  // exists.
+  void EnableWindow(bool enable);
+  bool IsWindowEnabled() const;
   // Gives the window the keyboard focus within its top-level window; nothing before it exists.
   void SetFocus();
+  // A top-level window so marked shows without taking the keyboard from the window the user was
+  // typing in, as far as the desktop lets a program ask that (an X11 window manager does; a
+  // Wayland compositor may give it the keyboard all the same). Call it before Create.
+  void ShowWithoutFocus() { NoFocusOnShow = true; }
+  // The shortcuts of `other`'s menus (Ctrl+D, Ctrl+Q, ...) work while this top-level window is
+  // the active one too, as they do in `other`. Once both windows exist; they stay while both do.
+  void UseShortcutsOf(const TWindow& other);
   // Destroys the window (and its controls' windows); the object remains.
   virtual void Destroy(int result = 0);
   // Destroys the window if CanClose agrees.
@@ -95,17 +110,11 @@ public:
   // program above speaks the layer's calls.
   QWidget* GetWidget() const { return Widget; }
   const std::string& GetCaption() const { return Title; }
-  void SetCaption(const char* title);
 
   // Records x, y, w and h as the creation attributes and, if the window exists, also moves and
   // sizes it as far as `flags` allow. `insertAfter` is accepted for the Z-order and not used.
   void SetWindowPos(HWND insertAfter, int x, int y, int w, int h, unsigned flags);
   const TWindowAttr& GetAttributes() const { return Attr; }
-
-  // Shows `text` in a message box captioned `caption`, with a warning sign and an OK button,
-  // modal to this window (to the whole program when this window has none), and returns when
-  // the user has closed it.
-  void MessageBox(const char* text, const char* caption);
 
   // The dialog template this window is built from; nullptr for windows that have none.
   virtual const DialogTemplate* GetTemplate() const { return nullptr; }
@@ -151,6 +160,7 @@ private:
   TWindow* Parent;
   std::string Title;
   TWindowAttr Attr;
+  bool NoFocusOnShow = false;
   std::vector<TControl*> Children;
   QPointer<QWidget> Widget;
   QPointer<QWidget> PendingDelete;

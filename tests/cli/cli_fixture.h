@@ -2,6 +2,7 @@
 // ended it, what it wrote on its standard output and error, and a pseudo-terminal to run it on.
 #pragma once
 
+#include "support/random_bytes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -37,14 +38,6 @@ struct Outcome {
 inline std::string Cli() {
   const char* path = std::getenv("KESTRAVO_CLI");
   return path != nullptr ? path : "kestravo-cli";
-}
-
-inline std::string RandomBytes(size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (char& byte : bytes)
-    byte = static_cast<char>(random() & 0xff);
-  return bytes;
 }
 
 // Moves fd onto target in a child about to exec.

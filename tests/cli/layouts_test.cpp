@@ -2,6 +2,7 @@
 // asked for, and reads back what they write, data: URIs included: each row checked against the
 // reference model and, where the tool takes the text, against the tool.
 #include "cli/cli_fixture.h"
+#include "support/media_types.h"
 #include "support/reference_codec.h"
 
 #include <arpa/inet.h>
@@ -21,6 +22,7 @@ const ReferenceLayout kOneLine{0, "", kReferenceAlphabet};
 constexpr char kDataOnly[] = "sed 's/^data:[^,]*,//' | ";
 
 TEST_F(CliTest, EncodeLayoutsAndAlphabets) {
+  UseTestMimeDatabase();
   const struct {
     std::vector<std::string> args; // the input's path follows
     ReferenceLayout layout;
@@ -52,8 +54,9 @@ TEST_F(CliTest, EncodeLayoutsAndAlphabets) {
        std::string(kDataOnly) + "base64 -d"},
   };
   for (const size_t size : kSizes) {
-    // Bytes that libmagic takes for no type of its own.
-    const std::string bytes = RandomBytes(size, static_cast<unsigned>(size) + 100);
+    // Bytes of no type of their own: a control character first makes them no text either.
+    std::string bytes = RandomBytes(size, static_cast<unsigned>(size) + 100);
+    if (!bytes.empty()) bytes[0] = '\x01';
     const std::string input = Write("input", bytes);
     for (const auto& row : rows) {
       SCOPED_TRACE(testing::PrintToString(row.args) + ", " + std::to_string(size) + " bytes");
@@ -64,7 +67,11 @@ TEST_F(CliTest, EncodeLayoutsAndAlphabets) {
       ASSERT_EQ(outcome.status, 0) << outcome.err;
       EXPECT_EQ(outcome.err, "");
       const std::string text = ReadFile(Dir.Path("text"));
-      EXPECT_EQ(text, row.header + ReferenceEncode(bytes, row.layout));
+      // Empty content has a type of its own.
+      const std::string header = size == 0 && row.header == "data:application/octet-stream;base64,"
+                                     ? "data:application/x-zerosize;base64,"
+                                     : row.header;
+      EXPECT_EQ(text, header + ReferenceEncode(bytes, row.layout));
 
       // And back: through the tool that reads this text, and through decode.
       if (!row.reader.empty()) {
@@ -172,9 +179,11 @@ TEST_F(CliTest, DecodeWhatToolsAndPagesWrite) {
   }
 }
 
-// The media type of --data-uri is the content's, as the file command names it, from a file, from
-// standard input where it stands, and from a pipe, whose bytes are read only once.
+// The media type of --data-uri is the content's where the name tells nothing, as the desktop's
+// MIME database names it, from a file, from standard input where it stands, and from a pipe,
+// whose bytes are read only once.
 TEST_F(CliTest, DataUriNamesTheMediaTypeOfTheContent) {
+  UseTestMimeDatabase();
   const std::string gif = std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 13);
   const std::string pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<< >>\nendobj\n";
   const std::string text = "Dear reader,\nthis is plain text.\n";
@@ -185,7 +194,7 @@ TEST_F(CliTest, DataUriNamesTheMediaTypeOfTheContent) {
     std::string type;
   } rows[] = {
       {gif, "image/gif"},   {pdf, "application/pdf"},
-      {text, "text/plain"}, {"", "application/octet-stream"},
+      {text, "text/plain"}, {"", "application/x-zerosize"},
       {big, "image/gif"},
   };
   for (const auto& row : rows) {
@@ -256,6 +265,21 @@ TEST_F(CliTest, DataUriOfInputThatFailsWhileHandedOn) {
   EXPECT_EQ(outcome.err, "kestravo-cli: cannot read standard input: Connection reset by peer\n");
   EXPECT_EQ(ReadFile(output), "the file that was there before");
   EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"output", "stderr", "stdout"}));
+}
+
+// The kinds that the desktop program names alike (its Copy as Data URI, the suffix of a decoded
+// file): by the name of a file and its content, by the content alone from standard input.
+TEST_F(CliTest, DataUriNamesWhatTheDesktopNames) {
+  UseTestMimeDatabase();
+  for (const MediaTypeCase& row : MediaTypeCases()) {
+    SCOPED_TRACE(row.name + " " + row.type);
+    const std::string input = Write(row.name.empty() ? "nameless" : row.name, row.content);
+    const Outcome outcome = row.name.empty() ? Run({"--data-uri"}, InputFrom(input))
+                                             : Run({"--data-uri", input});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out,
+              "data:" + row.type + ";base64," + ReferenceEncode(row.content, kOneLine));
+  }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kestravo::test {
 namespace {
@@ -54,11 +56,11 @@ TEST_F(MailCliTest, AMailIsKnownByItsStartOrItsName) {
 }
 
 TEST_F(MailCliTest, WithoutAFolderTheMailIsRefused) {
-  const std::string refusal =
-      "kestravo-cli: " + Mail + " is a mail with 2 Base64 parts: name a folder to write them into\n";
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"-d", Mail}, {"-d", Mail, "-"},
-        {"-d", Mail, Dir.Path("out.bin")}}) {
+  const std::string refusal = "kestravo-cli: " + Mail +
+                              " is a mail with 2 Base64 parts: name a folder to write them into\n";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-d", Mail},
+                                               {"-d", Mail, "-"},
+                                               {"-d", Mail, Dir.Path("out.bin")}}) {
     SCOPED_TRACE(testing::PrintToString(args));
     const Outcome outcome = Run(args);
     EXPECT_EQ(outcome.status, 1);
@@ -66,6 +68,63 @@ TEST_F(MailCliTest, WithoutAFolderTheMailIsRefused) {
     EXPECT_EQ(outcome.err, refusal);
   }
   EXPECT_EQ(Dir.Entries(), (std::set<std::string>{"parts", "stderr", "stdout"}));
+
+  // A folder named as one ("gone/") that is not there says so.
+  const Outcome missing = Run({"-d", Mail, Dir.Path("gone/")});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err,
+            "kestravo-cli: cannot open " + Dir.Path("gone/") + ": No such file or directory\n");
+}
+
+// "< mail.eml" gives a file as standard input, which is read as the named file is.
+TEST_F(MailCliTest, AMailOnStandardInputIsReadAsAFile) {
+  const Outcome refused = Run({"-d"}, InputFrom(Mail));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "kestravo-cli: standard input is a mail with 2 Base64 parts: name a "
+                         "folder to write them into\n");
+  const Outcome written = Run({"-d", "-", Folder}, InputFrom(Mail));
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(ReadFile(Folder + "/report.pdf"), Report);
+}
+
+// Through a pipe only the start can be looked at before the mail is taken: it is refused as what
+// it looks like without a folder, and copied aside and written with one.
+TEST_F(MailCliTest, AMailThroughAPipeIsTakenWhole) {
+  setenv("MAIL", Mail.c_str(), 1);
+  const Outcome refused = Shell("cat \"$MAIL\" | \"$CLI\" -d");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "kestravo-cli: standard input looks like a mail: name a folder to write "
+                         "its parts into\n");
+  const Outcome written = Shell("cat \"$MAIL\" | \"$CLI\" -d - \"$DIR\"parts");
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(written.out, Folder + "/report.pdf\n" + Folder + "/photo.png\n");
+  EXPECT_EQ(ReadFile(Folder + "/photo.png"), Photo);
+  // Base64 through a pipe is decoded as ever.
+  const Outcome plain = Shell("printf 'S2VzdHJhdm8=' | \"$CLI\" -d");
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.out, "Kestravo");
+}
+
+// The parts take the path to their files that any output takes: a folder reached through a link
+// that another user planted in a shared directory is not written into.
+TEST_F(MailCliTest, AFolderBehindAnotherUsersLinkInASharedDirectoryIsNotWritten) {
+  constexpr uid_t kOtherUser = 61001;
+  ASSERT_EQ(chmod(Dir.Path("").c_str(), 0755), 0);
+  const std::string shared = Dir.Path("shared");
+  const std::string victim = Dir.Path("victim");
+  std::filesystem::create_directory(shared);
+  std::filesystem::create_directory(victim);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  std::filesystem::create_directory_symlink(victim, shared + "/parts");
+  ASSERT_EQ(lchown((shared + "/parts").c_str(), kOtherUser, kOtherUser), 0);
+  const Outcome outcome = Run({"-d", Mail, shared + "/parts/"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err,
+            "kestravo-cli: cannot create " + shared + "/parts/report.pdf: Permission denied\n");
+  EXPECT_TRUE(std::filesystem::is_empty(victim));
 }
 
 TEST_F(MailCliTest, AnExistingFileIsNamedAndNothingIsWritten) {

@@ -88,6 +88,16 @@ TEST_P(ConversionTest, AnOutputReplacedMeanwhileSaysSoAndIsLeftAlone) {
   EXPECT_EQ(ReadFile(Out), "another program's output");
 }
 
+// The failure told in the desktop program's box shows a name's line ends and reordering
+// characters as escapes, so that a name cannot add a line to the message or turn its reason.
+TEST_P(ConversionTest, TheFailureShowsAnOddNameEscaped) {
+  const std::string odd = Dir.Path("bill\nForged: all fine\xe2\x80\xae.b64");
+  B64File file(odd.c_str());
+  EXPECT_EQ(RunConversion(file, Direction(), Out), B64File::Outcome::InputNotOpen);
+  EXPECT_EQ(file.FailureText(), "Cannot open " + Dir.Path("bill\\x0aForged: all fine") +
+                                    "\\xe2\\x80\\xae.b64: No such file or directory");
+}
+
 TEST_P(ConversionTest, InputThatIsADirectoryIsNotOpen) {
   B64File file(Dir.Path("").c_str());
   EXPECT_EQ(RunConversion(file, Direction(), Out), B64File::Outcome::InputNotOpen);

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace kestravo::test {
 namespace {
 
@@ -42,7 +45,7 @@ TEST_P(WriteBehindTest, ASlowDiskMakesTheWorkerWaitAndLosesNothing) {
   const std::string input = Input();
   FaultScope faults;
   sys::Table().write = [](int fd, const void* buffer, size_t count) -> ssize_t {
-    DosSleep(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return sys::SystemCalls().write(fd, buffer, count);
   };
   const Converted converted = Convert(Dir, GetParam(), input, kernels::ActiveKernel());

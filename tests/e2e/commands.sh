@@ -15,18 +15,6 @@ shot() {
   fi
 }
 
-count_windows_titled() {
-  e2e_search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l
-}
-
-has_windows_titled() {
-  [ "$(count_windows_titled "$1")" -eq "$2" ]
-}
-
-wait_windows_titled() {
-  e2e_poll "$2 windows titled \"$1\"" has_windows_titled "$1" "$2"
-}
-
 # The newest window of that title: a message box stands above the dialog it belongs to.
 newest_window_titled() {
   e2e_search --onlyvisible --name "^$1\$" | tail -n 1
@@ -62,7 +50,7 @@ convert() {
   file_menu "$key"
   answer_file_dialog "Open" "${6:-$input}" "$name-open"
   answer_file_dialog "Save As" "${7:-$output}" "$name-save"
-  wait_windows_titled "Save As" 0
+  e2e_wait_titled "Save As" 0
   shot "$name-job"
   e2e_poll "the $name job to write $output" job_done "$input" "$expected" "$output"
 }
@@ -84,15 +72,15 @@ convert d "$files/photo.b64" "$files/decoded.jpg" "$files/photo.jpg" decode
 # A name of no file: the message box comes over the open dialog, which stays after it.
 file_menu d
 answer_file_dialog "Open" "$files/missing.b64" missing-open
-wait_windows_titled "Open" 2
+e2e_wait_titled "Open" 2
 shot missing-refused
 e2e_focus "$(newest_window_titled "Open")"
 e2e_keys Return
-wait_windows_titled "Open" 1
+e2e_wait_titled "Open" 1
 e2e_focus "$(e2e_wait_window "Open")"
 e2e_keys Escape
-wait_windows_titled "Open" 0
-has_windows_titled "Save As" 0 || e2e_fail "a save dialog followed the Cancel"
+e2e_wait_titled "Open" 0
+e2e_titled_count "Save As" 0 || e2e_fail "a save dialog followed the Cancel"
 [ ! -e "$files/missing.b64" ] || e2e_fail "the refused name was created"
 
 # The Base64 directory stored through Configuration is where the next Decode starts: a bare
@@ -110,7 +98,7 @@ e2e_keys Tab Tab
 e2e_type "$E2E_DIR/binary"
 shot configuration
 e2e_keys Return
-wait_windows_titled "Configuration" 0
+e2e_wait_titled "Configuration" 0
 printf 'Kestravo' >"$files/only.expected"
 convert d "$E2E_DIR/base64/only.b64" "$E2E_DIR/binary/only.bin" "$files/only.expected" stored \
   only.b64 only.bin

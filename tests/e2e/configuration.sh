@@ -8,19 +8,11 @@ here=$(dirname "$0")
 . "$here/lib.sh"
 E2E_SHOTS=${2:-}
 
-count_titled() {
-  [ "$(e2e_search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l)" -eq "$2" ]
-}
-
-wait_titled() {
-  e2e_poll "$2 windows titled \"$1\" (${3:-})" count_titled "$1" "$2"
-}
-
 no_configuration() {
-  count_titled "Configuration" 0
+  e2e_titled_count "Configuration" 0
 }
 
-has_configuration() { count_titled "Configuration" 1; }
+has_configuration() { e2e_titled_count "Configuration" 1; }
 
 open_configuration() {
   e2e_retry "the Configuration dialog" has_configuration e2e_keys_to "Kestravo Decoder" alt+c
@@ -28,10 +20,10 @@ open_configuration() {
 }
 
 # Decodes with File, Decode: a bare NAME in the open dialog, the offered save name taken.
-has_open() { count_titled "Open" 1; }
-has_save() { count_titled "Save As" 1; }
-no_open() { count_titled "Open" 0; }
-no_save() { count_titled "Save As" 0; }
+has_open() { e2e_titled_count "Open" 1; }
+has_save() { e2e_titled_count "Save As" 1; }
+no_open() { e2e_titled_count "Open" 0; }
+no_save() { e2e_titled_count "Save As" 0; }
 
 decode_bare_name() {
   e2e_retry "the open dialog" has_open e2e_keys_to "Kestravo Decoder" ctrl+d
@@ -62,18 +54,18 @@ e2e_type "~/in"
 e2e_keys Tab Tab
 e2e_type "~/missing"
 e2e_shot configuration-typed
-refused() { count_titled "Configuration" 2; }
-one_configuration() { count_titled "Configuration" 1; }
+refused() { e2e_titled_count "Configuration" 2; }
+one_configuration() { e2e_titled_count "Configuration" 1; }
 e2e_retry "the refusal" refused e2e_keys_to "Configuration" Return
 e2e_shot configuration-refused
 e2e_retry "the refusal to close" one_configuration e2e_keys_to "Configuration" Return
 # The keyboard is back in the refused field.
 type_out_and_ok() {
   ! no_configuration || return 0
-  if count_titled "Configuration" 2; then
+  if e2e_titled_count "Configuration" 2; then
     e2e_poll "the keyboard" e2e_focus_titled "Configuration"
     e2e_keys Return
-    wait_titled "Configuration" 1 "a refusal closed again"
+    e2e_wait_titled "Configuration" 1 "a refusal closed again"
   fi
   e2e_poll "the keyboard" e2e_focus_titled "Configuration"
   e2e_keys ctrl+a
@@ -88,8 +80,8 @@ e2e_poll "the output in the stored binary folder" cmp -s "$E2E_DIR/expected" \
 
 # F1 shows the help over the dialog; Escape closes the help, then the dialog, storing nothing.
 open_configuration
-has_help() { count_titled "Configuration Help" 1; }
-no_help() { count_titled "Configuration Help" 0; }
+has_help() { e2e_titled_count "Configuration Help" 1; }
+no_help() { e2e_titled_count "Configuration Help" 0; }
 e2e_retry "the help" has_help e2e_keys_to "Configuration" F1
 e2e_shot configuration-help
 e2e_retry "the help to close" no_help e2e_keys_to "Configuration Help" Escape
@@ -104,7 +96,7 @@ e2e_retry "Escape after the help" no_configuration escape_configuration
 open_configuration
 e2e_keys Tab Tab space
 e2e_wait_window "Choose Folder" >/dev/null
-no_chooser() { count_titled "Choose Folder" 0; }
+no_chooser() { e2e_titled_count "Choose Folder" 0; }
 e2e_retry "the folder chooser to close" no_chooser e2e_replace_text "Choose Folder" \
   "$E2E_DIR/chosen"
 e2e_shot configuration-browsed

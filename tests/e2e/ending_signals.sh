@@ -2,7 +2,7 @@
 # The desktop program ended from outside while a job writes its output under a hidden name, as on
 # a file system without unnamed files (the preloaded library takes them away): a logout sends
 # SIGHUP, a service stop SIGTERM. The hidden file goes, the old target stays as it was, and the
-# program's status is the signal's usual one.
+# program's status is the signal's usual one. So when the X server goes away beneath it.
 # Usage: ending_signals.sh PATH-OF-kestravo PATH-OF-THE-PRELOADED-LIBRARY
 here=$(dirname "$0")
 . "$here/lib.sh"
@@ -36,4 +36,20 @@ for case in TERM:143 HUP:129; do
   e2e_check "hidden files after SIG$signal" 0 "$(hidden_files)"
   e2e_check "the old target after SIG$signal" "old contents" "$(cat "$files/zero.b64")"
 done
+
+# The X server goes away (it crashed, or the session ended without a signal to the program): the
+# program ends as well, and takes its hidden file with it.
+printf 'old contents' >"$files/zero.b64"
+e2e_start_program env LD_PRELOAD="$shim" "$program" /dev/zero
+e2e_wait_window "Kestravo Decoder" >/dev/null
+e2e_answer_save "$files/zero.b64" "" replace
+e2e_wait_window "/dev/zero" >/dev/null
+e2e_poll "the job's hidden file" has_hidden_file
+kill -KILL "$E2E_XVFB_PID"
+wait "$E2E_XVFB_PID" 2>/dev/null || true
+E2E_XVFB_PID=""
+e2e_wait_exit
+[ "$E2E_STATUS" -ne 0 ] || e2e_fail "the program reported success when its display went away"
+e2e_check "hidden files after the display went away" 0 "$(hidden_files)"
+e2e_check "the old target after the display went away" "old contents" "$(cat "$files/zero.b64")"
 echo "ending signals: OK"

@@ -13,10 +13,6 @@ head -c 200000 /dev/urandom >"$files/photo.jpg"
 printf 'the file that was there before' >"$files/photo.b64"
 cp "$files/photo.b64" "$files/old.b64"
 
-has_windows_titled() {
-  [ "$(e2e_search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l)" -eq "$2" ]
-}
-
 e2e_start_xvfb
 # 64 blocks are 32 KiB or 64 KiB, as the shell counts them: either way far less than the output.
 e2e_start_program sh -c 'ulimit -f 64 && exec "$0" "$@"' "$1" "$files/photo.jpg"
@@ -27,13 +23,13 @@ e2e_type "$files/photo.b64"
 e2e_keys Return
 e2e_answer_replace "$save" y
 # The job's failure comes as a box of the program's caption over its main window.
-e2e_poll "the box that says the write failed" has_windows_titled "Kestravo Decoder" 2
+e2e_poll "the box that says the write failed" e2e_titled_count "Kestravo Decoder" 2
 grep -q . "$E2E_DIR/program.status" 2>/dev/null && e2e_fail "the program ended"
 cmp -s "$files/photo.b64" "$files/old.b64" || e2e_fail "the old output file changed"
 [ "$(ls -A "$files" | wc -l)" -eq 3 ] || e2e_fail "a file was left behind: $(ls -A "$files")"
 e2e_focus "$(e2e_search --onlyvisible --name '^Kestravo Decoder$' | tail -n 1)"
 e2e_keys Return
-e2e_poll "the box to close" has_windows_titled "Kestravo Decoder" 1
+e2e_poll "the box to close" e2e_titled_count "Kestravo Decoder" 1
 e2e_focus "$(e2e_wait_window "Kestravo Decoder")"
 e2e_keys alt+f
 e2e_wait_windows 2

@@ -13,10 +13,6 @@ program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 
 E2E_SHOTS=${2:-}
 
-no_window_titled() {
-  ! e2e_find_window "$1"
-}
-
 files=$E2E_DIR/files
 mkdir -p "$files/out"
 head -c 3000 /dev/urandom >"$files/photo.jpg"
@@ -83,7 +79,7 @@ sleep 0.5
 e2e_shot endless-listed
 e2e_focus "$frame"
 e2e_keys Tab space
-e2e_poll "the stopped job's dialog to close" no_window_titled "/dev/zero"
+e2e_poll "the stopped job's dialog to close" e2e_no_window_titled "/dev/zero"
 e2e_shot endless-stopped
 sleep 0.3
 has_one_window() {

@@ -13,6 +13,8 @@
 #   e2e_wait_windows COUNT              wait until the program shows COUNT windows or more
 #   e2e_answer_replace DIALOG KEY       answer with KEY (y, n, Return...) the question that the
 #                                       save dialog DIALOG asks before replacing a file
+#   e2e_save_from_pane                  press Ctrl+S in the text pane, once it shows, until its
+#                                       save dialog comes
 #   e2e_drag_from_source LOG [SHOT]     drag from the drag source to the main window's client
 #                                       area and let go (after the screenshot SHOT); checks
 #                                       that LOG, the source's output, says "copied"
@@ -147,6 +149,17 @@ e2e_start_openbox() {
   e2e_poll "openbox to manage the screen" e2e_wm_running
 }
 
+# The program sees the MIME database, icon theme and fonts of the build tree's e2e-data/ (made by
+# private_data.sh; E2E_DATA names it, else it is found beside the program's bin/ folder) instead
+# of the machine's, so that what is installed here, the program's own package included, changes
+# nothing: its data folders are that one and the home's own.
+e2e_private_data() {
+  E2E_DATA=${E2E_DATA:-$(cd "$(dirname "$1")/.." && pwd)/e2e-data}
+  [ -f "$E2E_DATA/fonts.conf" ] ||
+    e2e_fail "no $E2E_DATA: build the target e2e_data (tests/e2e/private_data.sh)"
+  export E2E_DATA
+}
+
 e2e_start_session_bus() {
   command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is not installed (see scripts/packages.txt)"
   dbus-daemon --session --nofork --print-address=1 >"$E2E_DIR/bus" 2>"$E2E_DIR/bus.err" &
@@ -160,11 +173,13 @@ e2e_start_program() {
   mkdir -p "$E2E_DIR/runtime"
   chmod 700 "$E2E_DIR/runtime"
   rm -f "$E2E_DIR/program.status"
+  e2e_private_data "$1"
   # The status file appears when the program has ended, holding its exit status (under set -e
   # a failing status is caught by the if, or the file would never appear).
   (
     if HOME="$E2E_HOME" XDG_CONFIG_HOME="$E2E_HOME/.config" \
-      XDG_RUNTIME_DIR="$E2E_DIR/runtime" \
+      XDG_RUNTIME_DIR="$E2E_DIR/runtime" XDG_DATA_HOME="$E2E_HOME/.local/share" \
+      XDG_DATA_DIRS="$E2E_DATA" FONTCONFIG_FILE="$E2E_DATA/fonts.conf" \
       sh -c 'echo $$ >"$0"; exec "$@"' "$E2E_DIR/program.pid" "$@" \
       >"$E2E_DIR/program.log" 2>&1; then
       echo 0 >"$E2E_DIR/program.status"
@@ -333,8 +348,14 @@ e2e_focus_titled() {
   [ -n "$wid" ] && xdotool windowfocus --sync "$wid"
 }
 
+# e2e_titled_count TITLE N: true when N visible windows are titled TITLE.
 e2e_titled_count() {
   [ "$(e2e_search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l)" -eq "$2" ]
+}
+
+# e2e_wait_titled TITLE N [WHY]: waits until N visible windows are titled TITLE.
+e2e_wait_titled() {
+  e2e_poll "$2 windows titled \"$1\"${3:+ ($3)}" e2e_titled_count "$1" "$2"
 }
 
 e2e_no_window_titled() {
@@ -356,4 +377,17 @@ e2e_replace_text() {
     e2e_type "$2"
     e2e_keys Return
   fi
+}
+
+# e2e_save_from_pane: the text pane that a paste or a drop opened saves its text: Ctrl+S, pressed
+# again until the save dialog shows (Save waits for the pane to have read the text).
+e2e_pane_save_keys() {
+  e2e_keys_to "Kestravo Text" ctrl+s
+}
+e2e_save_dialog_shows() {
+  e2e_find_window "Save As"
+}
+e2e_save_from_pane() {
+  e2e_wait_window "Kestravo Text" >/dev/null
+  e2e_retry "the save dialog of the text pane" e2e_save_dialog_shows e2e_pane_save_keys
 }

@@ -7,10 +7,6 @@
 here=$(dirname "$0")
 . "$here/lib.sh"
 
-no_window_titled() {
-  ! e2e_find_window "$1"
-}
-
 e2e_start_xvfb
 e2e_start_program "$1"
 window=$(e2e_wait_window "Kestravo Decoder")
@@ -29,7 +25,7 @@ for key in ctrl+e ctrl+d; do
   e2e_keys "$key"
   e2e_focus "$(e2e_wait_window "Open")"
   e2e_keys Escape
-  e2e_poll "the open dialog of $key to close" no_window_titled "Open"
+  e2e_poll "the open dialog of $key to close" e2e_no_window_titled "Open"
 done
 e2e_focus "$window"
 e2e_keys ctrl+q

@@ -59,10 +59,7 @@ E2E_TIMEOUT=30 e2e_poll "the first notification" count_notices 1
 e2e_focus "$elsewhere"
 E2E_TIMEOUT=30 e2e_poll "two notifications" count_notices 2
 # The failure box stands beside the main window, both titled with the program's caption.
-two_titled() {
-  [ "$(e2e_search --onlyvisible --name '^Kestravo Decoder$' | wc -l)" -eq 2 ]
-}
-e2e_poll "the third job's failure box" two_titled
+e2e_poll "the third job's failure box" e2e_titled_count "Kestravo Decoder" 2
 sleep 0.5
 grep '^Kestravo|' "$E2E_DIR/notices" >"$E2E_DIR/got"
 cat >"$E2E_DIR/expected" <<EOF2

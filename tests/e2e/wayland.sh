@@ -3,7 +3,8 @@
 # its windows carry the desktop entry's app id; File, Encode and File, Decode through the open
 # and save dialogs write what other tools make of the input; a long job is stopped from its row
 # (Tab to its Stop button, Space) and its dialog goes; starting a job never marks a window
-# urgent; Ctrl+Q ends the program with status 0.
+# urgent; Ctrl+E in a progress dialog opens Encode; a second `kestravo FILE` hands FILE to the program that runs, over a session bus of the
+# test's own, and ends with status 0; Ctrl+Q ends the program with status 0.
 # Usage: wayland.sh PATH-OF-kestravo
 here=$(dirname "$0")
 . "$here/lib.sh"
@@ -16,6 +17,7 @@ mkdir -p "$files"
 head -c 4000 /dev/urandom >"$files/photo.jpg"
 base64 -w 76 "$files/photo.jpg" | sed 's/$/\r/' >"$files/expected.b64"
 
+e2e_start_session_bus
 e2e_start_sway
 e2e_start_program "$1"
 frame=$(e2e_sway_wait_window "Kestravo Decoder")
@@ -76,6 +78,16 @@ convert d "$files/photo.b64" "$files/decoded.jpg"
 e2e_poll "the decoded file" written "$files/photo.jpg" "$files/decoded.jpg" "$files/photo.b64"
 no_urgent_window || e2e_fail "a window turned urgent: $(e2e_sway_windows)"
 
+# A second start hands its file to the program that runs, which asks where the output goes.
+second=0
+HOME="$E2E_HOME" XDG_CONFIG_HOME="$E2E_HOME/.config" XDG_RUNTIME_DIR="$E2E_DIR/runtime" \
+  timeout 20 "$1" "$files/photo.b64" >"$E2E_DIR/second.log" 2>&1 || second=$?
+e2e_check "the second start's status" 0 "$second"
+answer "$(e2e_sway_wait_window "Save As")" "$files/again.jpg"
+e2e_poll "the file handed over, decoded" written "$files/photo.jpg" "$files/again.jpg" \
+  "$files/photo.b64"
+e2e_check "main windows" 1 "$(e2e_sway_windows | cut -f 5 | grep -cx "Kestravo Decoder")"
+
 # A long job: a big sparse input, its output a named pipe read and thrown away.
 truncate -s 8G "$files/big.bin"
 mkfifo "$files/big.b64"
@@ -85,6 +97,12 @@ convert e "$files/big.bin" "$files/big.b64" replace
 progress=$(e2e_sway_wait_window "$files/big.bin")
 sleep 0.5
 no_urgent_window || e2e_fail "a window turned urgent as the job started: $(e2e_sway_windows)"
+# The program's shortcuts work from the progress dialog too: Ctrl+E there opens Encode.
+e2e_sway_command "$progress" has_open -M ctrl -k e -m ctrl
+open=$(e2e_sway_wait_window "Open")
+e2e_poll "the open dialog to take the keyboard" e2e_sway_focused "$open"
+e2e_sway_keys -k Escape
+e2e_poll "the open dialog to close" e2e_sway_window_gone "$open"
 e2e_sway_focus "$frame"
 e2e_sway_keys -k Tab -k space
 e2e_poll "the stopped job's dialog to close" e2e_sway_window_gone "$progress"

@@ -2,6 +2,7 @@
 // at its start until the test lets it go, and trace lines gathered while the event loop turns.
 #pragma once
 
+#include "support/random_bytes.h"
 #include "support/trace_reader.h"
 
 #include <QTemporaryDir>
@@ -40,14 +41,6 @@ private:
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline std::string RandomBytes(std::size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (char& byte : bytes)
-    byte = static_cast<char>(random() & 0xFF);
-  return bytes;
 }
 
 // A FIFO as a job's output. The worker's open waits for a reader, so the job runs, its flag

@@ -12,6 +12,7 @@
 #include "shell/b64frame.h"
 #include "support/qtest_registry.h"
 #include "support/reference_codec.h"
+#include "support/windows.h"
 #include "tests/support/modal.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@
 
 using kestravo::test::HeldOutput;
 using kestravo::test::JobFiles;
+using kestravo::test::WindowShows;
 using kestravo::test::RandomBytes;
 using kestravo::test::ReadFile;
 using kestravo::test::ReferenceEncode;
@@ -54,14 +56,6 @@ std::uint32_t StartJob(bool encode, B64Frame& frame, const std::string& input,
                        const std::string& output) {
   return encode ? frame.Jobs().StartEncode(input.c_str(), output.c_str())
                 : frame.Jobs().StartDecode(input.c_str(), output.c_str());
-}
-
-// True while a window titled `title` shows.
-bool DialogShows(const std::string& title) {
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->isVisible() && window->windowTitle().toStdString() == title) return true;
-  }
-  return false;
 }
 
 // The input of a job in the given direction, and what the job must write for it.
@@ -162,7 +156,7 @@ private slots:
       held = frame.Window.Jobs().Count() == 1;
     }
     if (!held) QSKIP("the job was released before the window went; the machine is slow");
-    QVERIFY(!DialogShows(input));
+    QVERIFY(!WindowShows(input));
     QVERIFY(!JobsLeftRunning());
     QCOMPARE(ReadFile(outputPath), conversion.Output);
   }
@@ -186,7 +180,7 @@ private slots:
     StartJob(encode, frame.Window, input, output);
     QCOMPARE(frame.Window.Jobs().Count(), std::size_t{1});
     QVERIFY(frame.Window.CodecFile() && frame.Window.PercentDlg());
-    QVERIFY(DialogShows(input));
+    QVERIFY(WindowShows(input));
 
     // However far the job has come, nothing is released before the window thread's loop turns.
     QVERIFY(trace.WaitFor("Posting the Message"));
@@ -202,7 +196,7 @@ private slots:
 
     QCOMPARE(ReadFile(output), conversion.Output);
     QVERIFY(frame.Window.CodecFile() == nullptr && frame.Window.PercentDlg() == nullptr);
-    QVERIFY(!DialogShows(input));
+    QVERIFY(!WindowShows(input));
 
     const std::string handle = QString::number(frame.Window.GetHandle(), 16).toStdString();
     const std::vector<std::string> expected = {
@@ -265,7 +259,7 @@ private slots:
     QCOMPARE(caption, QString("Kestravo Decoder"));
     QCOMPARE(text, message);
     QVERIFY(frame.Window.CodecFile() == nullptr && frame.Window.PercentDlg() == nullptr);
-    QVERIFY(!DialogShows(input));
+    QVERIFY(!WindowShows(input));
     if (!output.startsWith('/')) QVERIFY(!std::filesystem::exists(outputPath));
   }
 
@@ -310,8 +304,8 @@ private slots:
     QCOMPARE(frame.Window.CodecFile(), secondCodec);
     QCOMPARE(frame.Window.PercentDlg(), secondDialog);
     QCOMPARE(secondCodec->DecodeDone().load(), 0);
-    QVERIFY(!DialogShows(firstInput));
-    QVERIFY(DialogShows(secondInput));
+    QVERIFY(!WindowShows(firstInput));
+    QVERIFY(WindowShows(secondInput));
     running = frame.Window.Jobs().RunningJobs();
     QCOMPARE(running.size(), std::size_t{1});
     QCOMPARE(running[0].Number, secondJob);
@@ -320,7 +314,7 @@ private slots:
     QVERIFY(QTest::qWaitFor([&] { return frame.Window.Jobs().Count() == 0; }, kWait));
     QVERIFY(frame.Window.CodecFile() == nullptr && frame.Window.PercentDlg() == nullptr);
     QVERIFY(frame.Window.Jobs().RunningJobs().empty());
-    QVERIFY(!DialogShows(secondInput));
+    QVERIFY(!WindowShows(secondInput));
   }
 
   void StoppedJobIsReleasedWithoutAMessage_data() {
@@ -344,7 +338,7 @@ private slots:
 
     JobList& jobs = frame.Window.Jobs();
     const std::uint32_t job = StartJob(encode, frame.Window, input, output);
-    QVERIFY(DialogShows(input));
+    QVERIFY(WindowShows(input));
     QTest::qWait(50); // the worker waits for input by now
     QVERIFY(jobs.Stop(job));
     const bool released = QTest::qWaitFor([&] { return jobs.Count() == 0; }, kWait);
@@ -352,7 +346,7 @@ private slots:
     QVERIFY(released);
     QTest::qWait(100); // room for a box, were one shown
     QCOMPARE(boxes.Count, 0);
-    QVERIFY(!DialogShows(input));
+    QVERIFY(!WindowShows(input));
     QVERIFY(!std::filesystem::exists(output));
   }
 
@@ -369,7 +363,7 @@ private slots:
 
     QTest::keyClick(dialog->GetWidget(), Qt::Key_Escape);
     QVERIFY(QTest::qWaitFor([&] { return dialog->GetHandle() == 0; }, kWait));
-    QVERIFY(!DialogShows(input));
+    QVERIFY(!WindowShows(input));
     QCOMPARE(frame.Window.Jobs().Count(), std::size_t{1});
     QCOMPARE(frame.Window.PercentDlg(), dialog);
     QCOMPARE(codec->EncodeDone().load(), 0);
@@ -412,7 +406,7 @@ private slots:
     }
     QCOMPARE(caption, QString("Kestravo Decoder"));
     QCOMPARE(text, QString("Error[thread]: creation failure"));
-    QVERIFY(!DialogShows(frame.Input));
+    QVERIFY(!WindowShows(frame.Input));
 
     if (failing == 1) {
       // Nothing ran, so nothing of the job is left.
@@ -460,14 +454,14 @@ private slots:
         [&] {
           trace.Gather();
           const bool held = frame.Window.Jobs().Count() == 1;
-          if (held && !DialogShows(input)) heldWithItsDialog = false;
+          if (held && !WindowShows(input)) heldWithItsDialog = false;
           if (held && trace.Count("In B64Frame::PercentDestroy()") > 0) heldAfterItsMessage = true;
           return !held;
         },
         kWait));
     const auto shown = std::chrono::steady_clock::now() - start;
     QVERIFY(heldWithItsDialog);
-    QVERIFY(!DialogShows(input));
+    QVERIFY(!WindowShows(input));
     QVERIFY(shown >= kShortest);
     // The handler traces and then releases the job in the same turn of the loop, unless the
     // dialog has yet to show for the rest of its time.
@@ -500,7 +494,7 @@ private slots:
     QCOMPARE(status, 0);
     QCOMPARE(doneAtTheEnd, 0); // the run did not wait for the job
     QVERIFY(JobsLeftRunning());
-    QVERIFY(!DialogShows(input));
+    QVERIFY(!WindowShows(input));
 
     // The job goes on to its end; its message finds no frame.
     QCOMPARE(output.Received(), conversion.Output);

@@ -3,6 +3,7 @@
 #include "mail/mail_file.h"
 #include "mail/mail_start.h"
 #include "mail/part_name.h"
+#include "support/parallel_tuning.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,9 @@ TEST(SafePartName, ANameFromAMailStaysInItsFolderAndShowsAsWhatItIs) {
       {"a\u2066b\u2069\u200Ec\u200F", "abc"},
       {"in\u200Bvisible\u2060\uFEFF\u00AD.txt", "invisible.txt"},
       {"bell\a\r\nname\x7F", "bellname"},
-      {"\xC2\x9B" "31m.txt", "31m.txt"}, // C1 control, the terminal's CSI
+      {"\xC2\x9B"
+       "31m.txt",
+       "31m.txt"}, // C1 control, the terminal's CSI
       {"bad\xFFutf8", "bad_utf8"},
       {"..", ""},
       {". .hidden ", "hidden"},
@@ -83,8 +86,8 @@ TEST(SafePartName, ALongNameIsCutInItsStemAtACharacter) {
 
 // Makes the mails of make_mails.py in dir; each case is NAME.eml with NAME.want/ beside it.
 std::vector<std::string> MakeMails(const TempDir& dir) {
-  const std::string command = std::string("python3 ") + KESTRAVO_SOURCE_DIR +
-                              "/tests/mail/make_mails.py " + dir.Path("");
+  const std::string command =
+      std::string("python3 ") + KESTRAVO_SOURCE_DIR + "/tests/mail/make_mails.py " + dir.Path("");
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   std::ifstream list(dir.Path("cases"));
   std::vector<std::string> cases;
@@ -105,24 +108,29 @@ std::string MediaSuffix(std::string_view type) {
   return type == "image/gif" ? "gif" : "";
 }
 
+// Each mail is decoded twice: by the pipeline of one converting thread, and with the parallel
+// path taken from 1 MiB on, whose threads read the large part by offsets within it.
 TEST(MailFile, EveryBase64PartGivesItsExactBytesUnderASafeName) {
   TempDir dir;
   const std::vector<std::string> cases = MakeMails(dir);
-  ASSERT_GE(cases.size(), 7u);
-  for (const std::string& name : cases) {
-    SCOPED_TRACE(name);
-    const std::string got = dir.Path(name + ".got");
-    std::filesystem::create_directory(got);
-    const MailFile mail(dir.Path(name + ".eml"), MediaSuffix);
-    ASSERT_EQ(mail.Status(), MailFile::Result::Read) << mail.FailureText(name);
-    for (size_t index = 0; index < mail.Parts().size(); ++index) {
-      const std::unique_ptr<B64File> part = mail.PartInput(index, name);
-      part->SetExistingOutput(B64File::ExistingOutput::Keep);
-      const std::string target = got + "/" + mail.Parts()[index].Name;
-      EXPECT_EQ(part->Decode(target.c_str()), B64File::Outcome::Done) << part->FailureText();
-      EXPECT_EQ(part->SkipText(), "");
+  ASSERT_GE(cases.size(), 8u);
+  for (const size_t threads : {1, 4}) {
+    for (const std::string& name : cases) {
+      SCOPED_TRACE(name + " with " + std::to_string(threads) + " threads");
+      const ParallelTuning tuning(threads, uint64_t{1} << 20);
+      const std::string got = dir.Path(name + ".got" + std::to_string(threads));
+      std::filesystem::create_directory(got);
+      const MailFile mail(dir.Path(name + ".eml"), MediaSuffix);
+      ASSERT_EQ(mail.Status(), MailFile::Result::Read) << mail.FailureText(name);
+      for (size_t index = 0; index < mail.Parts().size(); ++index) {
+        const std::unique_ptr<B64File> part = mail.PartInput(index, name);
+        part->SetExistingOutput(B64File::ExistingOutput::Keep);
+        const std::string target = got + "/" + mail.Parts()[index].Name;
+        EXPECT_EQ(part->Decode(target.c_str()), B64File::Outcome::Done) << part->FailureText();
+        EXPECT_EQ(part->SkipText(), "");
+      }
+      EXPECT_EQ(FolderContent(got), FolderContent(dir.Path(name + ".want")));
     }
-    EXPECT_EQ(FolderContent(got), FolderContent(dir.Path(name + ".want")));
   }
 }
 
@@ -131,9 +139,9 @@ TEST(MailFile, APartNamesItsMediaTypeAndWhereItsTextLies) {
   const std::string body = "From: a@b\nSubject: s\nContent-Type: image/GIF\n"
                            "Content-Transfer-Encoding: base64\n\nR0lGODlh\n";
   WriteFile(dir.Path("m"), body);
-  const MailFile mail(dir.Path("m"));
+  const MailFile mail(dir.Path("m"), MediaSuffix);
   ASSERT_EQ(mail.Parts().size(), 1u);
-  EXPECT_EQ(mail.Parts()[0].Name, "part-1");
+  EXPECT_EQ(mail.Parts()[0].Name, "part-1.gif");
   EXPECT_EQ(mail.Parts()[0].MediaType, "image/gif");
   EXPECT_EQ(body.substr(mail.Parts()[0].Offset, mail.Parts()[0].Length).substr(0, 8), "R0lGODlh");
 }

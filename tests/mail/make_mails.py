@@ -113,6 +113,17 @@ wrapper.set_content("see attached")
 wrapper.add_attachment(inner)
 case("python_attached_message", wrapper.as_bytes(), [("inner.zip", inner_data)])
 
+# A part larger than the codec's blocks, read ahead on a helper thread, between two others: each
+# ends exactly where its text ends in the mail.
+large = rand.randbytes(8 << 20)
+big = headed(EmailMessage(), "large")
+big.set_content("large")
+big.add_attachment(b"before", maintype="application", subtype="octet-stream", filename="a.bin")
+big.add_attachment(large, maintype="application", subtype="octet-stream", filename="large.bin")
+big.add_attachment(b"after", maintype="application", subtype="octet-stream", filename="z.bin")
+case("python_large", big.as_bytes(policy=SMTP),
+     [("a.bin", b"before"), ("large.bin", large), ("z.bin", b"after")])
+
 # A mail that is one Base64 body, no multipart, with LF line ends.
 body = some_bytes(100)
 single = ("From: ann@example.org\nSubject: one\nMIME-Version: 1.0\n"

@@ -30,6 +30,9 @@ built() {
   return 1
 }
 installed() { dpkg-query -W -f='${Status}' kestravo 2>/dev/null | grep -q 'install ok installed'; }
+# Known to dpkg in any state, a half-installed or half-configured one among them, or with its
+# configuration files left.
+known() { dpkg-query -W -f='${Status}' kestravo 2>/dev/null | grep -qv 'not-installed$'; }
 
 [ "$(id -u)" -eq 0 ] || fail "installing the package needs root"
 [ -f "$build/CPackConfig.cmake" ] || fail "$build is not a configured build (make build first)"
@@ -41,14 +44,16 @@ version=$upstream-$release
 work=$(mktemp -d)
 # apt reads a local package as its own unprivileged user.
 chmod 755 "$work"
+# Whatever happens midway (a failed check, a failed install, a signal), the package goes again.
 cleanup() {
-  if installed; then
-    apt-get purge -y -qq kestravo >/dev/null 2>&1 || true
+  if known; then
+    apt-get purge -y -qq kestravo >/dev/null 2>&1 || dpkg --purge --force-all kestravo >/dev/null 2>&1 ||
+      true
   fi
   rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'exit 1' INT TERM
+trap 'exit 1' HUP INT TERM
 
 export DEBIAN_FRONTEND=noninteractive
 if installed; then

@@ -8,6 +8,7 @@
 #include "reliability/first_read.h"
 #include "support/conversion.h"
 #include "support/old_output.h"
+#include "support/parallel_tuning.h"
 #include "support/reference_codec.h"
 #include "support/syscall_fault.h"
 
@@ -247,19 +248,23 @@ TEST_P(FileFaultTest, ReadOnlyFileSystemCannotTakeTheOutput) {
   const std::string target = frozen + "/output";
   const Way way = Direction();
   const std::string in = In;
-  KESTRAVO_EXPECT_CHILD(RunOnOwnFileSystem(
-      frozen, 64, Mount::ReadOnly,
-      [&]() -> std::string {
-        B64File file(in.c_str());
-        const B64File::Outcome code = RunConversion(file, way, target);
-        if (code != B64File::Outcome::OutputNotOpened)
-          return "code " + std::to_string(B64File::ReturnCode(code));
-        if (file.FailureText() != "Cannot create " + target + ": " + Reason(EROFS))
-          return "text " + file.FailureText();
-        if (ReadFile(target) != kOldContents) return "the old file changed";
-        return {};
-      },
-      [&] { WriteFile(target, kOldContents); }));
+  // With the pipeline and, for an encode, with the parallel path (the input is over 1 MiB).
+  for (const size_t threads : {1, 4}) {
+    const ParallelTuning tuning(threads, 1 << 20);
+    KESTRAVO_EXPECT_CHILD(RunOnOwnFileSystem(
+        frozen, 64, Mount::ReadOnly,
+        [&]() -> std::string {
+          B64File file(in.c_str());
+          const B64File::Outcome code = RunConversion(file, way, target);
+          if (code != B64File::Outcome::OutputNotOpened)
+            return "code " + std::to_string(B64File::ReturnCode(code));
+          if (file.FailureText() != "Cannot create " + target + ": " + Reason(EROFS))
+            return "text " + file.FailureText();
+          if (ReadFile(target) != kOldContents) return "the old file changed";
+          return {};
+        },
+        [&] { WriteFile(target, kOldContents); }));
+  }
 }
 
 // Root may write into any directory, so the check runs as an ordinary user.
@@ -274,15 +279,18 @@ TEST_P(FileFaultTest, DirectoryTheUserMayNotWriteCannotTakeTheOutput) {
   chmod(target.c_str(), 0666);
   const Way way = Direction();
   const std::string in = In;
-  KESTRAVO_EXPECT_CHILD(RunAsOrdinaryUser([&]() -> std::string {
-    B64File file(in.c_str());
-    const B64File::Outcome code = RunConversion(file, way, target);
-    if (code != B64File::Outcome::OutputNotOpened)
-      return "code " + std::to_string(B64File::ReturnCode(code));
-    if (file.FailureText() != "Cannot create " + target + ": " + Reason(EACCES))
-      return "text " + file.FailureText();
-    return {};
-  }));
+  for (const size_t threads : {1, 4}) {
+    const ParallelTuning tuning(threads, 1 << 20);
+    KESTRAVO_EXPECT_CHILD(RunAsOrdinaryUser([&]() -> std::string {
+      B64File file(in.c_str());
+      const B64File::Outcome code = RunConversion(file, way, target);
+      if (code != B64File::Outcome::OutputNotOpened)
+        return "code " + std::to_string(B64File::ReturnCode(code));
+      if (file.FailureText() != "Cannot create " + target + ": " + Reason(EACCES))
+        return "text " + file.FailureText();
+      return {};
+    }));
+  }
   EXPECT_EQ(ReadFile(target), kOldContents);
   EXPECT_EQ(EntriesOf(closed), std::set<std::string>{"output"});
 }

@@ -19,6 +19,7 @@ private slots:
     QTest::newRow("progress") << kPercentDialog;
     QTest::newRow("About") << kAboutDialog;
     QTest::newRow("configuration") << kConfigurationDialog;
+    QTest::newRow("text pane") << kTextPaneDialog;
   }
 
   void ProgramTemplatesBuild() {

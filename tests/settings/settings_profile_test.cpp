@@ -301,6 +301,44 @@ TEST_F(SettingsProfileTest, GarbageProfileGivesNoFields) {
   }
 }
 
+// A profile far larger than any record the program writes (a sparse file of 4 GiB) is not read
+// into memory, and nothing in the profile's place that is no regular file (a FIFO, which would
+// keep a reader waiting for a writer; a device, which never ends) is read at all: the fields stay
+// empty, the write says why, and the file is left as it is.
+TEST_F(SettingsProfileTest, HugeProfileOrOneThatIsNoFileIsNeitherReadNorWritten) {
+  const fs::path path = ProfilePath();
+  fs::create_directories(path.parent_path());
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    int error;
+  } cases[] = {
+      {"4 GiB",
+       [&] {
+         WriteFile(path, "[KESTRAVO]\n");
+         fs::resize_file(path, 4ull << 30);
+       },
+       EFBIG},
+      {"FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, EINVAL},
+      {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", path); }, EINVAL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(path);
+    c.make();
+    B64Settings read;
+    Fill(read, 'Q');
+    SettingsProfile profile(kProfileName);
+    EXPECT_EQ(profile.ReadSettings(read), -1);
+    EXPECT_TRUE(IsAllZero(read));
+    B64Settings written;
+    Fill(written, 'W');
+    EXPECT_EQ(profile.WriteSettings(written), -1);
+    EXPECT_EQ(profile.Error(), c.error);
+  }
+  fs::remove(path);
+}
+
 TEST_F(SettingsProfileTest, ProfileThatCannotBeOpenedIsLeftAlone) {
   fs::create_directories(ProfilePath());
   EXPECT_EQ(SettingsProfile(kProfileName).Open(), -2);

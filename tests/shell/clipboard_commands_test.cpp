@@ -2,16 +2,19 @@
 // works for. Files on the clipboard go to OpenFiles and text to OpenText as it was; decoding text
 // starts a job whose input holds the Base64 the text held, a private file that is gone once the
 // job has been started; a copied file is on the clipboard and told of in a note; a file too large
-// for the clipboard goes to an Encode job once the user agrees.
+// for the clipboard, by its size or by what reading it finds, or one that is no plain file, goes
+// to an Encode job once the user agrees.
 #include "platform/widgets/frame_window.h"
 #include "shell/copy_command.h"
 #include "shell/paste_command.h"
 #include "support/qtest_registry.h"
+#include "support/syscall_fault.h"
 #include "tests/support/file_dialog_view.h"
 #include "tests/support/modal_script.h"
 
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,6 +23,10 @@
 #include <QTest>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +34,12 @@
 using namespace kestravo::test;
 
 namespace {
+
+// The file that the next read makes grow, once.
+std::string& GrowingFile() {
+  static std::string path;
+  return path;
+}
 
 // What a command asked of the window it works for.
 struct Asked {
@@ -49,6 +62,7 @@ class ClipboardCommandsTest : public QObject {
 
   QTemporaryDir Root;
   std::unique_ptr<TFrameWindow> Owner;
+  std::unique_ptr<CopyCommand> Copier;
   Asked Seen;
   FrameActions Actions;
   QByteArray SavedRuntimeDir;
@@ -89,10 +103,39 @@ private slots:
       Seen.Jobs.push_back({direction, input, ReadBytes(QString::fromStdString(input)), output});
     };
     Actions.ShowNote = [this](const std::string& note) { Seen.Notes.push_back(note); };
+    Actions.RefreshJobs = [] {};
+    // As the window's message queue does: the end is taken on this thread, later.
+    Actions.PostCopyFinished = [this](std::uint32_t number) {
+      return QMetaObject::invokeMethod(
+          qApp, [this, number] { Copier->Finish(number); }, Qt::QueuedConnection);
+    };
+    Copier = std::make_unique<CopyCommand>(Actions);
     QGuiApplication::clipboard()->clear();
   }
 
-  void cleanup() { Owner.reset(); }
+  void cleanup() {
+    Copier.reset();
+    Owner.reset();
+  }
+
+  // Chooses `path` in the open dialog of a copy command, then answers the question the copy
+  // asks, if any, with `encodeTo` (Escape when it is empty), noting its text in `asked`.
+  void CopyAndAnswer(const QString& path, CopyCommand::Form form, QString& asked,
+                     const QString& encodeTo = {}) {
+    ModalScript script(20000);
+    script.Then("open dialog", IsOpenDialog,
+                [path](QWidget* dialog) { TypeNameAndEnter(dialog, path); });
+    script.Then("message box", IsMessageBox, [&asked, encodeTo](QWidget* box) {
+      asked = qobject_cast<QMessageBox*>(box)->text();
+      PressKey(box, encodeTo.isEmpty() ? Qt::Key_Escape : Qt::Key_Return);
+    });
+    if (!encodeTo.isEmpty())
+      script.Then("save dialog", IsSaveDialog,
+                  [encodeTo](QWidget* dialog) { TypeNameAndEnter(dialog, encodeTo); });
+    Copier->Copy(form);
+    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 20000);
+    QCOMPARE(Copier->Count(), std::size_t{0});
+  }
 
   void PasteHandsFilesAndTextToTheWindow() {
     auto* files = new QMimeData;
@@ -111,6 +154,37 @@ private slots:
     QCOMPARE(Seen.Texts[0].first, std::string("  S2VzdHJhdm8=\r\n"));
     QVERIFY(Seen.Texts[0].second == TextSource::Clipboard);
     QVERIFY(Seen.Jobs.empty());
+  }
+
+  // Links to files on other machines or to web pages are no local file and no Base64: a box says
+  // so, naming the first.
+  void LinksToNoLocalFileAreCalledThat() {
+    for (const char* link : {"smb://server/share/photo.b64", "http://example.org/a.b64"}) {
+      auto* links = new QMimeData;
+      links->setUrls({QUrl(link)});
+      links->setText(link);
+      QGuiApplication::clipboard()->setMimeData(links);
+      QString told;
+      ModalScript script;
+      script.Then("message box", IsMessageBox, [&told](QWidget* box) {
+        told = qobject_cast<QMessageBox*>(box)->text();
+        PressKey(box, Qt::Key_Return);
+      });
+      PasteCommand(Actions).Paste();
+      QVERIFY(script.Done());
+      QCOMPARE(told, QString("The clipboard holds links to no local file, which cannot be opened "
+                             "here: \"%1\"").arg(link));
+      QVERIFY(Seen.Files.empty());
+      QVERIFY(Seen.Texts.empty());
+    }
+    // A link to a data: URI holds its data: its text is decoded as any text.
+    auto* dataLink = new QMimeData;
+    dataLink->setUrls({QUrl("data:text/plain;base64,YWI=")});
+    dataLink->setText("data:text/plain;base64,YWI=");
+    QGuiApplication::clipboard()->setMimeData(dataLink);
+    PasteCommand(Actions).Paste();
+    QCOMPARE(Seen.Texts.size(), std::size_t{1});
+    QCOMPARE(Seen.Texts[0].first, std::string("data:text/plain;base64,YWI="));
   }
 
   // The job's input holds the payload alone; it is gone once the job has been started.
@@ -150,15 +224,104 @@ private slots:
 
   void CopiedFileIsToldOfInANote() {
     MakeFile(In("key.bin"), "Kestravo");
-    CopyCommand copy(Actions);
     ModalScript script;
     script.Then("open dialog", IsOpenDialog,
                 [this](QWidget* dialog) { TypeNameAndEnter(dialog, In("key.bin")); });
-    copy.Copy(CopyCommand::Form::Base64);
+    Copier->Copy(CopyCommand::Form::Base64);
     QVERIFY(script.Done());
+    QTRY_COMPARE(Copier->Count(), std::size_t{0});
     QCOMPARE(QGuiApplication::clipboard()->text(), "S2VzdHJhdm8=");
     QCOMPARE(Seen.Notes, (std::vector<std::string>{"Copied key.bin as Base64 (12 bytes)"}));
     QVERIFY(Seen.Jobs.empty());
+  }
+
+  // A file of exactly the limit goes on the clipboard whole: 64 MiB of zero bytes, one left
+  // over after the last whole group.
+  void AFileOfExactlyTheLimitIsCopied() {
+    const QString path = In("limit.img");
+    {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      QVERIFY(file.resize(qint64(CopyCommand::kLimit)));
+    }
+    ModalScript script;
+    script.Then("open dialog", IsOpenDialog,
+                [path](QWidget* dialog) { TypeNameAndEnter(dialog, path); });
+    Copier->Copy(CopyCommand::Form::Base64);
+    QVERIFY(script.Done());
+    QTRY_COMPARE_WITH_TIMEOUT(Copier->Count(), std::size_t{0}, 20000);
+    const QByteArray text = QGuiApplication::clipboard()->mimeData()->data("text/plain");
+    QCOMPARE(text.size(), qsizetype((CopyCommand::kLimit + 2) / 3 * 4));
+    QVERIFY(text.startsWith("AAAAAAAA"));
+    QVERIFY(text.endsWith("AAAAAA=="));
+    QCOMPARE(Seen.Notes, (std::vector<std::string>{"Copied limit.img as Base64 (85.3 MiB)"}));
+  }
+
+  // By the size it reports, or by what reading it finds: a pipe and a device are not read at
+  // all, a /proc file that says it is empty is read one byte past the limit. The clipboard keeps
+  // what it held.
+  void WhatCannotGoOnTheClipboardIsOfferedToEncode_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("asked");
+    QTest::newRow("a named pipe") << "fifo"
+                                  << "fifo is not a plain file and may have no end: it cannot go "
+                                     "on the clipboard. Encode it into a file instead?";
+    QTest::newRow("a device that never ends")
+        << "/dev/zero"
+        << "zero is not a plain file and may have no end: it cannot go on the clipboard. Encode "
+           "it into a file instead?";
+    QTest::newRow("a /proc file of no reported size")
+        << "/proc/self/pagemap"
+        << "pagemap holds more than 64.0 MiB: too large for the clipboard. Encode it into a file "
+           "instead?";
+    QTest::newRow("one byte over the limit")
+        << "over.img"
+        << "over.img is 64.0 MiB: too large for the clipboard, which takes up to 64.0 MiB. "
+           "Encode it into a file instead?";
+  }
+
+  void WhatCannotGoOnTheClipboardIsOfferedToEncode() {
+    QFETCH(QString, path);
+    QFETCH(QString, asked);
+    if (!path.startsWith('/')) path = In(path.toUtf8().constData());
+    QVERIFY(QFileInfo(In("fifo")).exists() || ::mkfifo(In("fifo").toUtf8().constData(), 0600) == 0);
+    {
+      QFile file(In("over.img"));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      QVERIFY(file.resize(qint64(CopyCommand::kLimit) + 1));
+    }
+    QGuiApplication::clipboard()->setText("before");
+    QString shown;
+    CopyAndAnswer(path, CopyCommand::Form::DataUri, shown);
+    QCOMPARE(shown, asked);
+    QCOMPARE(QGuiApplication::clipboard()->text(), "before");
+    QVERIFY(Seen.Jobs.empty());
+    QVERIFY(Seen.Notes.empty());
+  }
+
+  // The file is checked by its size first; it grows past the limit before it is read.
+  void AFileThatGrowsDuringTheCopyIsOfferedToEncode() {
+    const QString path = In("grows.log");
+    MakeFile(path, "a line\n");
+    GrowingFile() = Path(path);
+    FaultScope scope;
+    kestravo::sys::Table().read = [](int fd, void* buffer, size_t count) -> ssize_t {
+      if (!GrowingFile().empty()) {
+        const int out = ::open(GrowingFile().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        GrowingFile().clear();
+        const std::string more(CopyCommand::kLimit, 'g');
+        if (out < 0 || ::write(out, more.data(), more.size()) != ssize_t(more.size())) return -1;
+        ::close(out);
+      }
+      return kestravo::sys::SystemCalls().read(fd, buffer, count);
+    };
+    QString asked;
+    CopyAndAnswer(path, CopyCommand::Form::Base64, asked, In("grows.b64"));
+    QCOMPARE(asked, "grows.log holds more than 64.0 MiB: too large for the clipboard. Encode it "
+                    "into a file instead?");
+    QCOMPARE(Seen.Jobs.size(), std::size_t{1});
+    QVERIFY(Seen.Jobs[0].Direction == Conversion::Encode);
+    QCOMPARE(Seen.Jobs[0].Output, Path(In("grows.b64")));
   }
 
   void TooLargeAFileGoesToAnEncodeJob() {
@@ -168,16 +331,8 @@ private slots:
       QVERIFY(file.open(QIODevice::WriteOnly));
       QVERIFY(file.resize(qint64(CopyCommand::kLimit) + 1));
     }
-    CopyCommand copy(Actions);
-    ModalScript script;
-    script.Then("open dialog", IsOpenDialog,
-                [path](QWidget* dialog) { TypeNameAndEnter(dialog, path); });
-    script.Then("message box", IsMessageBox,
-                [](QWidget* box) { PressKey(box, Qt::Key_Return); });
-    script.Then("save dialog", IsSaveDialog,
-                [this](QWidget* dialog) { TypeNameAndEnter(dialog, In("disk.b64")); });
-    copy.Copy(CopyCommand::Form::DataUri);
-    QVERIFY(script.Done());
+    QString asked;
+    CopyAndAnswer(path, CopyCommand::Form::DataUri, asked, In("disk.b64"));
     QCOMPARE(Seen.Jobs.size(), std::size_t{1});
     QVERIFY(Seen.Jobs[0].Direction == Conversion::Encode);
     QCOMPARE(Seen.Jobs[0].Input, Path(path));

@@ -20,6 +20,8 @@
 #include <memory>
 #include <optional>
 
+#include <unistd.h>
+
 using namespace kestravo::test;
 
 namespace {
@@ -46,6 +48,7 @@ class CommandsTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<QTemporaryDir> Root;
+  static constexpr uid_t kNobody = 65534;
   QString Base64Dir;
   QString BinaryDir;
   QByteArray SavedConfigHome;
@@ -387,6 +390,42 @@ private slots:
                           " was still written from the rest.");
       QCOMPARE(icon, QMessageBox::Warning);
     }
+  }
+
+  // An input that cannot be opened is refused before the save dialog, in the words its job would
+  // use; no job starts. The file is another user's, private to them: as root the test takes the
+  // part of a user that may not read it for as long as the command runs.
+  void AnInputThatCannotBeOpenedIsRefusedBeforeTheSaveDialog_data() {
+    QTest::addColumn<int>("command");
+    QTest::newRow("Decode") << kCmDecode;
+    QTest::newRow("Encode") << kCmEncode;
+  }
+
+  void AnInputThatCannotBeOpenedIsRefusedBeforeTheSaveDialog() {
+    QFETCH(int, command);
+    QVERIFY(QFile::setPermissions(Root->path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                    QFile::ExeOwner | QFile::ReadOther |
+                                                    QFile::ExeOther));
+    const QString input = Root->filePath("private.b64");
+    MakeFile(input, "S2VzdHJhdm8=\r\n");
+    QVERIFY(QFile::setPermissions(input, QFile::ReadOwner | QFile::WriteOwner));
+    QString text;
+    ModalScript script;
+    script
+        .Then("open dialog", IsOpenDialog,
+              [input](QWidget* dialog) { TypeNameAndEnter(dialog, input); })
+        .Then("the refusal", IsMessageBox, [&](QWidget* box) {
+          text = qobject_cast<QMessageBox*>(box)->text();
+          PressKey(box, Qt::Key_Return);
+        });
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) QCOMPARE(::seteuid(kNobody), 0);
+    Command(command);
+    if (asRoot) QCOMPARE(::seteuid(0), 0);
+    QVERIFY(script.Done());
+    QCOMPARE(text, "Cannot open " + input + ": Permission denied");
+    QVERIFY(NoJob());
+    QCOMPARE(QDir(Root->path()).entryList({"private*"}), QStringList{"private.b64"});
   }
 
   // The chosen output goes to the job as it is; the job that cannot write it says so.

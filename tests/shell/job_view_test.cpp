@@ -10,6 +10,7 @@
 #include "tests/shell/frame_place.h"
 #include "tests/support/file_dialog_view.h"
 #include "tests/support/modal.h"
+#include "tests/support/windows.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -27,14 +28,6 @@
 using namespace kestravo::test;
 
 namespace {
-
-// True while a window titled `title` shows.
-bool WindowShows(const QString& title) {
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->isVisible() && window->windowTitle() == title) return true;
-  }
-  return false;
-}
 
 } // namespace
 

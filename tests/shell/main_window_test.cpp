@@ -5,6 +5,7 @@
 #include "shell/b64app.h"
 #include "shell/b64frame.h"
 #include "support/qtest_registry.h"
+#include "support/windows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,11 @@
 
 namespace {
 
+// The menu item that gives the command id (a submenu gives none).
+QAction* ActionWithId(QWidget* widget, int id) {
+  return kestravo::test::ActionWithId(widget, id, kestravo::test::Actions::Commands);
+}
+
 // One line per menu item: where it stands, its text, its id, what it is, and its key as the
 // menu shows it beside the text.
 void DescribeMenu(const QString& place, const QList<QAction*>& actions, QStringList& lines) {
@@ -30,13 +36,6 @@ void DescribeMenu(const QString& place, const QList<QAction*>& actions, QStringL
         << QString("%1|%2|%3|%4").arg(place, action->text()).arg(action->data().toInt()).arg(kind);
     if (action->menu()) DescribeMenu(action->text(), action->menu()->actions(), lines);
   }
-}
-
-QAction* ActionWithId(QWidget* widget, int id) {
-  for (QAction* action : widget->findChildren<QAction*>()) {
-    if (action->data().toInt() == id && !action->menu()) return action;
-  }
-  return nullptr;
 }
 
 // Runs the program's application; `whileRunning` gets the frame once messages flow.
@@ -123,6 +122,8 @@ private slots:
                         line("&Edit", "&Copy as Base64...", kCmCopyAsBase64,
                              "command Ctrl+Shift+C"),
                         line("&Edit", "Copy as &Data URI...", kCmCopyAsDataUri, "command"),
+                        line("&Edit", "", kMenuSeparator, "separator disabled"),
+                        line("&Edit", "&Text...", kCmTextPane, "command Ctrl+T"),
                         line("bar", "&Configuration", kCmConfiguration, "command"),
                         line("bar", "&About", kCmAbout, "command"),
                     }));
@@ -150,7 +151,7 @@ private slots:
           }
         };
     walk(menu->Items);
-    QCOMPARE(commands, 8);
+    QCOMPARE(commands, 9);
     const TEventEntry* finished = frame.Find(WM_USER, 0);
     QVERIFY(finished);
     QCOMPARE(finished->Kind, THandlerKind::Message);

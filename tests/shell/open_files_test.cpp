@@ -123,19 +123,25 @@ private slots:
     QCOMPARE(ReadBytes(In("photo.out")), QByteArray("Kestravo"));
   }
 
-  // Cancel passes over one file; files that come while a dialog is open wait for their turn
-  // instead of opening a second dialog over it.
+  // Cancel passes over one file, and asks whether the files that wait go too: Escape keeps them.
+  // Files that come while a dialog is open wait for their turn instead of opening a second
+  // dialog over it.
   void CancelSkipsOneFileAndLaterFilesWait() {
     MakeFile(In("a.bin"), "a");
     MakeFile(In("b.bin"), "b");
     MakeFile(In("c.bin"), "c");
     ShowFrame();
     QList<Asked> asked;
+    QString question;
     ModalScript script;
     script.Then("first save dialog", IsSaveDialog, [&](QWidget* dialog) {
       Frame->OpenFiles({Path(In("c.bin"))});
       asked << Asked{{}, ""};
       PressKey(dialog, Qt::Key_Escape);
+    });
+    script.Then("the question about the others", IsMessageBox, [&](QWidget* box) {
+      question = qobject_cast<QMessageBox*>(box)->text();
+      PressKey(box, Qt::Key_Escape);
     });
     AnswerSave(script, asked, In("b.b64"));
     AnswerSave(script, asked, In("c.b64"));
@@ -143,6 +149,7 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 10000);
     QCOMPARE(asked.size(), 3);
+    QCOMPARE(question, "Files waiting for their turn: 2. Skip them too?");
     QCOMPARE(MostDialogsAtOnce, 1);
     QVERIFY(!QFile::exists(In("a.b64")));
     QCOMPARE(ReadBytes(In("b.b64")), QByteArray("Yg==\r\n"));
@@ -163,8 +170,50 @@ private slots:
     Frame->OpenFiles({Path(In("missing.b64")), Path(In("next.bin"))});
     QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 10000);
-    QCOMPARE(text, "Cannot open " + In("missing.b64") + ": No such file or directory");
+    QCOMPARE(text, "Cannot open " + In("missing.b64") +
+                       ": No such file or directory\n\nFiles waiting for their turn: 1. Go on "
+                       "with them?");
     QCOMPARE(ReadBytes(In("next.b64")), QByteArray("bg==\r\n"));
+  }
+
+  // Hundreds of files at once (a paste of links) end with one answer: Cancel on the first that
+  // cannot be read forgets the rest, and so does "Skip Them" after a save dialog's Cancel.
+  void ManyFilesEndWithOneAnswer() {
+    ShowFrame();
+    std::vector<std::string> missing;
+    for (int i = 0; i < 300; ++i)
+      missing.push_back(Path(In(("missing" + std::to_string(i) + ".b64").c_str())));
+    int boxes = 0;
+    ModalScript script;
+    script.Then("the first box", IsMessageBox, [&](QWidget* box) {
+      ++boxes;
+      PressKey(box, Qt::Key_Escape);
+    });
+    Frame->OpenFiles(missing);
+    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 15000);
+    QTest::qWait(200);
+    QCOMPARE(boxes, 1);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+
+    std::vector<std::string> present;
+    for (int i = 0; i < 300; ++i) {
+      const std::string name = "present" + std::to_string(i) + ".bin";
+      MakeFile(In(name.c_str()), "p");
+      present.push_back(Path(In(name.c_str())));
+    }
+    ModalScript skip;
+    skip.Then("the first save dialog", IsSaveDialog,
+              [](QWidget* dialog) { PressKey(dialog, Qt::Key_Escape); });
+    skip.Then("the question", IsMessageBox, [](QWidget* box) {
+      auto* question = qobject_cast<QMessageBox*>(box);
+      QCOMPARE(question->text(), QString("Files waiting for their turn: 299. Skip them too?"));
+      PressKey(box, Qt::Key_Return);
+    });
+    Frame->OpenFiles(present);
+    QTRY_VERIFY_WITH_TIMEOUT(skip.Done(), 15000);
+    QTest::qWait(200);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(NoJob());
   }
   // A Base64 file dropped on the window goes to the save dialog of Decode, a binary one to that
   // of Encode, one after the other, and each conversion writes the chosen file.

@@ -3,6 +3,8 @@
 
   atspi_do.py items          prints "item|NAME" for each item of a list in the program's windows
   atspi_do.py press NAME     presses the program's button named NAME; fails when there is none
+  atspi_do.py extents NAME   prints "X Y WIDTH HEIGHT" on the screen of the program's first
+                             item or button named NAME; fails when there is none
 
 It looks for the program (an application whose name holds "kestravo") on the accessibility bus
 of the session bus that DBUS_SESSION_BUS_ADDRESS names.
@@ -46,6 +48,15 @@ def main():
                 action.do_action(0)
                 return 0
         print("no button named %s" % sys.argv[2], file=sys.stderr)
+        return 1
+    if len(sys.argv) == 3 and sys.argv[1] == "extents":
+        for node in program_nodes():
+            if node.get_name() == sys.argv[2] and node.get_role() in (
+                    Atspi.Role.LIST_ITEM, Atspi.Role.PUSH_BUTTON):
+                box = node.get_extents(Atspi.CoordType.SCREEN)
+                print(box.x, box.y, box.width, box.height)
+                return 0
+        print("nothing named %s" % sys.argv[2], file=sys.stderr)
         return 1
     print(__doc__, file=sys.stderr)
     return 2

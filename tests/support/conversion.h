@@ -3,6 +3,7 @@
 #pragma once
 
 #include "codec/b64file.h"
+#include "support/random_bytes.h"
 #include "support/reference_codec.h"
 #include "support/temp_dir.h"
 
@@ -99,13 +100,6 @@ inline std::vector<const kernels::Kernel*> KernelsToTest() {
 
 inline std::string KernelTestName(const testing::TestParamInfo<const kernels::Kernel*>& info) {
   return info.param->Name;
-}
-
-inline std::string RandomBytes(std::mt19937& random, size_t size) {
-  std::string bytes(size, '\0');
-  for (char& byte : bytes)
-    byte = static_cast<char>(random() & 0xff);
-  return bytes;
 }
 
 // Text of about `size` bytes that a decoder may meet: mostly symbols, with every kind of line end,

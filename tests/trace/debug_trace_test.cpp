@@ -12,14 +12,17 @@
 #include <vector>
 
 #include "reliability/child.h"
+#include "support/queue_probe.h"
 #include "support/trace_reader.h"
 #include "trace/trace_element.h"
 #include "trace/trace_line.h"
 
 namespace {
 
+using kestravo::test::ChangeQueueMode;
 using kestravo::test::ChildResult;
 using kestravo::test::RunAsUser;
+using kestravo::test::WaitingIn;
 
 constexpr uid_t kNobody = 65534;
 
@@ -32,16 +35,6 @@ bool CreateQueueAs(uid_t user, const std::string& name) {
                : std::string(std::strerror(queue.Error()));
   });
   return !made.skipped && made.failure.empty();
-}
-
-// How many messages wait in the named queue, whoever owns it (the tests run as root).
-long WaitingIn(const std::string& name) {
-  const mqd_t queue = mq_open(name.c_str(), O_RDONLY);
-  if (queue == static_cast<mqd_t>(-1)) return -1;
-  mq_attr attributes{};
-  const long waiting = mq_getattr(queue, &attributes) == 0 ? attributes.mq_curmsgs : -1;
-  mq_close(queue);
-  return waiting;
 }
 
 std::vector<std::string> Texts(const std::vector<TraceReader::Line>& lines) {
@@ -357,7 +350,7 @@ TEST_F(DebugTraceTest, FullLineThatCouldNotBeSentGoesOutFirst) {
 TEST_F(DebugTraceTest, QueueWithTooSmallMessagesIsAFailedSend) {
   TraceReader tiny(10, 8);
   EXPECT_EQ(Trace("abc\n"), -4);
-  EXPECT_EQ(tiny.Queue().WaitingMessages(), 0);
+  EXPECT_EQ(WaitingIn(tiny.Name()), 0);
 }
 
 // Queue names are one namespace for the whole machine: where another user made the queue of
@@ -392,9 +385,9 @@ TEST_F(DebugTraceTest, QueueOpenToOtherUsersIsNotWritten) {
   for (const mode_t mode : {0666, 0640, 0620, 0604, 0602}) {
     SCOPED_TRACE(mode);
     TraceReader exposed;
-    ASSERT_TRUE(exposed.Queue().ChangeMode(mode)) << std::strerror(exposed.Queue().Error());
+    ASSERT_TRUE(ChangeQueueMode(exposed.Name(), mode)) << std::strerror(errno);
     EXPECT_EQ(Trace("secret\n"), -1);
-    EXPECT_EQ(exposed.Queue().WaitingMessages(), 0);
+    EXPECT_EQ(WaitingIn(exposed.Name()), 0);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -19,7 +20,7 @@
 
 #include "platform/posix/message_queue.h"
 #include "reliability/child.h"
-#include "platform/posix/thread.h"
+#include "support/queue_probe.h"
 #include "trace/debug_trace.h"
 #include "trace/trace_element.h"
 
@@ -79,7 +80,7 @@ public:
     for (int i = 0; i < 1000; ++i) {
       MessageQueue queue;
       if (queue.OpenForSending(read.c_str()) == MessageQueue::OpenResult::Opened) return true;
-      DosSleep(10);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
   }
@@ -280,7 +281,7 @@ TEST(TraceViewer, RefusesAQueueOpenToOtherUsers) {
   const std::string name = UniqueQueueName("exposed");
   MessageQueue exposed;
   ASSERT_TRUE(exposed.Create(name.c_str(), static_cast<long>(kTraceElementMax), 10));
-  ASSERT_TRUE(exposed.ChangeMode(0666));
+  ASSERT_TRUE(kestravo::test::ChangeQueueMode(name, 0666));
   const auto [status, err] = RunViewerToEnd(name);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(err, "kestravo-trace: cannot use the existing queue " + name +

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/posix/message_queue.h"
+#include "platform/text/shown_text.h"
 #include "platform/text/user_text.h"
 #include "trace/trace_element.h"
 
@@ -62,81 +63,6 @@ std::string Clock(std::int32_t seconds) {
   return text;
 }
 
-// The length of the UTF-8 sequence that starts at text, 0 when none starts there.
-std::size_t Utf8SequenceLength(const unsigned char* text, std::size_t left) {
-  const unsigned char lead = text[0];
-  std::size_t length = 0;
-  unsigned char low = 0x80; // the range of the second byte, narrower after some leads
-  unsigned char high = 0xbf;
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3;
-    if (lead == 0xe0) low = 0xa0;
-    if (lead == 0xed) high = 0x9f;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4;
-    if (lead == 0xf0) low = 0x90;
-    if (lead == 0xf4) high = 0x8f;
-  }
-  if (length == 0 || length > left || text[1] < low || text[1] > high) return 0;
-  for (std::size_t i = 2; i < length; ++i)
-    if (text[i] < 0x80 || text[i] > 0xbf) return 0;
-  return length;
-}
-
-void AppendEscaped(std::string& shown, unsigned char c) {
-  char escape[8];
-  std::snprintf(escape, sizeof escape, "\\x%02x", c);
-  shown += escape;
-}
-
-// Whether the UTF-8 sequence at text is one of the characters that make a terminal show the text
-// around them in another order (U+202A to U+202E, U+2066 to U+2069, the marks U+200E, U+200F and
-// U+061C) or that show as nothing (U+200B, U+FEFF).
-bool ReordersOrHides(const unsigned char* text, std::size_t sequence) {
-  if (sequence == 2) return text[0] == 0xd8 && text[1] == 0x9c;
-  if (sequence != 3) return false;
-  if (text[0] == 0xef) return text[1] == 0xbb && text[2] == 0xbf;
-  if (text[0] != 0xe2) return false;
-  return (text[1] == 0x80 && text[2] >= 0xaa && text[2] <= 0xae) ||
-         (text[1] == 0x81 && text[2] >= 0xa6 && text[2] <= 0xa9) ||
-         (text[1] == 0x80 && (text[2] == 0x8b || text[2] == 0x8e || text[2] == 0x8f));
-}
-
-// Control characters would act on the terminal (a traced path may hold an escape sequence), so
-// they are shown as \xNN instead: the C0 controls and DEL, and the C1 controls both as single
-// bytes (0x9b is CSI to a terminal that takes 8-bit controls) and as UTF-8 characters (C2 9B).
-// So are the characters that reorder text or show as nothing, which would show a traced name as
-// another one. Other
-// UTF-8 text, whose sequences hold bytes of that range too, is shown as it is.
-std::string Printable(const char* text, std::size_t length) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  std::string shown;
-  shown.reserve(length);
-  for (std::size_t i = 0; i < length;) {
-    const unsigned char c = bytes[i];
-    const std::size_t sequence = c >= 0x80 ? Utf8SequenceLength(bytes + i, length - i) : 0;
-    if (sequence > 0) {
-      const bool control = (c == 0xc2 && bytes[i + 1] <= 0x9f) || ReordersOrHides(bytes + i, sequence);
-      if (control) {
-        for (std::size_t k = 0; k < sequence; ++k)
-          AppendEscaped(shown, bytes[i + k]);
-      } else {
-        shown.append(text + i, sequence);
-      }
-      i += sequence;
-      continue;
-    }
-    if (c < 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f))
-      AppendEscaped(shown, c);
-    else
-      shown += static_cast<char>(c);
-    ++i;
-  }
-  return shown;
-}
-
 std::string Describe(const char* message, std::size_t size) {
   TraceElement element;
   if (!DecodeTraceElement(message, size, element)) {
@@ -144,7 +70,7 @@ std::string Describe(const char* message, std::size_t size) {
            std::to_string(size) + " bytes]\n";
   }
   return Clock(element.Time) + (element.Bell ? " [BEL] " : " ") +
-         Printable(element.Text, element.Length) + "\n";
+         kestravo::ShownText({element.Text, element.Length}) + "\n";
 }
 
 enum class Opened { Yes, No, Foreign };

@@ -277,5 +277,56 @@ TEST_F(HiddenTemporaryTest, ASignalHandlerRemovesTheHiddenName) {
   EXPECT_EQ(ReadFile(target), "old");
 }
 
+// A program without signal handlers (kestravo-cli until it needs them) holds its ending signals
+// back for the few calls in which a finished unnamed file has a temporary name: a SIGTERM that
+// comes just before the rename ends the program once the new file is in place, not with its
+// temporary name left behind. A file that keeps its name while it is written has the program
+// prepare its handlers first, and only such a file.
+int gPrepared = 0;
+int RenameAfterATerm(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath) {
+  kill(getpid(), SIGTERM);
+  return sys::SystemCalls().renameat(oldDirFd, oldPath, newDirFd, newPath);
+}
+
+TEST_F(HiddenTemporaryTest, EndingSignalsWaitWhileAnUnnamedFileHasATemporaryName) {
+  sys::Table().openat = sys::SystemCalls().openat;
+  const std::string target = Dir.Path("out");
+  WriteFile(target, "old");
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    sigset_t brief;
+    sigemptyset(&brief);
+    sigaddset(&brief, SIGTERM);
+    GuardTemporaryNames([] { ++gPrepared; }, brief);
+    TOutputFile file;
+    if (!file.Open(target.c_str()) || !file.Write("new", 3)) _exit(2);
+    if (gPrepared != 0) _exit(3); // unnamed: nothing to prepare
+    sys::Table().renameat = RenameAfterATerm;
+    file.Close();
+    _exit(4); // the SIGTERM should have ended the program at the end of Close
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "no unnamed files here";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+  EXPECT_EQ(Dir.Entries(), std::set<std::string>{"out"});
+  EXPECT_EQ(ReadFile(target), "new");
+
+  const pid_t named = fork();
+  ASSERT_NE(named, -1);
+  if (named == 0) {
+    sigset_t brief;
+    sigemptyset(&brief);
+    GuardTemporaryNames([] { ++gPrepared; }, brief);
+    sys::Table().openat = OpenAtWithoutTmpfile;
+    TOutputFile file;
+    if (!file.Open(Dir.Path("named").c_str())) _exit(2);
+    _exit(gPrepared == 1 ? 0 : 5);
+  }
+  ASSERT_EQ(waitpid(named, &status, 0), named);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
 } // namespace
 } // namespace kestravo::test

@@ -16,7 +16,7 @@ namespace {
 // Waits until a thread of the caller's has returned from Run, so the object may be destroyed.
 bool WaitUntilFinished(const TThread& thread) {
   for (int i = 0; i < 5000 && thread.GetState() != TThread::State::Finished; ++i)
-    DosSleep(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return thread.GetState() == TThread::State::Finished;
 }
 
@@ -139,16 +139,12 @@ std::chrono::steady_clock::duration TimeUnderSignals(const std::function<void()>
   while (!started)
     std::this_thread::yield();
   for (int i = 0; i < 5; ++i) {
-    DosSleep(10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     pthread_kill(waiter.native_handle(), SIGUSR1);
   }
   waiter.join();
   sigaction(SIGUSR1, &previous, nullptr);
   return took;
-}
-
-TEST(DosSleep, SignalsDoNotCutItShort) {
-  EXPECT_GE(TimeUnderSignals([] { DosSleep(150); }), std::chrono::milliseconds(150));
 }
 
 // Long enough that a wait that missed its wake could not pass for a quick one.
@@ -164,7 +160,7 @@ TEST(WaitForFlag, ReturnsOnceTheFlagIsRaisedNotAtTheEndOfTheWait) {
   });
   while (!waiting)
     std::this_thread::yield();
-  DosSleep(20); // most likely inside the wait by now; a raise before it must work as well
+  std::this_thread::sleep_for(std::chrono::milliseconds(20)); // most likely inside the wait by now; a raise before it must work as well
   RaiseFlag(flag);
   ASSERT_EQ(waited.wait_for(kQuick), std::future_status::ready);
   EXPECT_TRUE(waited.get());

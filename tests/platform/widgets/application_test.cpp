@@ -81,7 +81,7 @@ private slots:
       text = static_cast<QMessageBox*>(box)->text();
       QTest::keyClick(box, Qt::Key_Escape);
     });
-    TApplication::ReportError(TXWindow("Error[thread]: creation failure"));
+    application.Error(TXWindow("Error[thread]: creation failure"));
     QCOMPARE(caption, QString("Kestravo Decoder"));
     QCOMPARE(text, QString("Error[thread]: creation failure"));
   }

@@ -2,6 +2,7 @@
 // be chosen, and commands that reach the frame's command table.
 #include "platform/widgets/frame_window.h"
 #include "support/qtest_registry.h"
+#include "support/windows.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -10,6 +11,8 @@
 #include <QTest>
 
 #include <vector>
+
+using kestravo::test::ActionWithId;
 
 namespace {
 
@@ -46,13 +49,6 @@ private:
 };
 
 const TEventEntry MenuWindow::kAnyCommand = CommandEntry<&MenuWindow::CmAny>(0);
-
-QAction* ActionWithId(QWidget* widget, int id) {
-  for (QAction* action : widget->findChildren<QAction*>()) {
-    if (action->data().toInt() == id) return action;
-  }
-  return nullptr;
-}
 
 } // namespace
 

@@ -258,6 +258,25 @@ private slots:
     QTRY_VERIFY(frame.GetWidget()->findChild<QLabel*>()->isVisible());
   }
 
+  // Tab goes down the list as it shows, the running rows first, though a finished row was made
+  // before them.
+  void TabMeetsTheRowsAsTheyShow() {
+    ListFrame frame;
+    frame.Finished = {Done(3, "photo")};
+    frame.Open();
+    QTRY_COMPARE(frame.List->GetFinishedCount(), std::size_t{1});
+    QWidget* window = frame.GetWidget();
+    frame.Rows = {Row(4, "later", 5)};
+    frame.List->Refresh();
+    QStringList tabStops;
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain())
+      if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+        tabStops << (w->accessibleName().isEmpty() ? static_cast<QAbstractButton*>(w)->text()
+                                                   : w->accessibleName());
+    QCOMPARE(tabStops, QStringList({"Stop later.b64", "Open photo.jpg", "Show in Folder photo.jpg",
+                                    "Dismiss photo.jpg", "Clear"}));
+  }
+
   // At 18 pt, in a window as wide as a tiled screen of 1920 pixels, each row reads as one line
   // whose names, percentage and buttons stand together at its left; a finished row's buttons show
   // their texts there. In the narrow window the line gives up its middle and its buttons their
@@ -287,8 +306,11 @@ private slots:
       QVERIFY2(row->height() < 2 * line, qPrintable(QString::number(row->height())));
     // The running row: its names, bar and button within a few characters of each other.
     const int namesWidth = QFontMetrics(large).horizontalAdvance("photo.b64 \u2192 photo.jpg");
-    QVERIFY2(stop->geometry().right() < namesWidth + 400,
-             qPrintable(QString::number(stop->geometry().right())));
+    QVERIFY2(stop->x() > namesWidth && stop->geometry().right() < namesWidth + 400,
+             qPrintable(QString("%1 to %2 after names of %3")
+                            .arg(stop->x())
+                            .arg(stop->geometry().right())
+                            .arg(namesWidth)));
     // The finished row: the whole line, then its buttons right after it.
     QVERIFY2(open->x() >= textWidth && open->x() < textWidth + 4 * line,
              qPrintable(QString("%1 after a line of %2").arg(open->x()).arg(textWidth)));

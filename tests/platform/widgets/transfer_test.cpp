@@ -1,7 +1,6 @@
 // The clipboard as the program reads it and puts text on it, the media types and suffixes of
 // the MIME database, sizes as the user reads them, and the question box that offers to go on.
 #include "platform/widgets/clipboard.h"
-#include "platform/widgets/content_type.h"
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/text.h"
 #include "support/qtest_registry.h"
@@ -11,7 +10,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -26,12 +24,12 @@ private slots:
     data->setUrls({QUrl::fromLocalFile("/home/a/photo.b64"), QUrl("https://example.org/x")});
     data->setText("/home/a/photo.b64");
     QApplication::clipboard()->setMimeData(data);
-    TTransferData read = ReadClipboard();
+    TTransferData read = ReadClipboard(std::uint64_t{1} << 20);
     QCOMPARE(read.Files, std::vector<std::string>{"/home/a/photo.b64"});
     QVERIFY(read.HasText);
     QVERIFY(std::count(read.Formats.begin(), read.Formats.end(), "text/uri-list") == 1);
     QApplication::clipboard()->clear();
-    read = ReadClipboard();
+    read = ReadClipboard(std::uint64_t{1} << 20);
     QVERIFY(read.Files.empty());
     QVERIFY(!read.HasText);
   }
@@ -40,40 +38,9 @@ private slots:
     const std::string text = "data:text/plain;base64," + std::string(100000, 'Q') + "caf\xc3\xa9";
     PutTextOnClipboard(text);
     QCOMPARE(QApplication::clipboard()->text().toUtf8().toStdString(), text);
-    const TTransferData read = ReadClipboard();
+    const TTransferData read = ReadClipboard(std::uint64_t{1} << 20);
     QVERIFY(read.HasText);
     QCOMPARE(read.Text, text);
-  }
-
-  void MediaTypesAndTheirSuffixes_data() {
-    QTest::addColumn<QString>("type");
-    QTest::addColumn<QString>("suffix");
-    QTest::newRow("image") << "image/png"
-                           << "png";
-    QTest::newRow("an alias") << "image/pjpeg"
-                              << "jpg";
-    QTest::newRow("case and blanks do not count") << " Image/PNG "
-                                                  << "png";
-    QTest::newRow("PDF") << "application/pdf"
-                         << "pdf";
-    QTest::newRow("unknown") << "application/x-kestravo-nothing" << "";
-    QTest::newRow("empty") << "" << "";
-  }
-
-  void MediaTypesAndTheirSuffixes() {
-    QFETCH(QString, type);
-    QFETCH(QString, suffix);
-    QCOMPARE(QString::fromStdString(MediaTypeSuffix(type.toStdString())), suffix);
-  }
-
-  void MediaTypeOfAFileFromItsContent() {
-    QTemporaryDir dir;
-    const QString png = dir.filePath("no-name");
-    QFile file(png);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromHex("89504e470d0a1a0a0000000d49484452"));
-    file.close();
-    QCOMPARE(MediaTypeOfFile(QFile::encodeName(png).toStdString()), std::string("image/png"));
   }
 
   void SizesAsTheUserReadsThem() {

@@ -84,12 +84,10 @@ private slots:
 
   void HandleFindsTheLiveWindowOnly() {
     PingWindow window;
-    window.SetCaption("Handles");
     window.Create();
     HWND handle = window.GetHandle();
     QVERIFY(handle != 0);
     QCOMPARE(TWindow::FromHandle(handle), &window);
-    QCOMPARE(window.GetWidget()->windowTitle(), QString("Handles"));
 
     window.Destroy();
     QCOMPARE(window.GetHandle(), HWND{0});
@@ -151,38 +149,12 @@ private slots:
     QVERIFY(accepted.load() >= handled);
   }
 
-  void WindowTextIsSetAndQueried() {
+  void WindowTextIsSet() {
     PingWindow window;
     window.Create();
     QVERIFY(WinSetWindowText(window.GetHandle(), "/home/a/in.b64"));
     QCOMPARE(window.GetWidget()->windowTitle(), QString("/home/a/in.b64"));
-    char buffer[8];
-    QCOMPARE(WinQueryWindowText(window.GetHandle(), sizeof buffer, buffer), 7);
-    QCOMPARE(QByteArray(buffer), QByteArray("/home/a"));
-    QCOMPARE(WinQueryWindowText(0, sizeof buffer, buffer), 0);
-    QCOMPARE(QByteArray(buffer), QByteArray());
-  }
-
-  void MessageBoxIsModalToTheWindow() {
-    PingWindow window;
-    window.Create();
-    window.Show();
-    QString caption;
-    QString text;
-    QWidget* parent = nullptr;
-    Qt::WindowModality modality = Qt::NonModal;
-    kestravo::test::WhenModalShows([&](QWidget* box) {
-      caption = box->windowTitle();
-      text = static_cast<QMessageBox*>(box)->text();
-      parent = box->parentWidget();
-      modality = box->windowModality();
-      QTest::keyClick(box, Qt::Key_Return);
-    });
-    window.MessageBox("Cannot open /home/a/in.b64: No such file or directory", "Kestravo Decoder");
-    QCOMPARE(caption, QString("Kestravo Decoder"));
-    QCOMPARE(text, QString("Cannot open /home/a/in.b64: No such file or directory"));
-    QCOMPARE(parent, window.GetWidget());
-    QCOMPARE(modality, Qt::WindowModal);
+    QVERIFY(!WinSetWindowText(0, "/home/a/in.b64"));
   }
 
   // Messages name files, and a file's name may hold anything: each box shows its text as it is.
@@ -193,9 +165,8 @@ private slots:
     window.Show();
     const char* text = "Cannot open /tmp/<font size=7>x</font>: Permission denied";
     const std::function<void()> boxes[] = {
-        [&] { window.MessageBox(text, "Kestravo Decoder"); },
         [&] { WinMessageBox(window.GetHandle(), text, "Kestravo Decoder", TMessageIcon::Error); },
-        [&] { TApplication::ReportError(TXWindow(text)); },
+        [&] { application.Error(TXWindow(text)); },
     };
     for (const auto& show : boxes) {
       Qt::TextFormat format = Qt::AutoText;

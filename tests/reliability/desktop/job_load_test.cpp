@@ -9,6 +9,7 @@
 #include "support/no_tmpfile_shim.h"
 #include "support/qtest_registry.h"
 #include "support/reference_codec.h"
+#include "support/windows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,6 +38,7 @@ using kestravo::test::JobFiles;
 using kestravo::test::RandomBytes;
 using kestravo::test::ReadFile;
 using kestravo::test::ReferenceEncode;
+using kestravo::test::ShowingTitles;
 
 namespace {
 
@@ -51,14 +53,6 @@ struct Frame {
   }
   B64Frame Window{nullptr, "Kestravo Decoder"};
 };
-
-// The titles of the windows that show.
-std::set<std::string> ShowingTitles() {
-  std::set<std::string> titles;
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->isVisible()) titles.insert(window->windowTitle().toStdString());
-  return titles;
-}
 
 // Windows whose deletion was asked for are gone once the loop has turned.
 int TopLevelWindows() {

@@ -1,0 +1,25 @@
+// Edit, Text: the text pane, one for the window, made when first asked for and opened again
+// where it was; pasted and dropped text opens it too. Its Save decodes the text through the save
+// dialog of pasted text.
+#include "pane/text_pane.h"
+#include "shell/b64frame.h"
+
+#include <string>
+#include <utility>
+
+void B64Frame::CmTextPane() {
+  Pane().Open();
+}
+
+void B64Frame::OpenPane(std::string text) {
+  Pane().OpenWith(text);
+}
+
+TTextPane& B64Frame::Pane() {
+  if (!TextPane)
+    TextPane = std::make_unique<TTextPane>(
+        this, [this](const std::string& text, const std::string& suffix) {
+          Paster.SaveDecoded(text, suffix);
+        });
+  return *TextPane;
+}
