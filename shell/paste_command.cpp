@@ -1,18 +1,26 @@
 #include "shell/paste_command.h"
 
+#include "platform/files/output_file.h"
 #include "platform/text/user_text.h"
 #include "platform/widgets/clipboard.h"
 #include "platform/mime/media_type.h"
 #include "platform/widgets/message_box.h"
+#include "platform/widgets/text.h"
 #include "platform/widgets/window.h"
-#include "shell/program_caption.h"
 #include "shell/pasted_file.h"
 #include "shell/pasted_text.h"
+#include "shell/program_caption.h"
 #include "shell/save_names.h"
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
+
+using kestravo::FillIn;
+using kestravo::UserText;
 
 // What the clipboard holds when it holds neither files nor text, such as "image/png".
 std::string OtherFormats(const TTransferData& data) {
@@ -62,21 +70,26 @@ void TellOf(const FrameActions& frame, const std::string& text, TMessageIcon ico
 PasteCommand::PasteCommand(const FrameActions& frame) : Frame(frame) {}
 
 void PasteCommand::Paste() {
-  TTransferData data = ReadClipboard();
+  TTransferData data = ReadClipboard(kLimit);
   if (!data.Files.empty()) {
     Frame.OpenFiles(std::move(data.Files));
     return;
   }
+  if (data.TextTooLarge) {
+    OfferToSave(TextSource::Clipboard, CopyClipboardText);
+    return;
+  }
   if (!data.HasText) {
     const std::string formats = OtherFormats(data);
-    TellOf(Frame,
-           formats.empty()
-               ? kestravo::UserText("B64Frame", "The clipboard is empty: there is nothing to paste.")
-               : kestravo::FillIn(kestravo::UserText("B64Frame", "The clipboard holds neither "
-                                                                 "files nor text to paste, only "
-                                                                 "%1."),
-                                  {formats}),
-           TMessageIcon::Information);
+    TellOf(
+        Frame,
+        formats.empty()
+            ? kestravo::UserText("B64Frame", "The clipboard is empty: there is nothing to paste.")
+            : kestravo::FillIn(kestravo::UserText("B64Frame", "The clipboard holds neither "
+                                                              "files nor text to paste, only "
+                                                              "%1."),
+                               {formats}),
+        TMessageIcon::Information);
     return;
   }
   // A file manager's copy of files on another machine, or a browser's of a link, holds links and
@@ -94,21 +107,74 @@ void PasteCommand::Paste() {
 }
 
 void PasteCommand::DecodeText(std::string_view text, TextSource source) {
+  if (text.size() > kLimit) {
+    OfferToSave(source,
+                [text](const std::function<bool(std::string_view)>& write) { return write(text); });
+    return;
+  }
   const PastedText pasted = ReadPastedText(text);
   if (pasted.Kind != PastedKind::Base64 && pasted.Kind != PastedKind::DataUri) {
     TellOf(Frame, NotDecodedText(pasted, source == TextSource::Clipboard),
            pasted.Kind == PastedKind::Empty ? TMessageIcon::Information : TMessageIcon::Warning);
     return;
   }
+  // Nothing is written before the user has chosen where the text goes: the suffix comes from the
+  // text in memory.
+  std::string suffix = kestravo::mime::MediaTypeSuffix(pasted.MediaType);
+  if (suffix.empty()) suffix = DecodedTextSuffix(pasted.Base64);
+  const std::optional<std::string> output = AskForPastedOutput(*Frame.Owner, suffix);
+  if (!output) return;
   // The job reads its input from a file; the file goes once the job has opened it.
   const PastedFile file(pasted.Base64);
   if (file.Path().empty()) {
     TellOf(Frame, file.Failure(), TMessageIcon::Error);
     return;
   }
-  std::string suffix = kestravo::mime::MediaTypeSuffix(pasted.MediaType);
-  if (suffix.empty()) suffix = DecodedContentSuffix(file.Path());
-  const std::optional<std::string> output = AskForPastedOutput(*Frame.Owner, suffix);
-  if (!output) return;
   Frame.StartConversion(Conversion::Decode, file.Path(), *output);
+}
+
+// The text is written as it comes, never held whole; the file is put in place only once it is
+// whole.
+void PasteCommand::OfferToSave(
+    TextSource source,
+    const std::function<bool(const std::function<bool(std::string_view)>&)>& copy) {
+  const std::string limit = SizeText(kLimit);
+  const std::string question =
+      source == TextSource::Clipboard
+          ? FillIn(UserText("B64Frame", "The clipboard holds more than %1 of text, more than "
+                                        "Paste takes. Save the text to a file, to decode it from "
+                                        "there?"),
+                   {limit})
+          : FillIn(UserText("B64Frame", "The dropped text holds more than %1, more than a drop "
+                                        "takes. Save the text to a file, to decode it from "
+                                        "there?"),
+                   {limit});
+  const std::string save = UserText("B64Frame", "~Save...");
+  if (!WinQuestionBox(Frame.Owner->GetHandle(), question.c_str(), ProgramCaption().c_str(),
+                      save.c_str()))
+    return;
+  const std::optional<std::string> path = AskForPastedTextFile(*Frame.Owner);
+  if (!path) return;
+  TOutputFile file;
+  int error = 0;
+  if (!file.Open(path->c_str())) {
+    error = file.Error();
+  } else {
+    const bool copied =
+        copy([&file](std::string_view piece) { return file.Write(piece.data(), piece.size()); });
+    if (!copied) {
+      error = file.Error() != 0 ? file.Error() : EIO;
+      file.Abandon();
+    } else if (file.Close() != TOutputFile::CloseResult::Closed) {
+      error = file.Error();
+    }
+  }
+  if (error != 0) {
+    TellOf(Frame,
+           FillIn(UserText("B64Frame", "Cannot save the text to %1: %2"),
+                  {*path, std::strerror(error)}),
+           TMessageIcon::Error);
+    return;
+  }
+  Frame.OpenFiles({*path});
 }

@@ -1,9 +1,11 @@
 // Text to be decoded that has no file of its own (pasted, or dropped from a browser), held in a
 // private file for the job, which reads its input from a file: "pasted.b64" in a new directory
 // that only the user may enter, in $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp (the first of them
-// where no other user may rename what the user made there). The file and the
-// directory go with the object; a job that has opened the file by then reads on from it, and
-// nothing is left behind. Knows nothing of windows.
+// where no other user may rename what the user made there). It is made only once the user has
+// chosen where the decoded text goes. The file and the directory go with the object; a job that
+// has opened the file by then reads on from it. Both are noted in the registry of temporary
+// names before they exist, so that a program ended by a signal removes them too, and nothing is
+// left behind. Knows nothing of windows.
 #pragma once
 
 #include <string>
@@ -22,7 +24,13 @@ public:
   const std::string& Failure() const { return FailureText; }
 
 private:
-  std::string Directory;
+  bool MakeFolder(const std::string& place);
+
+  int PlaceFd = -1;  // the folder that holds the private one
+  int FolderFd = -1; // the private folder
+  std::string FolderName;
+  int FolderSlot = -1; // in the registry of temporary names
+  int FileSlot = -1;
   std::string FilePath;
   std::string FailureText;
 };

@@ -49,17 +49,11 @@ private:
   int Fd;
 };
 
-// Up to kHeadText bytes from the start of a regular file; nothing for anything else, since
-// reading a pipe or a device here would take bytes away from the job or wait for them.
-std::vector<std::uint8_t> ReadHead(const std::string& path) {
-  const FileStart start = ReadFileStart(path, kHeadText);
-  return {start.Bytes.begin(), start.Bytes.end()};
-}
-
-// The bytes that decoding the start of the input gives, by the codec itself, so that the text
-// it takes is the text a job takes.
-std::vector<std::uint8_t> DecodedHead(const std::string& path) {
-  const std::vector<std::uint8_t> text = ReadHead(path);
+// The bytes that decoding the start of a text gives, by the codec itself, so that the text it
+// takes is the text a job takes. Only memory is written.
+// `name` names it in trace lines.
+std::vector<std::uint8_t> DecodedStart(std::string_view text, const std::string& name) {
+  text = text.substr(0, kHeadText);
   if (text.empty()) return {};
   Descriptor in(memfd_create("kestravo-head", MFD_CLOEXEC));
   Descriptor out(memfd_create("kestravo-head-decoded", MFD_CLOEXEC));
@@ -67,13 +61,18 @@ std::vector<std::uint8_t> DecodedHead(const std::string& path) {
   if (kestravo::sys::WriteAll(in.Get(), text.data(), text.size()) != 0 ||
       kestravo::sys::Seek(in.Get(), 0, SEEK_SET) != 0)
     return {};
-  const std::string name = "the start of " + path;
   B64File codec(in.Get(), name.c_str());
   if (codec.Decode(out.Get(), name.c_str()) != B64File::Outcome::Done) return {};
   std::vector<std::uint8_t> bytes(text.size() / 4 * 3 + 3);
   const ssize_t got = pread(out.Get(), bytes.data(), bytes.size(), 0);
   bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   return bytes;
+}
+
+// The suffix of the media type that decoded bytes show.
+std::string DecodedSuffix(const std::vector<std::uint8_t>& bytes) {
+  return kestravo::mime::MediaTypeSuffix(kestravo::mime::MediaTypeOf(
+      {}, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
 }
 
 // The extension of the stored pattern of Base64 files: "b64" for "*.b64" (and for "b64"), and for
@@ -205,14 +204,23 @@ std::optional<std::string> AskForEncodeInput(TWindow& owner) {
                      ReadDialogSettings().BinaryDir);
 }
 
+// Only a regular file's start is read: reading a pipe or a device here would take bytes away
+// from the job or wait for them.
 std::string DecodedContentSuffix(const std::string& path) {
-  const std::vector<std::uint8_t> head = DecodedHead(path);
-  const std::string type = kestravo::mime::MediaTypeOf(
-      {}, std::string_view(reinterpret_cast<const char*>(head.data()), head.size()));
-  return kestravo::mime::MediaTypeSuffix(type);
+  return DecodedSuffix(DecodedStart(ReadFileStart(path, kHeadText).Bytes, "the start of " + path));
+}
+
+std::string DecodedTextSuffix(std::string_view text) {
+  return DecodedSuffix(DecodedStart(text, "the start of the pasted text"));
 }
 
 std::optional<std::string> AskForPastedOutput(TWindow& owner, const std::string& suffix) {
   const SaveName offer{suffix.empty() ? kPastedName : kPastedName + ("." + suffix), suffix};
   return AskInSaveDialog(owner, Conversion::Decode, kPastedName, offer, LastOpenFolder());
+}
+
+std::optional<std::string> AskForPastedTextFile(TWindow& owner) {
+  const std::string extension = Base64Extension(ReadDialogSettings().Base64Pattern);
+  const SaveName offer{kPastedName + ("." + extension), extension};
+  return AskInSaveDialog(owner, Conversion::Encode, kPastedName, offer, LastOpenFolder());
 }

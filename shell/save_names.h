@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TWindow;
@@ -75,9 +76,18 @@ std::optional<std::string> AskForEncodeInput(TWindow& owner);
 // decoding it takes it; empty when the content is of no known kind.
 std::string DecodedContentSuffix(const std::string& path);
 
+// The same for the start of a text held in memory.
+std::string DecodedTextSuffix(std::string_view text);
+
 // Asks for the output of decoding text that has no file of its own (pasted, or dropped from a
 // browser): the save dialog of decoding offers "pasted" with `suffix` ("pasted.png"; "pasted"
 // when it is empty), lists the files named pasted.*, and starts in the stored directory of
 // binary files, else where an open dialog would start (the text has no folder of its own). The
 // chosen path, or nothing when the user cancels.
 std::optional<std::string> AskForPastedOutput(TWindow& owner, const std::string& suffix);
+
+// Asks where text that is too large to paste is saved, to be decoded from there: the save dialog
+// of Base64 files offers "pasted" with the stored Base64 extension and starts in the stored
+// Base64 directory, else where an open dialog would start. The chosen path, or nothing when the
+// user cancels.
+std::optional<std::string> AskForPastedTextFile(TWindow& owner);

@@ -325,6 +325,22 @@ Die Ausgabe %3 wurde trotzdem aus dem Rest geschrieben.</translation>
         <translation>%1 kodiert → %2 (%3, %4)</translation>
     </message>
     <message>
+        <source>The clipboard holds more than %1 of text, more than Paste takes. Save the text to a file, to decode it from there?</source>
+        <translation>Die Zwischenablage enthält mehr als %1 Text, mehr als Einfügen aufnimmt. Den Text in eine Datei speichern, um ihn von dort zu dekodieren?</translation>
+    </message>
+    <message>
+        <source>The dropped text holds more than %1, more than a drop takes. Save the text to a file, to decode it from there?</source>
+        <translation>Der abgelegte Text umfasst mehr als %1, mehr als ein Ablegen aufnimmt. Den Text in eine Datei speichern, um ihn von dort zu dekodieren?</translation>
+    </message>
+    <message>
+        <source>~Save...</source>
+        <translation>~Speichern...</translation>
+    </message>
+    <message>
+        <source>Cannot save the text to %1: %2</source>
+        <translation>Der Text kann nicht in %1 gespeichert werden: %2</translation>
+    </message>
+    <message>
         <source>The clipboard holds links to no local file, which cannot be opened here: &quot;%1&quot;</source>
         <translation>Die Zwischenablage enthält Verweise, die zu keiner lokalen Datei führen und sich hier nicht öffnen lassen: „%1“</translation>
     </message>

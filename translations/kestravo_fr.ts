@@ -325,6 +325,22 @@ La sortie %3 a tout de même été écrite à partir du reste.</translation>
         <translation>%1 encodé → %2 (%3, %4)</translation>
     </message>
     <message>
+        <source>The clipboard holds more than %1 of text, more than Paste takes. Save the text to a file, to decode it from there?</source>
+        <translation>Le presse-papiers contient plus de %1 de texte, plus que Coller n’en prend. Enregistrer le texte dans un fichier, pour le décoder à partir de là&#xa0;?</translation>
+    </message>
+    <message>
+        <source>The dropped text holds more than %1, more than a drop takes. Save the text to a file, to decode it from there?</source>
+        <translation>Le texte déposé fait plus de %1, plus qu’un dépôt n’en prend. Enregistrer le texte dans un fichier, pour le décoder à partir de là&#xa0;?</translation>
+    </message>
+    <message>
+        <source>~Save...</source>
+        <translation>~Enregistrer...</translation>
+    </message>
+    <message>
+        <source>Cannot save the text to %1: %2</source>
+        <translation>Impossible d’enregistrer le texte dans %1&#xa0;: %2</translation>
+    </message>
+    <message>
         <source>The clipboard holds links to no local file, which cannot be opened here: &quot;%1&quot;</source>
         <translation>Le presse-papiers contient des liens qui ne mènent à aucun fichier local et ne peuvent pas être ouverts ici&#xa0;: «&#xa0;%1&#xa0;»</translation>
     </message>

@@ -16,6 +16,7 @@ enum SlotState : int { kFree, kChanging, kInUse };
 struct NamedTemporary {
   std::atomic<int> State{kFree};
   int DirectoryFd = -1;
+  int RemoveFlags = 0; // AT_REMOVEDIR for a folder
   char Name[NAME_MAX + 1] = {};
 };
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler reads the slots");
@@ -25,6 +26,23 @@ NamedTemporary gTemporaries[kTemporarySlots];
 std::atomic<void (*)()> gPrepare{nullptr};
 sigset_t gBrief;
 bool gBriefSet = false;
+
+int Remember(int directoryFd, const std::string& name, int removeFlags) {
+  if (name.size() > NAME_MAX) return -1;
+  for (int index = 0; index < kTemporarySlots; ++index) {
+    NamedTemporary& slot = gTemporaries[index];
+    int expected = kFree;
+    if (!slot.State.compare_exchange_strong(expected, kChanging, std::memory_order_acquire))
+      continue;
+    slot.DirectoryFd = directoryFd;
+    slot.RemoveFlags = removeFlags;
+    name.copy(slot.Name, name.size());
+    slot.Name[name.size()] = '\0';
+    slot.State.store(kInUse, std::memory_order_release);
+    return index;
+  }
+  return -1;
+}
 
 } // namespace
 
@@ -47,19 +65,11 @@ BriefTemporaryName::~BriefTemporaryName() {
 }
 
 int RememberTemporaryName(int directoryFd, const std::string& name) {
-  if (name.size() > NAME_MAX) return -1;
-  for (int index = 0; index < kTemporarySlots; ++index) {
-    NamedTemporary& slot = gTemporaries[index];
-    int expected = kFree;
-    if (!slot.State.compare_exchange_strong(expected, kChanging, std::memory_order_acquire))
-      continue;
-    slot.DirectoryFd = directoryFd;
-    name.copy(slot.Name, name.size());
-    slot.Name[name.size()] = '\0';
-    slot.State.store(kInUse, std::memory_order_release);
-    return index;
-  }
-  return -1;
+  return Remember(directoryFd, name, 0);
+}
+
+int RememberTemporaryFolder(int directoryFd, const std::string& name) {
+  return Remember(directoryFd, name, AT_REMOVEDIR);
 }
 
 void ForgetTemporaryName(int slot) noexcept {
@@ -69,8 +79,10 @@ void ForgetTemporaryName(int slot) noexcept {
 
 void RemoveTemporaryFiles() noexcept {
   const int savedErrno = errno;
-  for (NamedTemporary& slot : gTemporaries)
-    if (slot.State.load(std::memory_order_acquire) == kInUse)
-      ::unlinkat(slot.DirectoryFd, slot.Name, 0);
+  // Files first, so that the folders that held them are empty when their turn comes.
+  for (const int flags : {0, AT_REMOVEDIR})
+    for (NamedTemporary& slot : gTemporaries)
+      if (slot.State.load(std::memory_order_acquire) == kInUse && slot.RemoveFlags == flags)
+        ::unlinkat(slot.DirectoryFd, slot.Name, flags);
   errno = savedErrno;
 }

@@ -9,11 +9,19 @@
 #include <QByteArray>
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
-// What the clipboard holds now: files copied in a file manager, or text.
-TTransferData ReadClipboard();
+// What the clipboard holds now: files copied in a file manager, or text of at most `textLimit`
+// bytes (TextTooLarge when there is more). Another program's text on X is read a piece at a time
+// and held once, and reading stops past the limit; elsewhere Qt reads it whole first.
+TTransferData ReadClipboard(std::uint64_t textLimit);
+
+// Hands the clipboard's whole text, whatever its size, to `write` a piece at a time (false from it
+// stops). False when the text could not be read whole or `write` stopped.
+bool CopyClipboardText(const std::function<bool(std::string_view piece)>& write);
 
 // Puts `text` on the clipboard as plain text, replacing what it held.
 void PutTextOnClipboard(const std::string& text);

@@ -59,6 +59,8 @@ class ClipboardTest : public QObject {
 
   std::unique_ptr<FramePlace> Place;
   B64Frame* Frame = nullptr;
+  // What the private place held while a save dialog asked: nothing is written before the answer.
+  QStringList WhileAsked;
 
   QString In(const char* name) const { return Place->In(name); }
   void Command(std::uint32_t id) { QVERIFY(Frame->Dispatch(WM_COMMAND, id, 0)); }
@@ -71,8 +73,9 @@ class ClipboardTest : public QObject {
   // Notes the name the save dialog offers and answers it with `output`, or Escape when empty.
   void AnswerSave(ModalScript& script, QString& offered, QStringList& types,
                   const QString& output) {
-    script.Then("save dialog", IsSaveDialog, [&offered, &types, output](QWidget* dialog) {
+    script.Then("save dialog", IsSaveDialog, [this, &offered, &types, output](QWidget* dialog) {
       offered = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+      WhileAsked += PrivateFiles();
       types = FileTypes(dialog);
       if (output.isEmpty())
         PressKey(dialog, Qt::Key_Escape);
@@ -95,10 +98,14 @@ private slots:
     Frame = &Place->Frame;
     QVERIFY(Place->UsePrivateRuntimeDir());
     QGuiApplication::clipboard()->clear();
+    WhileAsked.clear();
     Place->Show();
   }
 
-  void cleanup() { Place.reset(); }
+  void cleanup() {
+    QCOMPARE(WhileAsked, QStringList());
+    Place.reset();
+  }
 
   void PastedBase64IsDecodedIntoTheChosenFile_data() {
     QTest::addColumn<QByteArray>("clipboard");

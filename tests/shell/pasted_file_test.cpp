@@ -1,6 +1,7 @@
 // Pasted text held for its job: in a folder of its own that only the user may enter, in the first
-// safe place of $XDG_RUNTIME_DIR, $TMPDIR and /tmp, gone with the object; a place where the
-// folder cannot be made is told of.
+// safe place of $XDG_RUNTIME_DIR, $TMPDIR and /tmp, gone with the object or with a signal that
+// ends the program; a place where the folder cannot be made is told of.
+#include "platform/files/temporary_names.h"
 #include "shell/pasted_file.h"
 #include "support/qtest_registry.h"
 
@@ -69,6 +70,18 @@ private slots:
              QStringList());
   }
 
+  // What the handler of a signal that ends the program does: the text and its folder go, and the
+  // object, if it still gets to its end, finds nothing left to remove.
+  void SignalRemovesTheTextAndItsFolder() {
+    QTemporaryDir runtime;
+    ScopedVariable place("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const PastedFile file("S2VzdHJhdm8=");
+    QVERIFY(QFile::exists(QString::fromStdString(file.Path())));
+    RemoveTemporaryFiles();
+    QCOMPARE(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+  }
+
   // Others could rename the folder away in a place they may write that has no sticky bit.
   void PlaceThatOthersMayWriteIsPassedOver() {
     QTemporaryDir open;
@@ -85,8 +98,9 @@ private slots:
     ScopedVariable runtime("XDG_RUNTIME_DIR", "/proc");
     const PastedFile file("QUJD");
     QVERIFY(file.Path().empty());
-    QVERIFY2(QString::fromStdString(file.Failure()).startsWith("Cannot make a temporary folder in "
-                                                               "/proc: "),
+    QVERIFY2(QString::fromStdString(file.Failure())
+                 .startsWith("Cannot make a temporary folder in "
+                             "/proc: "),
              file.Failure().c_str());
   }
 };

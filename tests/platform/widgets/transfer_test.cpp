@@ -24,12 +24,12 @@ private slots:
     data->setUrls({QUrl::fromLocalFile("/home/a/photo.b64"), QUrl("https://example.org/x")});
     data->setText("/home/a/photo.b64");
     QApplication::clipboard()->setMimeData(data);
-    TTransferData read = ReadClipboard();
+    TTransferData read = ReadClipboard(std::uint64_t{1} << 20);
     QCOMPARE(read.Files, std::vector<std::string>{"/home/a/photo.b64"});
     QVERIFY(read.HasText);
     QVERIFY(std::count(read.Formats.begin(), read.Formats.end(), "text/uri-list") == 1);
     QApplication::clipboard()->clear();
-    read = ReadClipboard();
+    read = ReadClipboard(std::uint64_t{1} << 20);
     QVERIFY(read.Files.empty());
     QVERIFY(!read.HasText);
   }
@@ -38,7 +38,7 @@ private slots:
     const std::string text = "data:text/plain;base64," + std::string(100000, 'Q') + "caf\xc3\xa9";
     PutTextOnClipboard(text);
     QCOMPARE(QApplication::clipboard()->text().toUtf8().toStdString(), text);
-    const TTransferData read = ReadClipboard();
+    const TTransferData read = ReadClipboard(std::uint64_t{1} << 20);
     QVERIFY(read.HasText);
     QCOMPARE(read.Text, text);
   }
