@@ -188,7 +188,6 @@ void TTextPane::SetupWindow() {
   SetLabelFor(kPaneLayoutLabel, *LayoutBox);
   SetLabelFor(kPaneCharsetLabel, *CharsetBox);
   PutText(std::exchange(PendingText, {}));
-  StartReading();
   TextEdit->SetFocus();
   // The main window's shortcuts (Decode, Encode, Paste, Text, Exit) work from the pane too; the
   // text field keeps its own editing keys, Ctrl+V among them.
@@ -212,16 +211,18 @@ void TTextPane::OpenWith(const std::string& text) {
   Open();
 }
 
+// The reading starts at once, so that nothing of the text before is shown or saved for it.
 void TTextPane::PutText(const std::string& text) {
   if (FitsTheField(text)) {
     Held.reset();
     TextEdit->SetReadOnly(false);
     TextEdit->SetText(text);
-    return;
+  } else {
+    Held = text;
+    TextEdit->SetReadOnly(true);
+    TextEdit->SetText(HeldStart(text));
   }
-  Held = text;
-  TextEdit->SetReadOnly(true);
-  TextEdit->SetText(HeldStart(text));
+  StartReading();
 }
 
 std::string TTextPane::WholeText() const {
@@ -256,6 +257,8 @@ void TTextPane::StartReading() {
   request.Charset = Choice(kCharsets, CharsetBox->GetSelIndex());
   request.FitWidth = Picture->GetWidth();
   request.FitHeight = Picture->GetHeight();
+  // Save waits for the reading of this text, and is there only when it decodes.
+  SaveButton->EnableWindow(false);
   // 0 is never a generation, so that no reading is taken for the one wanted before the first.
   if (++Generation == 0) ++Generation;
   Thread->Ask({std::move(request), Generation, GetHandle()});
@@ -303,9 +306,12 @@ void TTextPane::ShowReading() {
   SaveButton->EnableWindow(shown.Shows == PaneReading::Kind::Decoded);
 }
 
+// The save dialog runs within Save; a second Ctrl+S meanwhile asks nothing more.
 void TTextPane::CmSave() {
-  if (Latest.Shows != PaneReading::Kind::Decoded || !Save) return;
+  if (Saving || IsReading() || Latest.Shows != PaneReading::Kind::Decoded || !Save) return;
+  Saving = true;
   Save(WholeText(), Latest.SaveSuffix);
+  Saving = false;
 }
 
 void TTextPane::CmCopy() {

@@ -85,6 +85,7 @@ private:
   PaneReading Latest;
   std::uint32_t Generation = 0; // of the text in the field, counted on each change
   std::uint32_t ShownGeneration = 0;
+  bool Saving = false; // the save dialog shows
   std::unique_ptr<Reader> Thread;
 
   // Controls of the window, deleted with it.

@@ -97,8 +97,9 @@ private:
   void CmCopyAsBase64();
   void CmCopyAsDataUri();
   void CmTextPane();
-  // Decodes text of the pane into a file chosen in the save dialog of pasted text.
-  void SaveText(const std::string& text, const std::string& suffix);
+  // The text pane, made when first asked for; OpenPane shows it holding `text`.
+  TTextPane& Pane();
+  void OpenPane(std::string text);
   std::uint32_t PercentDestroy(std::uint32_t param1, std::uint32_t param2);
   std::uint32_t OpenNextFile(std::uint32_t, std::uint32_t);
   std::uint32_t StopJob(std::uint32_t jobNumber, std::uint32_t);
@@ -139,5 +140,5 @@ private:
   std::set<std::uint32_t> Stopping; // stopped, not yet released: no longer listed
 
   std::unique_ptr<JobList> JobsRunning;
-  std::unique_ptr<TTextPane> Pane; // made when first opened
+  std::unique_ptr<TTextPane> TextPane; // made when first opened
 };

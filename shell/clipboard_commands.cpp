@@ -3,6 +3,7 @@
 #include "shell/b64frame.h"
 
 #include "mail/mail_start.h"
+#include "pane/text_pane.h"
 #include "platform/widgets/announcement.h"
 
 #include <string>
@@ -35,13 +36,20 @@ std::uint32_t B64Frame::OpenDroppedText(std::uint32_t, std::uint32_t) {
   return 0;
 }
 
-// A mail's parts go into a folder, which the folder chooser asks for.
+// A mail's parts go into a folder, which the folder chooser asks for; text of nothing but blanks
+// is told of, and one too large to decode from memory is offered to be saved as a file; any
+// other text opens the text pane, which shows what it is before it is saved.
 void B64Frame::OpenText(std::string text, TextSource source) {
   if (kestravo::mail::LooksLikeMail(text)) {
     Mails.DecodeText(text);
     return;
   }
-  Paster.DecodeText(text, source);
+  if (text.size() > PasteCommand::kLimit ||
+      text.find_first_not_of(" \t\r\n") == std::string::npos) {
+    Paster.DecodeText(text, source);
+    return;
+  }
+  OpenPane(std::move(text));
 }
 
 void B64Frame::ShowNote(const std::string& note) {

@@ -118,14 +118,17 @@ void PasteCommand::DecodeText(std::string_view text, TextSource source) {
            pasted.Kind == PastedKind::Empty ? TMessageIcon::Information : TMessageIcon::Warning);
     return;
   }
-  // Nothing is written before the user has chosen where the text goes: the suffix comes from the
-  // text in memory.
-  std::string suffix = kestravo::mime::MediaTypeSuffix(pasted.MediaType);
-  if (suffix.empty()) suffix = DecodedTextSuffix(pasted.Base64);
+  SaveDecoded(pasted.Base64, kestravo::mime::MediaTypeSuffix(pasted.MediaType));
+}
+
+// Nothing is written before the user has chosen where the text goes: the suffix comes from the
+// text in memory.
+void PasteCommand::SaveDecoded(std::string_view text, std::string suffix) {
+  if (suffix.empty()) suffix = DecodedTextSuffix(text);
   const std::optional<std::string> output = AskForPastedOutput(*Frame.Owner, suffix);
   if (!output) return;
   // The job reads its input from a file; the file goes once the job has opened it.
-  const PastedFile file(pasted.Base64);
+  const PastedFile file(text);
   if (file.Path().empty()) {
     TellOf(Frame, file.Failure(), TMessageIcon::Error);
     return;

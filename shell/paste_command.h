@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 class PasteCommand {
@@ -28,6 +29,11 @@ public:
 
   // Asks where decoding `text` goes and starts that job, or tells why the text is not decoded.
   void DecodeText(std::string_view text, TextSource source);
+
+  // Asks where decoding `text`, which is Base64 to the decoder, goes in the save dialog of pasted
+  // text, offering "pasted" with `suffix` (else with the suffix of the decoded content), and
+  // starts that job.
+  void SaveDecoded(std::string_view text, std::string suffix);
 
 private:
   // Offers to save a text too large to decode from memory, which `copy` hands to its writer a

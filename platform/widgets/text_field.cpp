@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -92,8 +93,10 @@ std::string TTextField::GetText() const {
 }
 
 void TTextField::SetText(const std::string& text) {
-  if (QPlainTextEdit* field = Field(*this))
-    field->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  QPlainTextEdit* field = Field(*this);
+  if (!field) return;
+  const QSignalBlocker quiet(field);
+  field->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void TTextField::NotifyChanges(std::uint32_t message) {

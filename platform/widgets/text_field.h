@@ -20,8 +20,8 @@ public:
   // Replaces the whole text; the user's scrolling starts again at the top.
   void SetText(const std::string& text);
 
-  // After each change of the text, by the user or by SetText, `message` is posted to the parent
-  // window with the control's id and 0. 0 posts nothing.
+  // After each change of the text by the user (not by SetText), `message` is posted to the
+  // parent window with the control's id and 0. 0 posts nothing.
   void NotifyChanges(std::uint32_t message);
 
   // Marks `length` bytes of the text from the byte `offset` (counted in the text GetText gives)

@@ -1,12 +1,12 @@
 #!/bin/sh
 # The clipboard shared with another program (xclip), on a real X server, from the keyboard:
-# Base64 text that xclip serves, pasted with Ctrl+V, goes to the save dialog that offers
-# "pasted" with the suffix of its content and is decoded there, a data URI likewise with the
-# suffix of its media type; files copied as a file manager
+# Base64 text that xclip serves, pasted with Ctrl+V, opens the text pane, whose Save (Ctrl+S) gives
+# the save dialog that offers "pasted" with the suffix of its content, and is decoded there, a
+# data URI likewise with the suffix of its media type; files copied as a file manager
 # copies them (text/uri-list) go the way dropped files go; Copy as Base64 (Ctrl+Shift+C) and
 # Edit, Copy as Data URI put text on the clipboard that xclip reads back byte for byte, also
 # when it is larger than one X request carries; and text dragged as a browser drags a selection
-# is decoded like pasted text.
+# opens the pane and is decoded like pasted text.
 # Usage: clipboard.sh PATH-OF-kestravo PATH-OF-drag_source [SCREENSHOT-DIRECTORY]
 here=$(dirname "$0")
 . "$here/lib.sh"
@@ -64,6 +64,7 @@ frame=$(e2e_wait_window "Kestravo Decoder")
 # the home folder, where a dialog starts before any file was chosen (pasted text has no folder).
 base64 -w 0 "$files/photo.png" | xclip_serves
 paste_keys
+e2e_save_from_pane
 dialog=$(e2e_wait_window "Save As")
 e2e_shot paste-save
 e2e_focus "$dialog"
@@ -76,6 +77,7 @@ e2e_poll "the pasted Base64 to be decoded into pasted.png" cmp -s "$files/photo.
 printf 'data:text/csv;charset=utf-8;base64,%s' "$(printf 'a,b\n1,2\n' | base64 -w 0)" |
   xclip_serves
 paste_keys
+e2e_save_from_pane
 dialog=$(e2e_wait_window "Save As")
 e2e_focus "$dialog"
 e2e_keys Return
@@ -132,6 +134,7 @@ e2e_poll "xclip to read the file's data URI back" clipboard_is "$E2E_DIR/expecte
 source=$!
 e2e_wait_window "Drag source" >/dev/null
 e2e_drag_from_source "$E2E_DIR/drag.log" text-over-the-window
+e2e_save_from_pane
 e2e_answer_save "$out/dropped.txt" drop-save
 dropped() {
   printf 'Kestravo, dropped' | cmp -s - "$out/dropped.txt"

@@ -13,6 +13,8 @@
 #   e2e_wait_windows COUNT              wait until the program shows COUNT windows or more
 #   e2e_answer_replace DIALOG KEY       answer with KEY (y, n, Return...) the question that the
 #                                       save dialog DIALOG asks before replacing a file
+#   e2e_save_from_pane                  press Ctrl+S in the text pane, once it shows, until its
+#                                       save dialog comes
 #   e2e_drag_from_source LOG [SHOT]     drag from the drag source to the main window's client
 #                                       area and let go (after the screenshot SHOT); checks
 #                                       that LOG, the source's output, says "copied"
@@ -375,4 +377,17 @@ e2e_replace_text() {
     e2e_type "$2"
     e2e_keys Return
   fi
+}
+
+# e2e_save_from_pane: the text pane that a paste or a drop opened saves its text: Ctrl+S, pressed
+# again until the save dialog shows (Save waits for the pane to have read the text).
+e2e_pane_save_keys() {
+  e2e_keys_to "Kestravo Text" ctrl+s
+}
+e2e_save_dialog_shows() {
+  e2e_find_window "Save As"
+}
+e2e_save_from_pane() {
+  e2e_wait_window "Kestravo Text" >/dev/null
+  e2e_retry "the save dialog of the text pane" e2e_save_dialog_shows e2e_pane_save_keys
 }

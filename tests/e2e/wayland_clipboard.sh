@@ -1,7 +1,7 @@
 #!/bin/sh
 # The clipboard under a Wayland compositor (sway, headless), shared with wl-clipboard, from the
-# keyboard: Base64 text and a data URI that wl-copy serves, pasted with Ctrl+V, are decoded into
-# the files chosen in the save dialog; Copy as Base64 (Ctrl+Shift+C) puts text on the clipboard
+# keyboard: Base64 text and a data URI that wl-copy serves, pasted with Ctrl+V, open the text pane,
+# whose Save (Ctrl+S) decodes them into the files chosen in the save dialog; Copy as Base64 (Ctrl+Shift+C) puts text on the clipboard
 # that wl-paste reads back byte for byte.
 # Usage: wayland_clipboard.sh PATH-OF-kestravo
 here=$(dirname "$0")
@@ -35,12 +35,16 @@ clipboard_is() {
 }
 
 has_save() { e2e_sway_find_window "Save As"; }
+has_pane() { e2e_sway_find_window "Kestravo Text"; }
 has_open() { e2e_sway_find_window "Open"; }
 no_main_window() { e2e_sway_window_gone "$frame"; }
 
-# Pastes into the main window and answers the save dialog with PATH.
+# Pastes into the main window, saves from the text pane that opens, and answers the save dialog
+# with PATH.
 paste_into() {
-  e2e_sway_command "$frame" has_save -M ctrl -k v -m ctrl
+  e2e_sway_command "$frame" has_pane -M ctrl -k v -m ctrl
+  pane=$(e2e_sway_wait_window "Kestravo Text")
+  e2e_sway_command "$pane" has_save -M ctrl -k s -m ctrl
   dialog=$(e2e_sway_wait_window "Save As")
   e2e_poll "the save dialog to take the keyboard" e2e_sway_focused "$dialog"
   e2e_sway_keys -M ctrl a -m ctrl "$1"

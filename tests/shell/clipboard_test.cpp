@@ -1,8 +1,9 @@
 // Edit, Paste, text dropped on the window, and Edit, Copy as Base64 and Copy as Data URI, as the
-// user meets them: pasted Base64 text and data: URIs go through the save dialog of decoding,
-// offered as "pasted" with the suffix of what they hold, into the chosen file, and leave no
-// private file behind; files on the clipboard go the way dropped files go; anything else is told
-// of in a box. A copied file is on the clipboard as one line, or as a data: URI, and the window
+// user meets them: pasted and dropped text opens the text pane, whose Save takes Base64 text and
+// data: URIs through the save dialog of decoding, offered as "pasted" with the suffix of what
+// they hold, into the chosen file, leaving no private file behind; other text shows its Base64
+// there; files on the clipboard go the way dropped files go; blanks, an empty clipboard and an
+// image are told of in a box. A copied file is on the clipboard as one line, or as a data: URI, and the window
 // says so; a file too large for the clipboard is offered to Encode.
 #include "jobs/percent_dialog.h"
 #include "resources/ids.h"
@@ -12,6 +13,7 @@
 #include "tests/support/drop.h"
 #include "tests/support/file_dialog_view.h"
 #include "tests/support/modal_script.h"
+#include "tests/support/pane_view.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -133,7 +135,8 @@ private slots:
     ModalScript script;
     AnswerSave(script, shown, types, In("out.bin"));
     Command(kCmPaste);
-    QVERIFY(script.Done());
+    QVERIFY(SaveFromPane());
+    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 10000);
     QCOMPARE(shown, offered);
     QCOMPARE(types, QStringList{"Binary Output Files (*.*)"});
@@ -149,7 +152,8 @@ private slots:
     ModalScript script;
     AnswerSave(script, shown, types, In("big.bin"));
     Command(kCmPaste);
-    QVERIFY(script.Done());
+    QVERIFY(SaveFromPane());
+    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 15000);
     const std::vector<JobList::Running> running = Frame->Jobs().RunningJobs();
     QCOMPARE(running.size(), std::size_t{1});
     QCOMPARE(QString::fromStdString(running[0].InputPath).section('/', -1), "pasted.b64");
@@ -165,7 +169,8 @@ private slots:
     ModalScript script;
     AnswerSave(script, shown, types, "");
     Command(kCmPaste);
-    QVERIFY(script.Done());
+    QVERIFY(SaveFromPane());
+    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 15000);
     QVERIFY(NoJob());
     QCOMPARE(PrivateFiles(), QStringList());
     QCOMPARE(QDir(Place->Path()).entryList(QDir::Files), QStringList());
@@ -201,15 +206,6 @@ private slots:
                            << "The clipboard is empty: there is nothing to paste.";
     QTest::newRow("blanks") << QByteArray("text/plain") << QByteArray(" \n\t ")
                             << "The clipboard holds only blanks: there is nothing to paste.";
-    QTest::newRow("prose, shown escaped")
-        << QByteArray("text/plain") << QByteArray("Dear Ann,\r\n\x1b[31mthe photo\x1b[0m is here and there")
-        << "The clipboard holds text that is not Base64: \"Dear Ann,\\r\\n\\x1B[31mthe photo\\x1B[0m "
-           "is here an...\"";
-    QTest::newRow("a data URI of text") << QByteArray("text/plain")
-                                        << QByteArray("data:text/plain,Hello")
-                                        << "The clipboard holds a data URI that is not Base64 (its "
-                                           "header does not end in \";base64,\"): "
-                                           "\"data:text/plain,Hello\"";
     QTest::newRow("an image") << QByteArray("image/png") << kPng
                               << "The clipboard holds neither files nor text to paste, only "
                                  "image/png.";
@@ -234,6 +230,16 @@ private slots:
     QCOMPARE(PrivateFiles(), QStringList());
   }
 
+  // Text that is not Base64 opens the pane too, which shows its Base64; no box, no job.
+  void PastedProseOpensThePaneWithItsBase64() {
+    PutText("Dear Ann,");
+    Command(kCmPaste);
+    QTRY_VERIFY_WITH_TIMEOUT(PaneWindow(), 10000);
+    QTRY_COMPARE(PaneResult(), QString("RGVhciBBbm4s\n"));
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(NoJob());
+  }
+
   // Text dragged from a browser goes the way pasted text goes, once the drop has returned.
   void DroppedTextIsDecoded() {
     QMimeData data;
@@ -245,21 +251,20 @@ private slots:
     AnswerSave(script, shown, types, In("dropped.png"));
     QVERIFY(DropOn(Frame->GetWidget(), &data));
     QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(SaveFromPane());
     QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(NoJob(), 10000);
     QCOMPARE(shown, "pasted.png");
     QCOMPARE(ReadBytes(In("dropped.png")), kPng);
   }
 
-  void DroppedProseIsToldOf() {
+  void DroppedProseOpensThePane() {
     QMimeData data;
     data.setText("https://example.org/photo.png");
-    QString text;
-    ModalScript script;
-    AnswerBox(script, text);
     QVERIFY(DropOn(Frame->GetWidget(), &data));
-    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 15000);
-    QCOMPARE(text, "The dropped text is not Base64: \"https://example.org/photo.png\"");
+    QTRY_VERIFY_WITH_TIMEOUT(PaneWindow(), 10000);
+    QTRY_COMPARE(PaneResult(), QString("aHR0cHM6Ly9leGFtcGxlLm9yZy9waG90by5wbmc=\n"));
+    QVERIFY(NoJob());
   }
 
   void CopiedFileIsOnTheClipboardAndTheWindowSaysSo_data() {

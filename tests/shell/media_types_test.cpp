@@ -1,6 +1,6 @@
 // The kinds of file as the desktop program names them, alike with kestravo-cli: Copy as Data URI
 // puts the type that the file's name and content give into the URI, and a pasted data: URI is
-// offered to be saved with the suffix of its type; a Base64 file without one, with the suffix of
+// offered to be saved from the text pane with the suffix of its type; a Base64 file without one, with the suffix of
 // what it decodes to.
 #include "resources/ids.h"
 #include "shell/b64frame.h"
@@ -10,6 +10,7 @@
 #include "tests/shell/frame_place.h"
 #include "tests/support/file_dialog_view.h"
 #include "tests/support/modal_script.h"
+#include "tests/support/pane_view.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -76,7 +77,8 @@ private slots:
         PressKey(dialog, Qt::Key_Escape);
       });
       Command(kCmPaste);
-      QVERIFY2(script.Done(), row.type.c_str());
+      QVERIFY2(SaveFromPane(), row.type.c_str());
+      QVERIFY2(QTest::qWaitFor([&script] { return script.Done(); }, 10000), row.type.c_str());
       QCOMPARE(offered, QString::fromStdString(row.suffix.empty() ? "pasted"
                                                                   : "pasted." + row.suffix));
     }
