@@ -2,7 +2,7 @@
 # The clipboard at its limits, as a hostile local user meets it, on a real X server with xclip
 # as the other program: the program killed by each signal that ends it while a paste's save
 # dialog asks leaves nothing of the text in $XDG_RUNTIME_DIR or $TMPDIR; a paste of exactly 64 MiB
-# goes to the save dialog of decoding, one of a byte more to a box that offers to save the text,
+# opens the text pane, whose Save gives the save dialog of decoding, one of a byte more to a box that offers to save the text,
 # which is then written byte for byte and goes on to the save dialog of decoding like a dropped
 # file; Copy as Base64 of /proc/self/pagemap (a file that says it is empty) ends in the question
 # whether to encode it into a file, with the window answering throughout.
@@ -55,6 +55,7 @@ for case in TERM:143 INT:130 HUP:129 QUIT:131 USR1:138 ALRM:142 SEGV:139 ABRT:13
   frame=$(e2e_wait_window "Kestravo Decoder")
   e2e_focus "$frame"
   e2e_keys ctrl+v
+  e2e_save_from_pane
   e2e_wait_window "Save As" >/dev/null
   kill -"$signal" "$(cat "$E2E_DIR/program.pid")"
   e2e_wait_exit
@@ -71,6 +72,7 @@ frame=$(e2e_wait_window "Kestravo Decoder")
 xclip_serves "$files/limit.b64"
 e2e_focus "$frame"
 e2e_keys ctrl+v
+e2e_save_from_pane
 dialog=$(e2e_wait_window "Save As")
 e2e_focus "$dialog"
 e2e_keys Escape
