@@ -109,7 +109,7 @@ std::string_view CutText(std::string_view text, std::size_t most) {
 // the printable ones as they are.
 std::string HexView(std::string_view bytes) {
   std::string view;
-  char part[16];
+  char part[32]; // room for the widest offset a size_t gives
   for (std::size_t line = 0; line < bytes.size(); line += 8) {
     std::snprintf(part, sizeof part, "%04zx ", line);
     view += part;

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kestravo::test {
 namespace {
@@ -103,6 +105,26 @@ TEST_F(MailCliTest, AMailThroughAPipeIsTakenWhole) {
   const Outcome plain = Shell("printf 'S2VzdHJhdm8=' | \"$CLI\" -d");
   EXPECT_EQ(plain.status, 0);
   EXPECT_EQ(plain.out, "Kestravo");
+}
+
+// The parts take the path to their files that any output takes: a folder reached through a link
+// that another user planted in a shared directory is not written into.
+TEST_F(MailCliTest, AFolderBehindAnotherUsersLinkInASharedDirectoryIsNotWritten) {
+  constexpr uid_t kOtherUser = 61001;
+  ASSERT_EQ(chmod(Dir.Path("").c_str(), 0755), 0);
+  const std::string shared = Dir.Path("shared");
+  const std::string victim = Dir.Path("victim");
+  std::filesystem::create_directory(shared);
+  std::filesystem::create_directory(victim);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  std::filesystem::create_directory_symlink(victim, shared + "/parts");
+  ASSERT_EQ(lchown((shared + "/parts").c_str(), kOtherUser, kOtherUser), 0);
+  const Outcome outcome = Run({"-d", Mail, shared + "/parts/"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err,
+            "kestravo-cli: cannot create " + shared + "/parts/report.pdf: Permission denied\n");
+  EXPECT_TRUE(std::filesystem::is_empty(victim));
 }
 
 TEST_F(MailCliTest, AnExistingFileIsNamedAndNothingIsWritten) {
