@@ -17,7 +17,12 @@ pane_start_screen_reader() {
   e2e_poll "the session bus" test -s "$E2E_DIR/bus"
   DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_DIR/bus")
   export DBUS_SESSION_BUS_ADDRESS
-  "$pane_launcher" --launch-immediately >"$E2E_DIR/a11y.log" 2>&1 &
+  # The accessibility bus's socket goes in a runtime folder of the test's own, where another
+  # test's running at the same time cannot replace it.
+  mkdir -p "$E2E_DIR/a11y-runtime"
+  chmod 700 "$E2E_DIR/a11y-runtime"
+  XDG_RUNTIME_DIR="$E2E_DIR/a11y-runtime" "$pane_launcher" --launch-immediately \
+    >"$E2E_DIR/a11y.log" 2>&1 &
   pane_a11y=$!
   # Qt speaks AT-SPI only when a screen reader asks for it, which this one does not.
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1

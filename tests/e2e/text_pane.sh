@@ -68,25 +68,26 @@ clipboard_holds_form() {
   xclip -o -selection clipboard >"$E2E_DIR/clipboard" 2>/dev/null &&
     cmp -s "$files/$form" "$E2E_DIR/clipboard"
 }
-copy_keys() {
-  e2e_keys_to "Kestravo Text" alt+c
+# Chooses the choice N (from 0) of the list whose label has the mnemonic KEY, then presses Copy:
+# the same keys again do no harm, so a key lost on a busy machine is pressed again.
+choose_and_copy() {
+  choose_keys="alt+$choose_key Home"
+  for _ in $(seq "$choose_index"); do choose_keys="$choose_keys Down"; done
+  # shellcheck disable=SC2086
+  e2e_keys_to "Kestravo Text" $choose_keys alt+c
 }
-# With the next choice of the list whose label has the mnemonic KEY (none: as it is), Copy gives
-# the form FORM.
+# copies KEY N FORM: with the choice N of the list KEY, Copy gives the form FORM.
 copies() {
-  if [ -n "$1" ]; then
-    e2e_keys_to "Kestravo Text" "alt+$1" Down
-  fi
-  form=$2
-  e2e_retry "Copy to give the form $form" clipboard_holds_form copy_keys
+  choose_key=$1 choose_index=$2 form=$3
+  e2e_retry "Copy to give the form $form" clipboard_holds_form choose_and_copy
 }
-copies "" mime
-copies l lf
-copies l one
-copies l url
-copies l uri
-copies h utf16
-copies h latin1
+copies l 0 mime
+copies l 1 lf
+copies l 2 one
+copies l 3 url
+copies l 4 uri
+copies h 1 utf16
+copies h 2 latin1
 e2e_shot pane-text
 
 e2e_keys_to "Kestravo Text" Escape

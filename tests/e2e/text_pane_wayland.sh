@@ -64,22 +64,20 @@ e2e_poll "the pane to read the typed text" hears "label|Plain text: 15 character
 
 form=""
 clipboard_holds_form() { clipboard_is "$files/$form"; }
-# With the next choice of the list whose label has the mnemonic KEY (none: as it is), Copy gives
-# the form FORM.
+# copies KEY N FORM: with the choice N (from 0) of the list whose label has the mnemonic KEY,
+# Copy gives the form FORM. The same keys again do no harm, so a key lost is pressed again.
 copies() {
-  if [ -n "$1" ]; then
-    e2e_sway_keys -M alt "$1" -m alt -k Down
-  fi
-  form=$2
-  e2e_sway_command "$pane" clipboard_holds_form -M alt c -m alt
+  form=$3
+  set -- -M alt "$1" -m alt -k Home $(for _ in $(seq "$2"); do printf ' -k Down'; done) -M alt c -m alt
+  e2e_sway_command "$pane" clipboard_holds_form "$@"
 }
-copies "" mime
-copies l lf
-copies l one
-copies l url
-copies l uri
-copies h utf16
-copies h latin1
+copies l 0 mime
+copies l 1 lf
+copies l 2 one
+copies l 3 url
+copies l 4 uri
+copies h 1 utf16
+copies h 2 latin1
 
 no_pane() { e2e_sway_window_gone "$pane"; }
 e2e_sway_command "$pane" no_pane -k Escape
