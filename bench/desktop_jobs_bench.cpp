@@ -4,7 +4,11 @@
 // (with the fastest and the slowest round) and until the last progress dialog had gone, which
 // each stays 150 ms at least; then the median time of one job from its start to its message.
 //
-// Usage: desktop_jobs_bench [DIRECTORY]   (the files are made there; /dev/shm by default)
+// With a second argument, a large file, it then encodes that file in one job, round after round,
+// and prints the median time from the job's start to its message, to set beside kestravo-cli's.
+//
+// Usage: desktop_jobs_bench [DIRECTORY [LARGE_FILE]]   (the files are made in DIRECTORY;
+//                                                       /dev/shm by default)
 //   KESTRAVO_BENCH_JOBS  the number of jobs (1000)
 //   KESTRAVO_BENCH_ROUNDS  the rounds (5)
 #include "jobs/job_list.h"
@@ -120,6 +124,29 @@ int main(int argc, char** argv) {
     while (list.Count() > 0)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     toGone.push_back(Seconds(Clock::now() - start));
+  }
+
+  if (argc > 2) {
+    // One large job at a time, as the desktop program runs it.
+    const std::string large = argv[2];
+    const std::string output = directory.filePath("large.b64").toStdString();
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round) {
+      std::remove(output.c_str());
+      const int before = frame.Finished;
+      const Clock::time_point started = Clock::now();
+      list.StartEncode(large.c_str(), output.c_str());
+      while (frame.Finished == before)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      times.push_back(Seconds(frame.LastMessage - started));
+      while (list.Count() > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    std::remove(output.c_str());
+    std::sort(times.begin(), times.end());
+    std::printf("one desktop job encoding %s, median of %d rounds: %.3f s (%.3f-%.3f) from its "
+                "start to its message\n",
+                large.c_str(), rounds, Median(times), times.front(), times.back());
   }
 
   std::sort(toMessages.begin(), toMessages.end());

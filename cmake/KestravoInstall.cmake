@@ -115,9 +115,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # plugins let the text pane show SVG, WebP, TIFF and the other formats beyond those built in.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "qt6-translations-l10n, qt6-wayland, libqt6svg6, qt6-image-formats-plugins")
-# Both programs name media types from the shared MIME database, which no library brings, and load
-# GMime only when they read a mail, so dpkg-shlibdeps sees neither; the libraries it finds are
-# added to these.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "shared-mime-info, libgmime-3.0-0")
+# Both programs name media types from the shared MIME database, which no library brings, load
+# GMime only when they read a mail and libacl only when a file has an access control list, so
+# dpkg-shlibdeps sees none of them; the libraries it finds are added to these.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "shared-mime-info, libgmime-3.0-0, libacl1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

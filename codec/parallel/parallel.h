@@ -30,6 +30,10 @@ struct Tuning {
   // An input smaller than this keeps the pipeline: starting threads and mapping windows costs
   // more than it gains below it.
   std::uint64_t LeastBytes;
+  // Whether the threads are fewer when other programs keep the cores busy: each takes only a
+  // core that nothing else is running on at the start, and with fewer than two the pipeline
+  // stays. Off when KESTRAVO_THREADS sets the number.
+  bool MindTheLoad = true;
 };
 
 // The tuning in force, set from the machine on first use. Tests may change it while no

@@ -1,5 +1,6 @@
 #include "platform/files/extended_attributes.h"
 
+#include "platform/files/access_lists.h"
 #include "platform/posix/syscalls.h"
 
 #include <acl/libacl.h>
@@ -74,23 +75,30 @@ bool CarryExtendedAttributes(const std::string& from, int to, Capabilities capab
 
 // Whether the file open as fd has an access control list that says more than its permission
 // bits, as one made in a directory with a default list has.
-bool HasExtendedList(int fd) {
-  acl_t list = acl_get_fd(fd);
+bool HasExtendedList(const kestravo::acl::Calls& acl, int fd) {
+  acl_t list = acl.GetFd(fd);
   if (list == nullptr) return false;
-  const bool extended = acl_equiv_mode(list, nullptr) == 1;
-  acl_free(list);
+  const bool extended = acl.EquivMode(list, nullptr) == 1;
+  acl.Free(list);
   return extended;
 }
 
 bool CarryAccessControlList(const std::string& from, int to) {
-  acl_t list = acl_get_file(from.c_str(), ACL_TYPE_ACCESS);
+  // Neither file has a list beyond its permission bits, which came with them: nothing to carry.
+  const std::string self = "/proc/self/fd/" + std::to_string(to);
+  if (!kestravo::acl::MayHaveList(from.c_str(), ACL_TYPE_ACCESS) &&
+      !kestravo::acl::MayHaveList(self.c_str(), ACL_TYPE_ACCESS))
+    return true;
+  const kestravo::acl::Calls* const acl = kestravo::acl::Library();
+  if (acl == nullptr) return false;
+  acl_t list = acl->GetFile(from.c_str(), ACL_TYPE_ACCESS);
   if (list == nullptr) return KeepsNone(errno);
   // A list that says no more than the permission bits came with them, unless the new file was
   // given more by its directory's default list: then the old file's short list replaces that.
-  const bool extended = acl_equiv_mode(list, nullptr) == 1;
-  const bool carried = !(extended || HasExtendedList(to)) || acl_set_fd(to, list) == 0;
+  const bool extended = acl->EquivMode(list, nullptr) == 1;
+  const bool carried = !(extended || HasExtendedList(*acl, to)) || acl->SetFd(to, list) == 0;
   const int error = errno;
-  acl_free(list);
+  acl->Free(list);
   errno = error;
   return carried;
 }

@@ -1,5 +1,6 @@
 #include "platform/files/output_file.h"
 
+#include "platform/files/access_lists.h"
 #include "platform/files/extended_attributes.h"
 #include "platform/files/path_walk.h"
 #include "platform/files/special_outputs.h"
@@ -75,7 +76,9 @@ mode_t CurrentUmask() {
 mode_t NewFileMode(int directoryFd) {
   char self[64];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", directoryFd);
-  acl_t defaults = acl_get_file(self, ACL_TYPE_DEFAULT);
+  if (!kestravo::acl::MayHaveList(self, ACL_TYPE_DEFAULT)) return 0666 & ~CurrentUmask();
+  const kestravo::acl::Calls* const acl = kestravo::acl::Library();
+  acl_t defaults = acl != nullptr ? acl->GetFile(self, ACL_TYPE_DEFAULT) : nullptr;
   if (defaults == nullptr) return 0666 & ~CurrentUmask();
   mode_t owner = 0;
   mode_t group = 0;
@@ -84,15 +87,15 @@ mode_t NewFileMode(int directoryFd) {
   bool masked = false;
   bool any = false;
   acl_entry_t entry;
-  for (int which = ACL_FIRST_ENTRY; acl_get_entry(defaults, which, &entry) == 1;
+  for (int which = ACL_FIRST_ENTRY; acl->GetEntry(defaults, which, &entry) == 1;
        which = ACL_NEXT_ENTRY) {
     any = true;
     acl_tag_t tag;
     acl_permset_t permissions;
-    if (acl_get_tag_type(entry, &tag) != 0 || acl_get_permset(entry, &permissions) != 0) continue;
-    const mode_t bits = (acl_get_perm(permissions, ACL_READ) == 1 ? 4 : 0) |
-                        (acl_get_perm(permissions, ACL_WRITE) == 1 ? 2 : 0) |
-                        (acl_get_perm(permissions, ACL_EXECUTE) == 1 ? 1 : 0);
+    if (acl->GetTagType(entry, &tag) != 0 || acl->GetPermset(entry, &permissions) != 0) continue;
+    const mode_t bits = (acl->GetPerm(permissions, ACL_READ) == 1 ? 4 : 0) |
+                        (acl->GetPerm(permissions, ACL_WRITE) == 1 ? 2 : 0) |
+                        (acl->GetPerm(permissions, ACL_EXECUTE) == 1 ? 1 : 0);
     if (tag == ACL_USER_OBJ) owner = bits;
     if (tag == ACL_GROUP_OBJ) group = bits;
     if (tag == ACL_MASK) {
@@ -101,7 +104,7 @@ mode_t NewFileMode(int directoryFd) {
     }
     if (tag == ACL_OTHER) others = bits;
   }
-  acl_free(defaults);
+  acl->Free(defaults);
   if (!any) return 0666 & ~CurrentUmask();
   return ((owner << 6) | ((masked ? mask : group) << 3) | others) & 0666;
 }
@@ -355,6 +358,12 @@ bool TOutputFile::EndWindowsAt(uint64_t size) {
   Written = size;
   WritebackFrom = size;
   return true;
+}
+
+bool TOutputFile::InMemory() const {
+  struct statfs system;
+  return Replacing && sys::Fstatfs(Descriptor, &system) == 0 &&
+         (system.f_type == TMPFS_MAGIC || system.f_type == RAMFS_MAGIC);
 }
 
 int TOutputFile::FaultError() const {

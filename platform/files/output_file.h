@@ -70,6 +70,10 @@ public:
   // output written straight through; the file is then as it was. What Write wrote before stays.
   bool Reserve(uint64_t size);
 
+  // Whether a new file is written into memory (tmpfs, ramfs), where writing its pages is all the
+  // work, rather than onto a disk, which flushes them too.
+  bool InMemory() const;
+
   // Ends the writing through windows of a reserved file: the file is cut to `size` bytes, and
   // Write goes on from there. False with Error() when that fails.
   bool EndWindowsAt(uint64_t size);

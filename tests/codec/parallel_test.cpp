@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/magic.h>
+#include <sys/statfs.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -81,7 +84,7 @@ std::string EncodeWith(const TempDir& dir, std::size_t threads, std::string_view
 class ParallelEncodeTest : public testing::TestWithParam<LayoutRow> {};
 
 TEST_P(ParallelEncodeTest, GivesThePipelinesText) {
-  TempDir dir;
+  TempDir dir{kMemoryFolder};
   std::mt19937 random(31);
   // Past the whole units: nothing, one byte, two, a group, most of a unit.
   for (const std::size_t extra : {0, 1, 2, 100}) {
@@ -100,7 +103,7 @@ TEST_P(ParallelEncodeTest, GivesThePipelinesText) {
 
 // Each run of a few MiB is encoded a chunk after another through windows of its own.
 TEST(ParallelEncode, RunsOfSeveralChunks) {
-  TempDir dir;
+  TempDir dir{kMemoryFolder};
   std::mt19937 random(32);
   const std::string input = RandomBytes(random, 5 * 1024 * 1024 + 7);
   for (const LayoutRow& row : {kLayouts[0], kLayouts[4]}) {
@@ -108,6 +111,23 @@ TEST(ParallelEncode, RunsOfSeveralChunks) {
     EXPECT_TRUE(SameBytes(EncodeWith(dir, 2, input, OptionsOf(row)),
                           EncodeWith(dir, 1, input, OptionsOf(row))));
   }
+}
+
+// On a disk the flush takes the time and mapped pages cost more than write(): the pipeline stays.
+TEST(ParallelEncode, AFileOnADiskKeepsThePipeline) {
+  TempDir dir;
+  struct statfs system {};
+  ASSERT_EQ(statfs(dir.Path("").c_str(), &system), 0);
+  if (system.f_type == TMPFS_MAGIC) GTEST_SKIP() << "the temporary folder is in memory";
+  const ParallelTuning tuning(4, kLeast);
+  FaultScope faults;
+  sys::Table().pread = CountedPread;
+  gPartReads = 0;
+  std::mt19937 random(33);
+  const std::string input = RandomBytes(random, 2 * kLeast);
+  const Converted converted = Convert(dir, Way::Encode, input, kernels::ActiveKernel());
+  EXPECT_EQ(converted.code, B64File::Outcome::Done);
+  EXPECT_EQ(gPartReads, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLayout, ParallelEncodeTest, testing::ValuesIn(kLayouts),
@@ -202,7 +222,7 @@ class ParallelDecodeTest : public testing::TestWithParam<std::tuple<TextLayoutRo
 TEST_P(ParallelDecodeTest, GivesWhatTheSerialDecoderGives) {
   const TextLayoutRow& row = std::get<0>(GetParam());
   const Change& change = kChanges[std::get<1>(GetParam())];
-  TempDir dir;
+  TempDir dir{kMemoryFolder};
   std::mt19937 random(41);
   const std::string bytes = RandomBytes(random, 1'700'000 + 7);
   const std::string text = WrappedText(bytes, row.width, row.end);
@@ -237,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(EveryLayoutAndChange, ParallelDecodeTest,
 // The parallel path is taken for regular text of every layout: it is read in parts at offsets and
 // written through windows, one a slice.
 TEST(ParallelDecode, ReadsRegularTextInParts) {
-  TempDir dir;
+  TempDir dir{kMemoryFolder};
   std::mt19937 random(42);
   const std::string bytes = RandomBytes(random, 2'000'000);
   FaultScope faults;

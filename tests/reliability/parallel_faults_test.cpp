@@ -73,7 +73,7 @@ protected:
 
   ParallelTuning Tuning{4, kLeast};
   FaultScope Faults;
-  TempDir Dir;
+  TempDir Dir{kMemoryFolder};
   const std::string In = Dir.Path("input");
   const std::string Out = Dir.Path("output");
 };

@@ -16,9 +16,10 @@ namespace kestravo::test {
 
 class TempDir {
 public:
-  TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kestravo-test-XXXXXX").string();
+  TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+  // In another folder, such as /dev/shm for a file system in memory.
+  explicit TempDir(const std::filesystem::path& base) {
+    std::string pattern = (base / "kestravo-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary directory";
     Root = pattern;
   }
