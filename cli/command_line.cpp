@@ -42,10 +42,16 @@ constexpr const char* kHelp =
              "\n"
              "  encode  write the MIME Base64 text of INPUT: lines of 76 characters, each\n"
              "          ended by CR LF; the command when none is named\n"
-             "  decode  turn Base64 text or a data: URI back into bytes; CR LF, LF or CR\n"
-             "          line ends, lines of any length, blanks and \"=\" padding are taken\n"
-             "          as they come; other bytes that are not Base64 are skipped with a\n"
-             "          warning\n"
+             "  decode  turn Base64 text back into bytes; CR LF, LF or CR line ends,\n"
+             "          lines of any length, blanks and \"=\" padding are taken as they\n"
+             "          come. Read too: a data: URI (its %XX escapes as well), PEM blocks\n"
+             "          (-----BEGIN LABEL-----) among any other text, uuencode -m text\n"
+             "          (begin-base64 ... ====), and a text that is one value in quotes, a\n"
+             "          JSON member (\"key\": \"...\"), a CSS url(...) or an HTML or XML\n"
+             "          attribute (src=\"data:...\"). A text whose symbols hold - or _\n"
+             "          and no + or / is read in the URL alphabet. Other bytes that are\n"
+             "          not Base64 are skipped with a warning; a text whose last group\n"
+             "          holds a single symbol is refused as damaged\n"
              "\n"
              "With no INPUT, or when INPUT is -, read standard input. With no OUTPUT, or\n"
              "when OUTPUT is -, write standard output; decoded bytes go to a terminal only\n"
@@ -63,12 +69,20 @@ constexpr const char* kHelp =
              "      --lf              end the encoded lines with LF alone, as Unix tools do\n"
              "      --url             the URL and file name alphabet, with - and _ for + and\n"
              "                        /, to encode and to decode\n"
+             "      --standard        decode in the standard alphabet, + and /, whatever\n"
+             "                        the text shows\n"
+             "      --pem=LABEL       encode as one PEM block: -----BEGIN LABEL-----, lines\n"
+             "                        of 64 characters ended by LF, -----END LABEL-----\n"
              "      --data-uri[=TYPE] encode as one line data:TYPE;base64,...; TYPE is by\n"
              "                        default the media type of INPUT's content\n"
-             "  -i, --ignore-garbage  skip bytes that are not Base64 without a warning\n"
-             "  -q, --quiet           show no progress line and no warnings\n"
-             "      --strict          fail when the text to decode holds bytes that are\n"
-             "                        not Base64\n"
+             "  -i, --ignore-garbage  skip bytes that are not Base64 without a warning,\n"
+             "                        and decode the rest of a damaged text\n"
+             "  -q, --quiet           show no progress line, no warnings and no word of\n"
+             "                        what held the Base64\n"
+             "      --strict          fail at the first byte that is not Base64, a group\n"
+             "                        of a single symbol or padding bits that are not\n"
+             "                        zero (SB==); to standard output, what came before\n"
+             "                        it stays written\n"
              "  -h, --help            display this help and exit\n"
              "  -V, --version         output version information and exit\n"
              "\n"
@@ -79,7 +93,12 @@ constexpr const char* kHelp =
              "printed. Without a folder, or where one of the files exists, nothing is written.\n"
              "  kestravo-cli -d mail.eml parts/\n"
              "\n"
-             "On a terminal a progress line shows on standard error.\n"
+             "On standard error, a decode says what held its Base64 when it was more than\n"
+             "Base64 (\"read 2 PEM blocks: CERTIFICATE, CERTIFICATE\"); on a terminal a\n"
+             "progress line shows there too. For example:\n"
+             "  kestravo-cli -d cert.pem cert.der\n"
+             "  kestravo-cli encode --pem=CERTIFICATE cert.der cert.pem\n"
+             "\n"
              "Exit status: 0 on success, 1 when the conversion failed, 2 on bad usage.\n");
 
 // The names of the standard streams: in English in the trace lines, in the user's language in
@@ -101,13 +120,22 @@ struct Request {
   bool strict = false;
   bool ignoreGarbage = false;
   bool url = false;                   // the URL alphabet, both ways
+  bool standard = false;              // the standard alphabet to decode, not one guessed
+  std::optional<std::string> pem;     // the label of a PEM block to encode into
   std::optional<size_t> wrap;         // the line length asked for; 0 for one line
   bool lf = false;                    // lines end with LF alone
   std::optional<std::string> dataUri; // the media type of a data: URI, empty to guess it
 };
 
 // The long options without a short one take codes past every character.
-enum LongOption { kStrictOption = 256, kUrlOption, kLfOption, kDataUriOption };
+enum LongOption {
+  kStrictOption = 256,
+  kUrlOption,
+  kLfOption,
+  kDataUriOption,
+  kStandardOption,
+  kPemOption
+};
 
 constexpr option kOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -118,6 +146,8 @@ constexpr option kOptions[] = {
     {"ignore-garbage", no_argument, nullptr, 'i'},
     {"strict", no_argument, nullptr, kStrictOption},
     {"url", no_argument, nullptr, kUrlOption},
+    {"standard", no_argument, nullptr, kStandardOption},
+    {"pem", required_argument, nullptr, kPemOption},
     {"wrap", required_argument, nullptr, 'w'},
     {"lf", no_argument, nullptr, kLfOption},
     {"data-uri", optional_argument, nullptr, kDataUriOption},
@@ -161,6 +191,16 @@ std::string RefusedOption(char** argv, bool missing) {
   if (missing)
     return FillIn(UserText("kestravo-cli", "option requires an argument -- %1"), {letter});
   return FillIn(UserText("kestravo-cli", "invalid option -- %1"), {letter});
+}
+
+// A PEM label: printable ASCII, blanks between words, no hyphen or blank at either end.
+bool IsPemLabel(std::string_view label) {
+  if (label.empty() || label.front() == '-' || label.back() == '-' || label.front() == ' ' ||
+      label.back() == ' ')
+    return false;
+  for (const char c : label)
+    if (c < ' ' || c > '~') return false;
+  return label.find("--") == std::string_view::npos;
 }
 
 // The number of columns of --wrap: digits alone.
@@ -224,6 +264,15 @@ std::optional<int> ParseArguments(int argc, char** argv, Request& request) {
     case kUrlOption:
       request.url = true;
       break;
+    case kStandardOption:
+      request.standard = true;
+      break;
+    case kPemOption:
+      if (!IsPemLabel(optarg))
+        return BadUsage(FillIn(UserText("kestravo-cli", "invalid PEM label %1 for --pem"),
+                               {QuoteWord(optarg)}));
+      request.pem = optarg;
+      break;
     case 'w':
       request.wrap = Columns(optarg);
       if (!request.wrap)
@@ -262,6 +311,16 @@ std::optional<int> ParseArguments(int argc, char** argv, Request& request) {
     return BadUsage(
         UserText("kestravo-cli", "--strict and --ignore-garbage cannot be used together"));
   request.direction = chosen.value_or(Direction::Encode);
+  if (request.url && request.standard)
+    return BadUsage(UserText("kestravo-cli", "--url and --standard cannot be used together"));
+  if (request.pem) {
+    if (request.direction == Direction::Decode)
+      return BadUsage(UserText("kestravo-cli",
+                               "--pem is for encoding; decode reads PEM blocks as they come"));
+    if (request.url || request.dataUri || request.wrap || request.lf)
+      return BadUsage(UserText("kestravo-cli", "a PEM block has its own layout: no --url, "
+                                               "--data-uri, --wrap or --lf"));
+  }
   if (request.dataUri) {
     if (request.direction == Direction::Decode)
       return BadUsage(UserText("kestravo-cli",
@@ -355,6 +414,13 @@ int Convert(const Request& request) {
       request.url ? kestravo::kernels::Alphabet::Url : kestravo::kernels::Alphabet::Standard;
   options.LineLength = request.dataUri ? 0 : request.wrap.value_or(options.LineLength);
   options.LineEnds = request.lf ? kestravo::kernels::LineEnd::Lf : kestravo::kernels::LineEnd::CrLf;
+  if (request.standard) options.DecodeAlphabet = kestravo::wrappers::AlphabetChoice::Standard;
+  if (request.pem) {
+    options.LineLength = 64;
+    options.LineEnds = kestravo::kernels::LineEnd::Lf;
+    options.Prefix = "-----BEGIN " + *request.pem + "-----\n";
+    options.Suffix = "-----END " + *request.pem + "-----\n";
+  }
 
   // The media type of a data: URI is the desktop's answer for the input's name and first bytes
   // (the bytes alone for standard input); from a pipe,
@@ -381,6 +447,7 @@ int Convert(const Request& request) {
   B64File* const file = handedOn ? handedOn.get() : source.get();
   file->SetOptions(options);
   if (request.strict) file->SetStrictness(B64File::Strictness::Strict);
+  if (request.ignoreGarbage) file->SetStrictness(B64File::Strictness::Forgiving);
   // The line would mix with what is typed in or written out on the same terminal.
   const bool showProgress = !request.quiet && isatty(STDERR_FILENO) &&
                             !(inputIsStream && isatty(STDIN_FILENO)) && !outputOnTerminal;
@@ -397,6 +464,10 @@ int Convert(const Request& request) {
   // A read of the input that failed while it was handed on has stopped the conversion.
   if (head && head->Error() != 0) return CannotRead(inputName, head->Error());
   if (result == B64File::Outcome::Done) {
+    const std::string read = file->What().Describe();
+    if (request.direction == Direction::Decode && !read.empty() && !request.quiet)
+      std::fprintf(stderr, "%s: %s\n", kProgram,
+                   FillIn(UserText("kestravo-cli", "%1: read %2"), {inputName, read}).c_str());
     const std::string skipped = file->SkipText();
     if (!skipped.empty() && !request.quiet && !request.ignoreGarbage)
       std::fprintf(

@@ -1,5 +1,7 @@
 #include "codec/b64file.h"
 
+#include "codec/data_uri.h"
+
 #include "platform/posix/page_buffer.h"
 #include "platform/posix/syscalls.h"
 #include "platform/posix/thread.h"
@@ -49,6 +51,29 @@ std::string DescribeSkips(const B64File::SkipReport& skips, bool skipped) {
     text += UserText("B64File", "a group held a single symbol, whose 6 bits were lost");
   }
   return text;
+}
+
+std::string DamageText(uint64_t offset) {
+  return kestravo::FillIn(
+      kestravo::UserText("B64File", "the text is damaged at byte %1: a group holds a single symbol"),
+      {std::to_string(offset)});
+}
+
+// What stopped a strict decode: the first of its faults.
+std::string FaultText(const B64File::SkipReport& skips) {
+  const uint64_t none = ~uint64_t{0};
+  const uint64_t skipped = skips.Count > 0 ? skips.FirstOffset : none;
+  const uint64_t lone = skips.LoneSymbol ? skips.LoneOffset : none;
+  const uint64_t bits = skips.PadBits ? skips.PadBitsOffset : none;
+  if (lone < skipped && lone <= bits) return DamageText(lone);
+  if (bits < skipped && bits < lone)
+    return kestravo::FillIn(
+        kestravo::UserText("B64File",
+                           "the text is damaged at byte %1: its padding bits are not zero"),
+        {std::to_string(bits)});
+  B64File::SkipReport only = skips;
+  only.LoneSymbol = false;
+  return DescribeSkips(only, false);
 }
 
 // A failure's text as a sentence of its own, and as it reads after a program's name, where
@@ -119,6 +144,8 @@ int B64File::ReturnCode(Outcome outcome) {
     return -6;
   case Outcome::DataNotBase64:
     return -7;
+  case Outcome::Damaged:
+    return -8;
   }
   return -3;
 }
@@ -166,6 +193,7 @@ std::string B64File::FailureText(const std::string& inputName, const std::string
     name = &inputName;
     break;
   case Outcome::DataNotBase64:
+  case Outcome::Damaged:
     wording = &kCannotDecode;
     name = &inputName;
     break;
@@ -174,11 +202,10 @@ std::string B64File::FailureText(const std::string& inputName, const std::string
     return {};
   }
   char buffer[256];
+  const bool decoding = Ended == Outcome::NotBase64 || Ended == Outcome::Damaged ||
+                        Ended == Outcome::DataNotBase64;
   const std::string reason =
-      Ended == Outcome::NotBase64 ? DescribeSkips(Skips, false)
-      : Ended == Outcome::DataNotBase64
-          ? kestravo::UserText(
-                "B64File", "it begins with a data URI whose header does not end in \";base64,\"")
+      decoding ? DecodeProblem(Ended, Refused, Skips)
       : Errno == TOutputFile::kSameFileAsInput
           ? kestravo::UserText("B64File", "input and output are the same file")
       : Errno == TFile::kCutShort
@@ -188,6 +215,28 @@ std::string B64File::FailureText(const std::string& inputName, const std::string
           : strerror_r(Errno, buffer, sizeof buffer);
   const char* text = start == TextStart::Sentence ? wording->Sentence : wording->AfterName;
   return kestravo::FillIn(kestravo::UserText("B64File", text), {*name, reason});
+}
+
+std::string B64File::DecodeProblem(Outcome outcome, kestravo::wrappers::Refusal why,
+                                   const SkipReport& skips) {
+  switch (outcome) {
+  case Outcome::NotBase64:
+    return FaultText(skips);
+  case Outcome::Damaged:
+    return DamageText(skips.LoneOffset);
+  case Outcome::DataNotBase64:
+    if (why == kestravo::wrappers::Refusal::DataHeaderTooLong)
+      return kestravo::FillIn(
+          kestravo::UserText("B64File",
+                             "it begins with a data URI whose header is longer than %1 bytes"),
+          {std::to_string(kMostDataUriHeader)});
+    return kestravo::UserText(
+        "B64File", "it begins with a data URI whose header does not end in \";base64,\"");
+  case Outcome::Done:
+    return DescribeSkips(skips, true);
+  default:
+    return {};
+  }
 }
 
 std::string B64File::SkipText() const {
@@ -262,6 +311,9 @@ B64File::Outcome B64File::Run(Direction direction, const char* outputName, int o
       // The closing line's rc: 1 when the output was closed (and put in place, on success), 0
       // when that failed, -5 for a stopped conversion.
       const bool wasClosed = closed == TOutputFile::CloseResult::Closed;
+      // What held the Base64, when it was more than Base64.
+      const std::string read = Found.Describe(true);
+      if (direction == Direction::Decode && !read.empty()) DebugTraceNamed("Read ", read, "");
       TraceNamed("Closing ", name, outcome == Outcome::Stopped ? -5 : wasClosed ? 1 : 0);
       if (outcome == Outcome::Done && !wasClosed) {
         outcome = Outcome::OutputNotWritten;

@@ -18,6 +18,8 @@
 
 #include "codec/kernels/kernel.h"
 #include "codec/text_layout.h"
+#include "codec/wrappers/start_plan.h"
+#include "codec/wrappers/what_was_read.h"
 #include "platform/files/input_file.h"
 #include "platform/files/output_file.h"
 
@@ -25,6 +27,10 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+
+namespace kestravo {
+class SerialDecoder;
+}
 
 class B64File : public TFile {
 public:
@@ -38,26 +44,36 @@ public:
     Stopped,          // Stop() ended the conversion; FailureText() is empty
     NotBase64,        // a strict decode met bytes that are not Base64
     DataNotBase64,    // the text begins with a data URI whose data is not Base64
+    Damaged,          // a group of the text holds a single symbol, whose bits would be lost
   };
 
   // The number a worker thread returns for an outcome: 0 when done, -1 when the output cannot be
-  // opened, -2 when the input is not open, -3 to -7 for the others in the order above.
+  // opened, -2 when the input is not open, -3 to -8 for the others in the order above.
   static int ReturnCode(Outcome outcome);
 
   enum class Direction { Encode, Decode };
 
-  // Lenient decoding skips what is not Base64 and reports it in Skipped(); Strict fails with
-  // NotBase64 instead, making no output file, and FailureText() says e.g. "Cannot decode
-  // photo.b64: 1234 bytes are not Base64, the first at byte 17".
-  enum class Strictness { Lenient, Strict };
+  // Lenient decoding skips what is not Base64 and reports it in Skipped(), but fails with
+  // Damaged on a group of a single symbol ("Cannot decode photo.b64: the text is damaged at byte
+  // 16: a group holds a single symbol"); Forgiving decodes the rest all the same. Strict stops at
+  // the first fault, a skipped byte, a single symbol or padding bits that are not zero ("SB=="),
+  // with NotBase64: no output file is made, and a descriptor keeps the whole groups before the
+  // fault. FailureText() says e.g. "Cannot decode photo.b64: 1234 bytes are not Base64, the first
+  // at byte 17".
+  enum class Strictness { Lenient, Strict, Forgiving };
 
   // What a decode skipped apart from line ends, blanks, tabs and padding: how many bytes, the
   // offset of the first one in the input (counted from 0, where reading started), and whether a
   // group ended holding a single symbol, whose 6 bits give no byte.
+  // Also where the first group of a single symbol began, and whether (and where) a last group
+  // dropped padding bits that were not zero.
   struct SkipReport {
     uint64_t Count = 0;
     uint64_t FirstOffset = 0;
     bool LoneSymbol = false;
+    uint64_t LoneOffset = 0;
+    bool PadBits = false;
+    uint64_t PadBitsOffset = 0;
 
     bool operator==(const SkipReport&) const = default;
   };
@@ -112,8 +128,13 @@ public:
   // alphabet reads "-" and "_" as symbols and "+" and "/" as bytes that are not Base64. The line
   // length and the line end are for encoding; decoding takes any. Prefix is written before the
   // encoded text, as "data:image/png;base64," makes it a data URI.
+  // Suffix is written after it, as "-----END CERTIFICATE-----\n" ends a PEM block. A decode
+  // reads the URL alphabet when Symbols says so, else the one DecodeAlphabet chooses: by default
+  // the one the text shows.
   struct Options : kestravo::TextLayout {
     std::string Prefix;
+    std::string Suffix;
+    kestravo::wrappers::AlphabetChoice DecodeAlphabet = kestravo::wrappers::AlphabetChoice::Guess;
   };
   // Set before the conversion starts; the MIME layout and the standard alphabet unless set.
   void SetOptions(Options options) { Settings = std::move(options); }
@@ -121,8 +142,11 @@ public:
 
   // After a decode of a data URI: its media type in lower case, such as "image/png", empty when
   // its header names none; and whether the text was one. Read only after seeing the done flag.
-  const std::string& MediaType() const { return DataMediaType; }
-  bool WasDataUri() const { return DataUri; }
+  const std::string& MediaType() const { return Found.MediaType; }
+  bool WasDataUri() const { return Found.Kind == kestravo::wrappers::Container::DataUri; }
+  // After a decode: what held the Base64 (PEM blocks and their labels, a uuencode -m text and its
+  // name, a data URI, an enclosure) and the alphabet read. Read only after seeing the done flag.
+  const kestravo::wrappers::WhatWasRead& What() const { return Found; }
 
   // The percentage of the input consumed: 100 × position / length, from the length as it is now;
   // for an input without a length (a pipe) or one whose length is 0 (empty, or a file of /proc
@@ -143,6 +167,12 @@ public:
   enum class TextStart { Sentence, AfterProgramName };
   std::string FailureText(const std::string& inputName, const std::string& outputName,
                           TextStart start = TextStart::Sentence) const;
+
+  // Why a decode of that outcome failed, as FailureText says after the input's name ("the text
+  // is damaged at byte 16: a group holds a single symbol"); for one that succeeded, what it
+  // skipped; empty when there is nothing to say.
+  static std::string DecodeProblem(Outcome outcome, kestravo::wrappers::Refusal why,
+                                   const SkipReport& skips);
 
   // What the decode skipped; read only after seeing its done flag set. All zero after an encode.
   SkipReport Skipped() const { return Skips; }
@@ -180,7 +210,6 @@ public:
   static constexpr size_t kDecodeBlock = 1 << 19;
 
 private:
-  struct DecodeState;
   // How a conversion loop ended, with the errno of a failure.
   struct LoopResult {
     Outcome outcome;
@@ -199,15 +228,7 @@ private:
   int64_t ReadBlock(uint8_t* buffer, size_t count, bool& stopped);
   LoopResult EncodeLoop(TOutputFile& output);
   LoopResult DecodeLoop(TOutputFile& output);
-  bool DecodeInParallel(TOutputFile& output, DecodeState& state, LoopResult& ended);
-  size_t DecodeBlock(const uint8_t* in, size_t size, uint8_t* out, size_t& written,
-                     DecodeState& state) const;
-  size_t DecodeText(const uint8_t* in, size_t from, size_t size, uint8_t* out, size_t& written,
-                    DecodeState& state) const;
-  void DecodeHeld(size_t count, uint8_t* out, size_t& written, DecodeState& state) const;
-  void FinishStart(uint8_t* out, size_t& written, DecodeState& state) const;
-  size_t ReadLine(const uint8_t* in, size_t from, size_t size, uint8_t* out, size_t& written,
-                  DecodeState& state) const;
+  bool DecodeInParallel(TOutputFile& output, kestravo::SerialDecoder& decoder, LoopResult& ended);
 
   const kestravo::kernels::Kernel* ChosenKernel;
   std::string InputName;
@@ -224,7 +245,7 @@ private:
   uint64_t RangeEnd = 0;   // an offset in the file, past the range's last byte
   int RangeError = 0;      // why the range could not be reached
   Options Settings;
-  std::string DataMediaType;
-  bool DataUri = false;
+  kestravo::wrappers::WhatWasRead Found;
+  kestravo::wrappers::Refusal Refused = kestravo::wrappers::Refusal::None;
   SkipReport Skips;
 };

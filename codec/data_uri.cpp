@@ -40,13 +40,37 @@ DataUriHeader ReadDataUriHeader(std::string_view text, bool wholeText) {
     if (!wholeText) header.Found = DataUriHeader::Kind::Unfinished;
     return header;
   }
-  // The header proper: up to its comma, on one line, of a length that a header has.
+  // The header proper: up to its comma, on one line, of a length that a header has. A quoted
+  // string is passed over whole.
   const std::string_view after = rest.substr(kScheme.size());
   const std::size_t most = kMostDataUriHeader - kScheme.size();
-  const std::size_t end = after.substr(0, most).find_first_of(",\r\n");
-  if (end == std::string_view::npos) {
-    header.Found = !wholeText && after.size() < most ? DataUriHeader::Kind::Unfinished
-                                                     : DataUriHeader::Kind::NotBase64;
+  std::size_t end = 0;
+  bool quoted = false;
+  for (; end < after.size() && end < most; ++end) {
+    const char c = after[end];
+    if (c == '\r' || c == '\n') break;
+    if (quoted) {
+      if (c == '\\') {
+        ++end;
+      } else if (c == '"') {
+        quoted = false;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      break;
+    }
+  }
+  if (end >= most) {
+    header.Found = DataUriHeader::Kind::TooLong;
+    return header;
+  }
+  if (end >= after.size()) {
+    header.Found = wholeText ? DataUriHeader::Kind::NotBase64 : DataUriHeader::Kind::Unfinished;
+    return header;
+  }
+  if (quoted) {
+    header.Found = DataUriHeader::Kind::NotBase64;
     return header;
   }
   std::string_view fields = after.substr(0, end);

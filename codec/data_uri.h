@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
-// The longest header read, from "data:" to its comma; a longer one is taken for no header of
-// Base64 data.
+// The longest header read, from "data:" to its comma; a longer one is refused as too long.
 inline constexpr std::size_t kMostDataUriHeader = 4096;
 
 struct DataUriHeader {
   enum class Kind {
     None,       // the text does not begin with "data:" (after blanks and line ends)
     Unfinished, // the text begins as a header might; more of it is needed to tell
-    NotBase64,  // a "data:" header that does not end in ";base64," within kMostDataUriHeader
+    NotBase64,  // a "data:" header that does not end in ";base64,"
+    TooLong,    // a "data:" header with no comma within kMostDataUriHeader bytes
     Base64,     // a header of Base64 data
   };
   Kind Found = Kind::None;
@@ -28,7 +28,9 @@ struct DataUriHeader {
 };
 
 // Reads the header at the start of `text`, after any blanks, tabs and line ends. "data:" and
-// "base64" may be in any case. A line end before the comma ends the header as NotBase64. With
+// "base64" may be in any case. A parameter's value may be a quoted string ("name=\"a,b\""), whose
+// comma ends nothing; a quote left open refuses the header. A line end before the comma ends the
+// header as NotBase64. With
 // `wholeText`, the text is all there is: what would be Unfinished is None while "data:" is not
 // complete, and NotBase64 after it.
 DataUriHeader ReadDataUriHeader(std::string_view text, bool wholeText);

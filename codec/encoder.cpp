@@ -1,7 +1,7 @@
 // Encode: the input in blocks of whole lines (of whole groups where the lines do not hold whole
 // groups), turned by the kernel into symbols and laid out in lines by the text writer; the last,
 // shorter line is padded to a whole group and ended like the others. The prefix, when there is
-// one, goes first.
+// one, goes first, and the suffix last.
 #include "codec/b64file.h"
 #include "codec/parallel/parallel.h"
 #include "codec/text_layout.h"
@@ -40,7 +40,8 @@ B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
   const size_t page = PageBuffer::PageSize();
   const size_t unit = text.Unit(page);
   const PageBuffer buffer(page + blockSize);
-  WriteBehind writer(output, text.MostText(blockSize + unit) + Settings.Prefix.size());
+  WriteBehind writer(output, text.MostText(blockSize + unit) + Settings.Prefix.size() +
+                                Settings.Suffix.size());
   if (!buffer) return {Outcome::OutputNotWritten, ENOMEM};
   uint8_t* const block = buffer.Data() + page;
   // The prefix goes in front of the first text, in the same buffer, so that a small input still
@@ -88,6 +89,8 @@ B64File::LoopResult B64File::EncodeLoop(TOutputFile& output) {
   size_t tail = static_cast<size_t>(at - out);
   tail += text.Encode(rest, whole, out + tail);
   tail += text.Finish(rest + whole, held - whole, out + tail);
+  std::memcpy(out + tail, Settings.Suffix.data(), Settings.Suffix.size());
+  tail += Settings.Suffix.size();
   if (!writer.Submit(tail, WriteBehind::Handover::Last) || !writer.Finish())
     return {Outcome::OutputNotWritten, writer.Error()};
   Advance(held);

@@ -28,16 +28,16 @@ namespace {
 constexpr PaneLayout kLayouts[] = {PaneLayout::MimeLines, PaneLayout::LfLines, PaneLayout::OneLine,
                                    PaneLayout::UrlAlphabet, PaneLayout::DataUri};
 constexpr const char* kLayoutNames[] = {
-    kestravo::NoopText("TEXTPANE", "MIME: lines of 76, CR LF"),
-    kestravo::NoopText("TEXTPANE", "Lines of 76, LF"),
+    kestravo::NoopText("TEXTPANE", "MIME, CR LF"),
+    kestravo::NoopText("TEXTPANE", "Lines, LF"),
     kestravo::NoopText("TEXTPANE", "One line"),
-    kestravo::NoopText("TEXTPANE", "One line, URL alphabet"),
+    kestravo::NoopText("TEXTPANE", "URL alphabet"),
     kestravo::NoopText("TEXTPANE", "Data URI"),
 };
 constexpr PaneCharset kCharsets[] = {PaneCharset::Utf8, PaneCharset::Utf16Le, PaneCharset::Latin1};
 constexpr const char* kCharsetNames[] = {
     kestravo::NoopText("TEXTPANE", "UTF-8"),
-    kestravo::NoopText("TEXTPANE", "UTF-16LE (PowerShell)"),
+    kestravo::NoopText("TEXTPANE", "UTF-16LE"),
     kestravo::NoopText("TEXTPANE", "Latin-1"),
 };
 

@@ -1,6 +1,8 @@
 #include "shell/pasted_text.h"
 
 #include "codec/data_uri.h"
+#include "codec/wrappers/what_was_read.h"
+#include "codec/wrappers/wrappers.h"
 #include "shell/file_direction.h"
 
 #include <cstdint>
@@ -14,38 +16,6 @@ std::string_view Trimmed(std::string_view text) {
   const std::size_t start = text.find_first_not_of(kAround);
   if (start == std::string_view::npos) return {};
   return text.substr(start, text.find_last_not_of(kAround) - start + 1);
-}
-
-// The length of the UTF-8 character at the start of `text` and its code point, or 0 when the
-// bytes there are not one (a stray or overlong byte, a surrogate, a cut-off sequence).
-std::size_t Utf8Character(std::string_view text, char32_t& point) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  if (lead < 0x80) {
-    point = lead;
-    return 1;
-  }
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    point = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    point = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    point = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    point = (point << 6) | (next & 0x3F);
-  }
-  const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-  if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
-  return length;
 }
 
 // Characters that would reorder the message around them.
@@ -88,6 +58,16 @@ PastedText ReadPastedText(std::string_view text) {
     pasted.Base64 = content;
     return pasted;
   }
+  const kestravo::wrappers::DecodedText decoded = kestravo::wrappers::DecodeText(content);
+  const bool wrapped = decoded.What.Kind == kestravo::wrappers::Container::Pem ||
+                       decoded.What.Kind == kestravo::wrappers::Container::Uuencode ||
+                       decoded.What.Around != kestravo::wrappers::Enclosure::None;
+  if (wrapped && decoded.Result == B64File::Outcome::Done && !decoded.Bytes.empty()) {
+    pasted.Kind = PastedKind::Wrapped;
+    pasted.Base64 = content;
+    pasted.MediaType = decoded.What.MediaType;
+    return pasted;
+  }
   pasted.Kind = PastedKind::NotBase64;
   return pasted;
 }
@@ -97,7 +77,7 @@ std::string EscapedStart(std::string_view text, std::size_t count) {
   std::size_t at = 0;
   for (std::size_t characters = 0; at < text.size() && characters < count; ++characters) {
     char32_t point = 0;
-    const std::size_t length = Utf8Character(text.substr(at), point);
+    const std::size_t length = kestravo::wrappers::Utf8Character(text.substr(at), point);
     if (length == 0) {
       shown += Escape("\\x%02X", static_cast<unsigned char>(text[at]));
       ++at;

@@ -115,6 +115,74 @@
         <source>it was replaced by another program meanwhile</source>
         <translation>es wurde inzwischen von einem anderen Programm ersetzt</translation>
     </message>
+    <message>
+        <source>the text is damaged at byte %1: a group holds a single symbol</source>
+        <translation>der Text ist bei Byte %1 beschädigt: eine Gruppe enthält nur ein Zeichen</translation>
+    </message>
+    <message>
+        <source>the text is damaged at byte %1: its padding bits are not zero</source>
+        <translation>der Text ist bei Byte %1 beschädigt: seine Füllbits sind nicht null</translation>
+    </message>
+    <message>
+        <source>it begins with a data URI whose header is longer than %1 bytes</source>
+        <translation>sie beginnt mit einer Daten-URI, deren Kopf länger als %1 Bytes ist</translation>
+    </message>
+    <message>
+        <source>Base64</source>
+        <translation>Base64</translation>
+    </message>
+    <message>
+        <source>a data URI with percent escapes</source>
+        <translation>eine Daten-URI mit Prozent-Escapes</translation>
+    </message>
+    <message>
+        <source>a data URI</source>
+        <translation>eine Daten-URI</translation>
+    </message>
+    <message>
+        <source>a data URI of %1 with percent escapes</source>
+        <translation>eine Daten-URI vom Typ %1 mit Prozent-Escapes</translation>
+    </message>
+    <message>
+        <source>a data URI of %1</source>
+        <translation>eine Daten-URI vom Typ %1</translation>
+    </message>
+    <message>
+        <source>1 PEM block: %1</source>
+        <translation>1 PEM-Block: %1</translation>
+    </message>
+    <message>
+        <source>%1 PEM blocks: %2</source>
+        <translation>%1 PEM-Blöcke: %2</translation>
+    </message>
+    <message>
+        <source>a uuencode -m text</source>
+        <translation>ein uuencode-m-Text</translation>
+    </message>
+    <message>
+        <source>a uuencode -m text of %1</source>
+        <translation>ein uuencode-m-Text von %1</translation>
+    </message>
+    <message>
+        <source>%1 in the URL alphabet</source>
+        <translation>%1 im URL-Alphabet</translation>
+    </message>
+    <message>
+        <source>%1, in quotes</source>
+        <translation>%1, in Anführungszeichen</translation>
+    </message>
+    <message>
+        <source>%1, in a JSON member</source>
+        <translation>%1, in einem JSON-Element</translation>
+    </message>
+    <message>
+        <source>%1, in a CSS url()</source>
+        <translation>%1, in einem CSS-url()</translation>
+    </message>
+    <message>
+        <source>%1, in an HTML or XML attribute</source>
+        <translation>%1, in einem HTML- oder XML-Attribut</translation>
+    </message>
 </context>
 <context>
     <name>B64Frame</name>
@@ -608,20 +676,8 @@ Zum Umwandeln ohne Fenster siehe kestravo-cli(1).
         <translation>Base64 von %1 in %2: %3 Zeichen</translation>
     </message>
     <message>
-        <source>MIME: lines of 76, CR LF</source>
-        <translation>MIME: Zeilen zu 76, CR LF</translation>
-    </message>
-    <message>
-        <source>Lines of 76, LF</source>
-        <translation>Zeilen zu 76, LF</translation>
-    </message>
-    <message>
         <source>One line</source>
         <translation>Eine Zeile</translation>
-    </message>
-    <message>
-        <source>One line, URL alphabet</source>
-        <translation>Eine Zeile, URL-Alphabet</translation>
     </message>
     <message>
         <source>Data URI</source>
@@ -630,10 +686,6 @@ Zum Umwandeln ohne Fenster siehe kestravo-cli(1).
     <message>
         <source>UTF-8</source>
         <translation>UTF-8</translation>
-    </message>
-    <message>
-        <source>UTF-16LE (PowerShell)</source>
-        <translation>UTF-16LE (PowerShell)</translation>
     </message>
     <message>
         <source>Latin-1</source>
@@ -694,6 +746,22 @@ Zum Umwandeln ohne Fenster siehe kestravo-cli(1).
     <message>
         <source>Cl~ose</source>
         <translation>Schl~ießen</translation>
+    </message>
+    <message>
+        <source>MIME, CR LF</source>
+        <translation>MIME, CR LF</translation>
+    </message>
+    <message>
+        <source>Lines, LF</source>
+        <translation>Zeilen, LF</translation>
+    </message>
+    <message>
+        <source>URL alphabet</source>
+        <translation>URL-Alphabet</translation>
+    </message>
+    <message>
+        <source>UTF-16LE</source>
+        <translation>UTF-16LE</translation>
     </message>
 </context>
 <context>

@@ -115,6 +115,74 @@
         <source>it was replaced by another program meanwhile</source>
         <translation>il a été remplacé entre-temps par un autre programme</translation>
     </message>
+    <message>
+        <source>the text is damaged at byte %1: a group holds a single symbol</source>
+        <translation>le texte est endommagé à l’octet %1 : un groupe ne contient qu’un seul symbole</translation>
+    </message>
+    <message>
+        <source>the text is damaged at byte %1: its padding bits are not zero</source>
+        <translation>le texte est endommagé à l’octet %1 : ses bits de remplissage ne sont pas nuls</translation>
+    </message>
+    <message>
+        <source>it begins with a data URI whose header is longer than %1 bytes</source>
+        <translation>il commence par une URI de données dont l’en-tête dépasse %1 octets</translation>
+    </message>
+    <message>
+        <source>Base64</source>
+        <translation>Base64</translation>
+    </message>
+    <message>
+        <source>a data URI with percent escapes</source>
+        <translation>une URI de données avec des échappements %</translation>
+    </message>
+    <message>
+        <source>a data URI</source>
+        <translation>une URI de données</translation>
+    </message>
+    <message>
+        <source>a data URI of %1 with percent escapes</source>
+        <translation>une URI de données de type %1 avec des échappements %</translation>
+    </message>
+    <message>
+        <source>a data URI of %1</source>
+        <translation>une URI de données de type %1</translation>
+    </message>
+    <message>
+        <source>1 PEM block: %1</source>
+        <translation>1 bloc PEM : %1</translation>
+    </message>
+    <message>
+        <source>%1 PEM blocks: %2</source>
+        <translation>%1 blocs PEM : %2</translation>
+    </message>
+    <message>
+        <source>a uuencode -m text</source>
+        <translation>un texte uuencode -m</translation>
+    </message>
+    <message>
+        <source>a uuencode -m text of %1</source>
+        <translation>un texte uuencode -m de %1</translation>
+    </message>
+    <message>
+        <source>%1 in the URL alphabet</source>
+        <translation>%1 dans l’alphabet des URL</translation>
+    </message>
+    <message>
+        <source>%1, in quotes</source>
+        <translation>%1, entre guillemets</translation>
+    </message>
+    <message>
+        <source>%1, in a JSON member</source>
+        <translation>%1, dans un membre JSON</translation>
+    </message>
+    <message>
+        <source>%1, in a CSS url()</source>
+        <translation>%1, dans un url() CSS</translation>
+    </message>
+    <message>
+        <source>%1, in an HTML or XML attribute</source>
+        <translation>%1, dans un attribut HTML ou XML</translation>
+    </message>
 </context>
 <context>
     <name>B64Frame</name>
@@ -608,20 +676,8 @@ Pour convertir sans fenêtre, voir kestravo-cli(1).
         <translation>Base64 de %1 en %2 : %3 caractères</translation>
     </message>
     <message>
-        <source>MIME: lines of 76, CR LF</source>
-        <translation>MIME : lignes de 76, CR LF</translation>
-    </message>
-    <message>
-        <source>Lines of 76, LF</source>
-        <translation>Lignes de 76, LF</translation>
-    </message>
-    <message>
         <source>One line</source>
         <translation>Une ligne</translation>
-    </message>
-    <message>
-        <source>One line, URL alphabet</source>
-        <translation>Une ligne, alphabet URL</translation>
     </message>
     <message>
         <source>Data URI</source>
@@ -630,10 +686,6 @@ Pour convertir sans fenêtre, voir kestravo-cli(1).
     <message>
         <source>UTF-8</source>
         <translation>UTF-8</translation>
-    </message>
-    <message>
-        <source>UTF-16LE (PowerShell)</source>
-        <translation>UTF-16LE (PowerShell)</translation>
     </message>
     <message>
         <source>Latin-1</source>
@@ -694,6 +746,22 @@ Pour convertir sans fenêtre, voir kestravo-cli(1).
     <message>
         <source>Cl~ose</source>
         <translation>~Fermer</translation>
+    </message>
+    <message>
+        <source>MIME, CR LF</source>
+        <translation>MIME, CR LF</translation>
+    </message>
+    <message>
+        <source>Lines, LF</source>
+        <translation>Lignes, LF</translation>
+    </message>
+    <message>
+        <source>URL alphabet</source>
+        <translation>Alphabet URL</translation>
+    </message>
+    <message>
+        <source>UTF-16LE</source>
+        <translation>UTF-16LE</translation>
     </message>
 </context>
 <context>

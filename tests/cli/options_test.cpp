@@ -305,7 +305,7 @@ TEST_F(CliTest, FileSizeLimitFailsTheWrite) {
 // Decode says in one line what it skipped that is not Base64 and still succeeds; --strict makes
 // that a failure that writes nothing; -q keeps the warning quiet.
 TEST_F(CliTest, DecodeWarnsAboutSkippedBytes) {
-  const std::string damaged = Write("damaged.b64", "QUJD\r\nQU-_JD\r\n");
+  const std::string damaged = Write("damaged.b64", "QUJD\r\nQU.!JD\r\n");
   const std::string lone = Write("lone.b64", "QUJDQ\r\n");
   const std::string clean = Write("clean.b64", "QUJD\r\n QUI\t=\r\n");
   const std::string kWarning = "kestravo-cli: warning: " + damaged +
@@ -318,11 +318,13 @@ TEST_F(CliTest, DecodeWarnsAboutSkippedBytes) {
   } cases[] = {
       {{"decode", damaged, "out"}, 0, kWarning, "ABCABC"},
       {{"decode", "-q", damaged, "out"}, 0, "", "ABCABC"},
+      // A group of a single symbol has lost bits: the decode fails, unless -i says to go on.
       {{"decode", lone, "out"},
-       0,
-       "kestravo-cli: warning: " + lone +
-           ": a group held a single symbol, whose 6 bits were lost\n",
-       "ABC"},
+       1,
+       "kestravo-cli: cannot decode " + lone +
+           ": the text is damaged at byte 4: a group holds a single symbol\n",
+       kOld},
+      {{"decode", "-i", lone, "out"}, 0, "", "ABC"},
       {{"decode", "--strict", damaged, "out"},
        1,
        "kestravo-cli: cannot decode " + damaged + ": 2 bytes are not Base64, the first at byte 8\n",

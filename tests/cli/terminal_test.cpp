@@ -355,7 +355,7 @@ TEST_F(TerminalTest, ReaderOfTheOutputGoesAway) {
 
 // The warning about skipped bytes comes on its own line, after the finished progress line.
 TEST_F(TerminalTest, WarningAfterTheProgressLine) {
-  const std::string damaged = Write("damaged.b64", "QUJD\r\nQU-_JD\r\n");
+  const std::string damaged = Write("damaged.b64", "QUJD\r\nQU.!JD\r\n");
   Terminal terminal(80);
   EXPECT_EQ(RunOn(terminal, {"decode", damaged, Dir.Path("out")}).status, 0);
   const std::string shown = terminal.All();

@@ -29,7 +29,7 @@ const HeaderRow kHeaderRows[] = {
     {"data:text/plain;base64", true, Kind::NotBase64, "", "", 0},
     {"data:text/plain;base64", false, Kind::Unfinished, "", "", 0},
     {"data:text/plain\r\n;base64,aGk=", false, Kind::NotBase64, "", "", 0},
-    {"data:image/png;base64" + std::string(5000, 'x') + ",", false, Kind::NotBase64, "", "", 0},
+    {"data:image/png;base64" + std::string(5000, 'x') + ",", false, Kind::TooLong, "", "", 0},
     {"dat", false, Kind::Unfinished, "", "", 0},
     {"dat", true, Kind::None, "", "", 0},
     {"  \r\n", false, Kind::Unfinished, "", "", 0},

@@ -1,6 +1,7 @@
 // The codec against the reference model, through every kernel the processor has: random inputs
 // of every length, text with every kind of line end and stray byte, reads that deliver a few bytes
 // at a time, and inputs larger than the I/O blocks.
+#include "codec/wrappers/wrappers.h"
 #include "support/conversion.h"
 #include "support/reference_codec.h"
 #include "support/syscall_fault.h"
@@ -22,9 +23,22 @@ protected:
     EXPECT_EQ(encoded.position, bytes.size());
   }
 
+  // A text that leaves a group of a single symbol is damaged and makes no output; told to go
+  // on, the decode gives what the model gives.
+  // The model knows no wrappers: a random text that happens to begin as one (with a quote, a
+  // tag, "name=\"") is decoded as that, which the wrappers' own tests check.
   void ExpectDecodeMatches(std::string_view text) {
-    const Converted decoded = Convert(Dir, Way::Decode, text, Kernel());
+    const wrappers::WhatWasRead what = wrappers::LookAtStart(text, true);
+    if (what.Kind != wrappers::Container::Plain || what.Around != wrappers::Enclosure::None)
+      return;
     const ReferenceDecoded expected = ReferenceDecode(text);
+    if (expected.loneSymbol) {
+      const Converted damaged = Convert(Dir, Way::Decode, text, Kernel());
+      ASSERT_EQ(damaged.code, B64File::Outcome::Damaged) << "text of " << text.size() << " bytes";
+      EXPECT_EQ(damaged.skipped, ReferenceSkips(expected));
+    }
+    const Converted decoded = Convert(Dir, Way::Decode, text, Kernel(), ReferenceOptions(),
+                                      B64File::Strictness::Forgiving);
     ASSERT_EQ(decoded.code, B64File::Outcome::Done);
     ASSERT_TRUE(SameBytes(decoded.output, expected.bytes)) << "text of " << text.size() << " bytes";
     EXPECT_EQ(decoded.position, expected.position);

@@ -119,7 +119,8 @@ struct SkipRow {
 };
 
 // What is no symbol, line end, blank, tab or padding is skipped and counted, with the offset of
-// the first; a group ended with a single symbol is reported as well.
+// the first; a group ended with a single symbol is reported as well, with where it began, and
+// fails the decode unless it is told to go on.
 TEST_P(EdgeCaseTest, DecodeCountsWhatItSkips) {
   const std::string line = Repeat("QUJD", 19);
   const std::vector<SkipRow> rows = {
@@ -130,8 +131,8 @@ TEST_P(EdgeCaseTest, DecodeCountsWhatItSkips) {
        {3, 5, false}},
       {"QU\0JD\r\n"s, "ABC", {1, 2, false}}, // a zero byte does not end its line
       {"QU-J_D\r\n", "ABC", {2, 2, false}},  // base64url symbols are not ours
-      {"Q", "", {0, 0, true}},
-      {"QUJDQ\r\n", "ABC", {0, 0, true}},
+      {"Q", "", {0, 0, true, 0}},
+      {"QUJDQ\r\n", "ABC", {0, 0, true, 4}},
       // An "=" that is no padding is a stray byte, and the group goes on past it.
       {"QU=JD", "ABC", {1, 2, false}},
       {"QQ=QUJD", "\x41\x04\x14\x24", {1, 2, false}}, // one "=" after two symbols is not enough
@@ -141,8 +142,8 @@ TEST_P(EdgeCaseTest, DecodeCountsWhatItSkips) {
       {"\r\n=\r\n", "", {1, 2, false}},
       {"QUI==\r\n", "AB", {1, 4, false}},
       {"QUJD====QUJD=", "ABCABC", {5, 4, false}},
-      {"Q=QUJD", "\x41\x05\x09", {1, 1, true}},
-      {"Q*=QUJD", "\x41\x05\x09", {2, 1, true}},
+      {"Q=QUJD", "\x41\x05\x09", {1, 1, true, 5}},
+      {"Q*=QUJD", "\x41\x05\x09", {2, 1, true, 6}},
       {Repeat("QUJD", 10) + "QU=JD" + Repeat("QUJD", 8) + "\r\n", Repeat("ABC", 19),
        {1, 42, false}},
       {line.substr(0, 37) + "-" + line.substr(37) + "\r\n", Repeat("ABC", 19), {1, 37, false}},
@@ -156,9 +157,14 @@ TEST_P(EdgeCaseTest, DecodeCountsWhatItSkips) {
     EXPECT_EQ(model.bytes, row.output);
     EXPECT_EQ(ReferenceSkips(model), row.skipped);
     const Converted converted = Convert(Dir, Way::Decode, row.input, *GetParam());
-    EXPECT_EQ(converted.code, B64File::Outcome::Done);
-    EXPECT_EQ(converted.output, row.output);
+    EXPECT_EQ(converted.code,
+              row.skipped.LoneSymbol ? B64File::Outcome::Damaged : B64File::Outcome::Done);
     EXPECT_EQ(converted.skipped, row.skipped);
+    const Converted forgiven = Convert(Dir, Way::Decode, row.input, *GetParam(),
+                                       ReferenceOptions(), B64File::Strictness::Forgiving);
+    EXPECT_EQ(forgiven.code, B64File::Outcome::Done);
+    EXPECT_EQ(forgiven.output, row.output);
+    EXPECT_EQ(forgiven.skipped, row.skipped);
   }
 }
 

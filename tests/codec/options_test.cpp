@@ -35,8 +35,9 @@ std::string_view ReferenceAlphabetOf(const B64File::Options& options) {
 
 class OptionsTest : public testing::TestWithParam<const kernels::Kernel*> {
 protected:
-  Converted Run(Way way, std::string_view input, const B64File::Options& options) {
-    return Convert(Dir, way, input, *GetParam(), options);
+  Converted Run(Way way, std::string_view input, const B64File::Options& options,
+                B64File::Strictness strictness = B64File::Strictness::Lenient) {
+    return Convert(Dir, way, input, *GetParam(), options, strictness);
   }
 
   TempDir Dir;
@@ -109,10 +110,20 @@ TEST_P(OptionsTest, UrlAlphabetDecodesBothWaysRound) {
   }
   const std::string standard = ReferenceEncode(bytes);
   const std::string urlText = ReferenceEncode(bytes, ReferenceOf(url));
-  for (const auto& [text, options] : {std::pair{standard, url}, std::pair{urlText, Layout(76)}}) {
+  // Unless an alphabet is asked for, the text shows which it is in.
+  for (const std::string& text : {standard, urlText}) {
+    const Converted decoded = Run(Way::Decode, text, Layout(76));
+    ASSERT_EQ(decoded.code, B64File::Outcome::Done);
+    EXPECT_TRUE(SameBytes(decoded.output, bytes));
+  }
+  B64File::Options forcedStandard = Layout(76);
+  forcedStandard.DecodeAlphabet = wrappers::AlphabetChoice::Standard;
+  for (const auto& [text, options] : {std::pair{standard, url}, std::pair{urlText, forcedStandard}}) {
     const ReferenceDecoded expected =
         ReferenceDecode(text, UINT64_MAX, ReferenceAlphabetOf(options));
-    const Converted decoded = Run(Way::Decode, text, options);
+    // What the other alphabet's symbols leave may end in a single symbol: told to go on, the
+    // decode gives what the model gives.
+    const Converted decoded = Run(Way::Decode, text, options, B64File::Strictness::Forgiving);
     ASSERT_EQ(decoded.code, B64File::Outcome::Done);
     EXPECT_TRUE(SameBytes(decoded.output, expected.bytes));
     EXPECT_GT(decoded.skipped.Count, 0u);
@@ -178,8 +189,9 @@ TEST_P(OptionsTest, HeaderIsToldApartFromTextHoweverTheReadsCutIt) {
       FaultScope faults;
       faults.ShortReads(most);
       const Converted decoded = Run(Way::Decode, text, Layout(76));
-      ASSERT_EQ(decoded.code, B64File::Outcome::Done);
-      EXPECT_EQ(decoded.output, expected.bytes);
+      ASSERT_EQ(decoded.code,
+                expected.loneSymbol ? B64File::Outcome::Damaged : B64File::Outcome::Done);
+      EXPECT_EQ(decoded.output, expected.loneSymbol ? "" : expected.bytes);
       EXPECT_EQ(decoded.position, expected.position);
       EXPECT_EQ(decoded.skipped, ReferenceSkips(expected));
       EXPECT_EQ(decoded.dataUri, expected.dataUri);

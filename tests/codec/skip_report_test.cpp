@@ -18,6 +18,7 @@ struct TextRow {
   std::string input;
   std::string text; // what SkipText says after a lenient decode
   std::string why;  // what a strict decode's failure says after the input's name
+  std::string damage = {}; // what a lenient decode's failure says, when it fails
 };
 
 // A row shows as its name, in test listings too, so that every run names its tests alike.
@@ -28,20 +29,23 @@ void PrintTo(const TextRow& row, std::ostream* out) {
 const TextRow kRows[] = {
     {"clean", "QUJD\r\nQUI=\r\n", "", ""},
     {"blanks and tabs", "QU\tJ D\r\n", "", ""}, // no news
-    {"one stray byte", "QU-JD\r\n", "1 byte is not Base64 and was skipped, at byte 2",
+    {"one stray byte", "QU.JD\r\n", "1 byte is not Base64 and was skipped, at byte 2",
      "1 byte is not Base64, at byte 2"},
-    {"three stray bytes", "QUJD\r\n\0\0Q_UJD\r\n"s,
+    {"three stray bytes", "QUJD\r\n\0\0Q.UJD\r\n"s,
      "3 bytes are not Base64 and were skipped, the first at byte 6",
      "3 bytes are not Base64, the first at byte 6"},
     {"equals sign that is no padding", "QU=JD\r\n",
      "1 byte is not Base64 and was skipped, at byte 2", "1 byte is not Base64, at byte 2"},
     {"joined encodings", "QQ==QUJD\r\n", "", ""},
     {"lone symbol", "QUJDQ\r\n", "a group held a single symbol, whose 6 bits were lost",
-     "a group held a single symbol, whose 6 bits were lost"},
+     "the text is damaged at byte 4: a group holds a single symbol",
+     "the text is damaged at byte 4: a group holds a single symbol"},
     {"stray byte and lone symbol", "QU*JD\r\nQ",
      "1 byte is not Base64 and was skipped, at byte 2; a group held a single symbol, "
      "whose 6 bits were lost",
-     "1 byte is not Base64, at byte 2; a group held a single symbol, whose 6 bits were lost"},
+     "1 byte is not Base64, at byte 2", "the text is damaged at byte 7: a group holds a single symbol"},
+    {"padding bits that are not zero", "QUJDSB==\r\n", "",
+     "the text is damaged at byte 4: its padding bits are not zero"},
 };
 
 class SkipReportTest : public testing::TestWithParam<TextRow> {
@@ -54,10 +58,29 @@ protected:
 TEST_P(SkipReportTest, LenientDecodeSaysWhatItSkipped) {
   const TextRow& row = GetParam();
   WriteFile(In, row.input);
+  WriteFile(Out, kOldContents);
   B64File file(In.c_str());
+  if (!row.damage.empty()) {
+    // Bits would be lost: the decode fails and the old file stays.
+    ASSERT_EQ(file.Decode(Out.c_str()), B64File::Outcome::Damaged);
+    EXPECT_EQ(file.FailureText(), "Cannot decode " + In + ": " + row.damage);
+    EXPECT_EQ(file.SkipText(), row.text);
+    EXPECT_EQ(ReadFile(Out), kOldContents);
+    return;
+  }
   ASSERT_EQ(file.Decode(Out.c_str()), B64File::Outcome::Done);
   EXPECT_EQ(file.SkipText(), row.text);
   EXPECT_EQ(file.FailureText(), "");
+  EXPECT_EQ(ReadFile(Out), ReferenceDecode(row.input).bytes);
+}
+
+TEST_P(SkipReportTest, ForgivingDecodeWritesTheRestAnyway) {
+  const TextRow& row = GetParam();
+  WriteFile(In, row.input);
+  B64File file(In.c_str());
+  file.SetStrictness(B64File::Strictness::Forgiving);
+  ASSERT_EQ(file.Decode(Out.c_str()), B64File::Outcome::Done);
+  EXPECT_EQ(file.SkipText(), row.text);
   EXPECT_EQ(ReadFile(Out), ReferenceDecode(row.input).bytes);
 }
 
@@ -116,6 +139,7 @@ TEST(SkipReport, CountsAcrossBlocks) {
     text[at] = '.';
   WriteFile(dir.Path("input"), text);
   B64File file(dir.Path("input").c_str());
+  file.SetStrictness(B64File::Strictness::Forgiving);
   ASSERT_EQ(file.Decode(dir.Path("output").c_str()), B64File::Outcome::Done);
   const ReferenceDecoded expected = ReferenceDecode(text);
   EXPECT_EQ(file.Skipped(), ReferenceSkips(expected));

@@ -27,6 +27,10 @@ TEST_P(UnsizedInputTest, AFileOfProcIsReadToItsEnd) {
     const std::string contents = ReadFile(path);
     ASSERT_FALSE(contents.empty());
     B64File file(path);
+    // Its text, decoded by the model's rules, may end in a single symbol: the decode goes on
+    // past that.
+    file.SetOptions(ReferenceOptions());
+    file.SetStrictness(B64File::Strictness::Forgiving);
     ASSERT_EQ(file.InputSize(), 0u) << "the file reports its length after all";
     ASSERT_EQ(file.Convert(GetParam(), Out.c_str()), B64File::Outcome::Done);
     EXPECT_TRUE(SameBytes(ReadFile(Out), Expected(contents)));

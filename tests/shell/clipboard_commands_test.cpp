@@ -173,7 +173,8 @@ private slots:
       PasteCommand(Actions).Paste();
       QVERIFY(script.Done());
       QCOMPARE(told, QString("The clipboard holds links to no local file, which cannot be opened "
-                             "here: \"%1\"").arg(link));
+                             "here: \"%1\"")
+                         .arg(link));
       QVERIFY(Seen.Files.empty());
       QVERIFY(Seen.Texts.empty());
     }
@@ -322,6 +323,54 @@ private slots:
     QCOMPARE(Seen.Jobs.size(), std::size_t{1});
     QVERIFY(Seen.Jobs[0].Direction == Conversion::Encode);
     QCOMPARE(Seen.Jobs[0].Output, Path(In("grows.b64")));
+  }
+
+  // The copy is listed while it runs; stopped, its row goes at once and its end changes nothing.
+  void AStoppedCopyLeavesTheClipboard() {
+    const QString path = In("large.img");
+    {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      QVERIFY(file.resize(qint64(CopyCommand::kLimit)));
+    }
+    QGuiApplication::clipboard()->setText("before");
+    ModalScript script;
+    script.Then("open dialog", IsOpenDialog,
+                [path](QWidget* dialog) { TypeNameAndEnter(dialog, path); });
+    Copier->Copy(CopyCommand::Form::Base64);
+    QVERIFY(script.Done());
+    const std::vector<TProgressList::TRow> rows = Copier->Rows();
+    QCOMPARE(rows.size(), std::size_t{1});
+    QCOMPARE(rows[0].Input, std::string("large.img"));
+    QCOMPARE(rows[0].Output, std::string("Clipboard"));
+    QVERIFY(rows[0].Number >= CopyCommand::kFirstNumber);
+    QVERIFY(Copier->Stop(rows[0].Number));
+    QVERIFY(Copier->Rows().empty());
+    QTRY_COMPARE(Copier->Count(), std::size_t{0});
+    QCOMPARE(QGuiApplication::clipboard()->text(), "before");
+    QVERIFY(Seen.Notes.empty());
+    QVERIFY(!Copier->Stop(rows[0].Number));
+  }
+
+  // A drop larger than the limit is not decoded from memory; the user may save it instead.
+  void ADroppedTextOverTheLimitIsOfferedToBeSaved() {
+    const std::string text(std::size_t(PasteCommand::kLimit) + 1, 'A');
+    QString asked;
+    ModalScript script;
+    script.Then("message box", IsMessageBox, [&asked](QWidget* box) {
+      asked = qobject_cast<QMessageBox*>(box)->text();
+      PressKey(box, Qt::Key_Return);
+    });
+    script.Then("save dialog", IsSaveDialog,
+                [this](QWidget* dialog) { TypeNameAndEnter(dialog, In("dropped.b64")); });
+    PasteCommand(Actions).DecodeText(text, TextSource::Drop);
+    QVERIFY(script.Done());
+    QCOMPARE(asked, "The dropped text holds more than 64.0 MiB, more than a drop takes. Save the "
+                    "text to a file, to decode it from there?");
+    QCOMPARE(ReadBytes(In("dropped.b64")).size(), qsizetype(text.size()));
+    QCOMPARE(Seen.Files, (std::vector<std::vector<std::string>>{{Path(In("dropped.b64"))}}));
+    QVERIFY(Seen.Jobs.empty());
+    QCOMPARE(PrivateFiles(), QStringList());
   }
 
   void TooLargeAFileGoesToAnEncodeJob() {

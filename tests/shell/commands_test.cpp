@@ -349,7 +349,7 @@ private slots:
   void ADecodeThatSkippedBytesSaysSo_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("warning"); // after the input's path; empty: no box
-    QTest::newRow("base64url bytes") << QByteArray("S2Vz-dHJh_dm8=\r\n")
+    QTest::newRow("two stray bytes") << QByteArray("S2Vz.dHJh!dm8=\r\n")
                                      << ": 2 bytes are not Base64 and were skipped, the first at "
                                         "byte 4";
     QTest::newRow("one stray byte") << QByteArray("S2VzdHJh\x01"

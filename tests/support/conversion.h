@@ -65,22 +65,32 @@ inline int32_t DoneFlag(const B64File& file, Way way) {
 
 // The skip report that the reference model gives.
 inline B64File::SkipReport ReferenceSkips(const ReferenceDecoded& decoded) {
-  return {decoded.skipped, decoded.firstSkipped, decoded.loneSymbol};
+  return {decoded.skipped, decoded.firstSkipped, decoded.loneSymbol, decoded.loneAt};
 }
 
 inline void PrintTo(const B64File::SkipReport& skips, std::ostream* out) {
   *out << "{" << skips.Count << " skipped, the first at " << skips.FirstOffset
-       << (skips.LoneSymbol ? ", a lone symbol}" : "}");
+       << (skips.LoneSymbol ? ", a lone symbol at " + std::to_string(skips.LoneOffset) + "}" : "}");
+}
+
+// The options that the reference model decodes by: the standard alphabet, not one guessed.
+inline B64File::Options ReferenceOptions() {
+  B64File::Options options;
+  options.DecodeAlphabet = wrappers::AlphabetChoice::Standard;
+  return options;
 }
 
 inline Converted Convert(const TempDir& dir, Way way, std::string_view input,
-                         const kernels::Kernel& kernel, const B64File::Options& options = {}) {
+                         const kernels::Kernel& kernel,
+                         const B64File::Options& options = ReferenceOptions(),
+                         B64File::Strictness strictness = B64File::Strictness::Lenient) {
   const std::string in = dir.Path("input");
   const std::string out = dir.Path("output");
   WriteFile(in, input);
   B64File file(in.c_str());
   file.UseKernel(kernel);
   file.SetOptions(options);
+  file.SetStrictness(strictness);
   const B64File::Outcome code = RunConversion(file, way, out);
   return {code,
           code == B64File::Outcome::Done ? ReadFile(out) : std::string(),

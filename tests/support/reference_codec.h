@@ -91,6 +91,7 @@ struct ReferenceDecoded {
   uint64_t skipped = 0;      // bytes skipped that are no line end, blank, tab or "="
   uint64_t firstSkipped = 0; // the offset of the first of them
   bool loneSymbol = false;   // a group ended holding a single symbol
+  uint64_t loneAt = 0;       // where the first such group began
   bool dataUri = false;      // the text began with the header of a data URI of Base64
   bool refused = false;      // the text began with a data URI header that is not of Base64
   std::string mediaType;     // the data URI's, in lower case
@@ -165,6 +166,7 @@ inline ReferenceDecoded ReferenceDecode(std::string_view file, uint64_t inputSiz
   uint64_t& position = result.position;
   int values[4] = {0, 0, 0, 0};
   int count = 0;
+  uint64_t groupAt = 0; // where the group begun began
   bool oneEqualsSign = false; // an "=" followed the two symbols of the group
   uint64_t equalsSignAt = 0;
 
@@ -179,7 +181,10 @@ inline ReferenceDecoded ReferenceDecode(std::string_view file, uint64_t inputSiz
 
   // n symbols hold 6 n bits: n - 1 whole bytes.
   auto endGroup = [&] {
-    if (count == 1) result.loneSymbol = true;
+    if (count == 1 && !result.loneSymbol) {
+      result.loneSymbol = true;
+      result.loneAt = groupAt;
+    }
     for (int k = count; k < 4; ++k)
       values[k] = 0;
     const auto [a, b, c, d] = values;
@@ -205,6 +210,7 @@ inline ReferenceDecoded ReferenceDecode(std::string_view file, uint64_t inputSiz
       const int value = ReferenceSymbolValue(static_cast<unsigned char>(c), alphabet);
       if (value >= 0) {
         strayEqualsSign();
+        if (count == 0) groupAt = at;
         values[count++] = value;
         if (count == 4) endGroup();
       } else if (c == '=') {
