@@ -184,6 +184,8 @@ void TTextPane::SetupWindow() {
     LayoutBox->AddString(UserText("TEXTPANE", name).c_str());
   for (const char* name : kCharsetNames)
     CharsetBox->AddString(UserText("TEXTPANE", name).c_str());
+  LayoutBox->SetSelIndex(KeptLayout);
+  CharsetBox->SetSelIndex(KeptCharset);
   SetLabelFor(kPaneTextLabel, *TextEdit);
   SetLabelFor(kPaneLayoutLabel, *LayoutBox);
   SetLabelFor(kPaneCharsetLabel, *CharsetBox);
@@ -192,6 +194,16 @@ void TTextPane::SetupWindow() {
   // The main window's shortcuts (Decode, Encode, Paste, Text, Exit) work from the pane too; the
   // text field keeps its own editing keys, Ctrl+V among them.
   if (const TWindow* owner = GetParent()) UseShortcutsOf(*owner);
+}
+
+// What the window held comes back when it opens again.
+void TTextPane::Destroy(int result) {
+  if (GetWidget()) {
+    PendingText = WholeText();
+    KeptLayout = std::max(0, LayoutBox->GetSelIndex());
+    KeptCharset = std::max(0, CharsetBox->GetSelIndex());
+  }
+  TDialog::Destroy(result);
 }
 
 void TTextPane::Open() {

@@ -6,6 +6,8 @@
 #   hears LINE                     true when a screen reader finds LINE in the pane now
 #                                  ("label|TEXT", "image|NAME", "text|TEXT"); the whole in
 #                                  $E2E_DIR/heard
+#   hears_matching PATTERN         the same for a line that the regular expression PATTERN matches
+#   pane_certificate FILE          a PEM certificate in FILE
 #   pane_forms TEXT DIR            the Base64 of TEXT in each form the pane gives, a file each in
 #                                  DIR: mime, lf, one, url, uri, utf16, latin1
 pane_bus="" pane_a11y=""
@@ -42,6 +44,17 @@ hears() {
   /usr/bin/python3 "$here/../support/pane_probe.py" "Kestravo Text" >"$E2E_DIR/heard" \
     2>"$E2E_DIR/probe.err" || true
   grep -qxF "$1" "$E2E_DIR/heard"
+}
+
+hears_matching() {
+  hears "" || true
+  grep -q "$1" "$E2E_DIR/heard"
+}
+
+# A self-signed certificate, as a configuration file or a mail holds one.
+pane_certificate() {
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout "$E2E_DIR/key.pem" \
+    -out "$1" -days 1 -subj "/CN=kestravo.example" 2>/dev/null
 }
 
 pane_forms() {

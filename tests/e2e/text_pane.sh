@@ -2,7 +2,8 @@
 # The text pane under openbox on a real X server, as a user and a screen reader meet it: a PNG
 # data URI that xclip serves, pasted with Ctrl+V into the main window, opens the pane, where a
 # screen reader (AT-SPI, on a private session bus) hears the image, "PNG", its size in pixels and
-# the SHA-256 of the decoded bytes; Ctrl+S in the pane saves the image through the save dialog;
+# the SHA-256 of the decoded bytes; Ctrl+S in the pane saves the image through the save dialog; a
+# pasted PEM certificate shows "CERTIFICATE";
 # text typed into the pane gives its Base64, which Copy puts on the clipboard byte for byte, in
 # each layout and character set chosen from the keyboard.
 # Usage: text_pane.sh PATH-OF-kestravo
@@ -10,7 +11,7 @@ here=$(dirname "$0")
 . "$here/lib.sh"
 . "$here/pane_lib.sh"
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-for tool in xclip convert iconv sha256sum dbus-daemon; do
+for tool in xclip convert iconv sha256sum openssl dbus-daemon; do
   command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (see scripts/packages.txt)"
 done
 server=""
@@ -53,6 +54,15 @@ e2e_shot pane-image
 e2e_save_from_pane
 e2e_answer_save "$files/saved.png"
 e2e_poll "the saved image" cmp -s "$files/tile.png" "$files/saved.png"
+
+# A PEM certificate pasted into the main window shows as one.
+pane_certificate "$files/cert.pem"
+xclip_serves "$files/cert.pem"
+e2e_focus "$frame"
+e2e_keys ctrl+v
+e2e_poll "the pane to tell of the PEM certificate" hears_matching '^label|Read: .*PEM.*CERTIFICATE'
+grep -q '^label|[0-9]* bytes, .*(application/' "$E2E_DIR/heard" ||
+  e2e_fail "the pane does not tell the certificate's type: $(cat "$E2E_DIR/heard")"
 
 # Typed text: its Base64 in each layout and character set, read back from the clipboard.
 e2e_stop $server

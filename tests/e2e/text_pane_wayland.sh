@@ -2,14 +2,14 @@
 # The text pane under a Wayland compositor (sway, headless), shared with wl-clipboard, keys typed
 # with wtype: a PNG data URI pasted with Ctrl+V opens the pane, where a screen reader (AT-SPI, on a
 # private session bus) hears the image, "PNG", its size in pixels and the SHA-256 of the decoded
-# bytes; Ctrl+S saves the image; typed text gives its Base64, which Copy puts on the clipboard
+# bytes; Ctrl+S saves the image; a pasted PEM certificate shows "CERTIFICATE"; typed text gives its Base64, which Copy puts on the clipboard
 # byte for byte, in each layout and character set chosen from the keyboard.
 # Usage: text_pane_wayland.sh PATH-OF-kestravo
 here=$(dirname "$0")
 . "$here/lib.sh"
 . "$here/wayland_lib.sh"
 . "$here/pane_lib.sh"
-for tool in wl-copy wl-paste convert iconv sha256sum dbus-daemon; do
+for tool in wl-copy wl-paste convert iconv sha256sum openssl dbus-daemon; do
   command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (see scripts/packages.txt)"
 done
 server=""
@@ -55,6 +55,15 @@ e2e_sway_keys -M ctrl a -m ctrl "$files/saved.png"
 e2e_sway_keys -k Return
 e2e_poll "the save dialog to close" e2e_sway_window_gone "$dialog"
 e2e_poll "the saved image" cmp -s "$files/tile.png" "$files/saved.png"
+
+# A PEM certificate pasted into the main window shows as one.
+pane_certificate "$files/cert.pem"
+wl-copy --foreground <"$files/cert.pem" >/dev/null 2>&1 &
+server=$!
+e2e_poll "wl-copy to own the clipboard" clipboard_is "$files/cert.pem"
+tells_certificate() { hears_matching '^label|Read: .*PEM.*CERTIFICATE'; }
+e2e_sway_command "$frame" tells_certificate -M ctrl -k v -m ctrl
+stop_server
 
 pane_forms 'Kestravo 1+1>2?' "$files"
 e2e_sway_focus "$pane"
