@@ -83,10 +83,12 @@ bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DKESTRAVO_BUILD_BENCH=ON \
 	  -DKESTRAVO_BUILD_TESTS=OFF -DKESTRAVO_BUILD_GUI=ON >/dev/null
 	cmake --build build/bench -j $(JOBS) --target kernel_bench kestravo-cli desktop_jobs_bench \
-	  stop_bench
+	  stop_bench kestravo
 	./build/bench/bin/kernel_bench
 	bench/compare.sh build/bench/bin/kestravo-cli build/bench/bin/desktop_jobs_bench
 	QT_QPA_PLATFORM=offscreen ./build/bench/bin/stop_bench
+	sh tests/e2e/private_data.sh build/bench/e2e-data
+	sh bench/clipboard_memory.sh build/bench/bin/kestravo
 
 fuzz: deps
 	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

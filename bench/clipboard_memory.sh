@@ -1,7 +1,8 @@
 #!/bin/sh
 # The peak memory (VmHWM, the largest resident set) of the desktop program at its clipboard's
 # limits, on a private X server: at start; after a paste of 64 MiB of Base64 text that xclip
-# serves, once its save dialog shows and once the decode it starts has ended; after a paste of
+# serves, once the text pane it opens shows, once the pane's save dialog shows and once the decode
+# it starts has ended; after a paste of
 # more than 64 MiB, once its box shows; and after Copy as Base64 of /proc/self/pagemap (a file
 # that says it is empty and goes on for ever), once its question shows. Prints one line each, in
 # MiB.
@@ -60,6 +61,10 @@ finish
 
 start "64 MiB paste"
 paste_file "$E2E_DIR/64MiB.b64"
+e2e_wait_window "Kestravo Text" >/dev/null
+sleep 2
+echo "64 MiB paste: text pane shown: $(peak)"
+e2e_save_from_pane
 dialog=$(e2e_wait_window "Save As")
 echo "64 MiB paste: save dialog shown: $(peak)"
 e2e_focus "$dialog"

@@ -17,8 +17,7 @@ bool BufferRing::Allocate(int buffer) {
 
 uint8_t* BufferRing::Empty() {
   std::unique_lock guard(Lock);
-  if (Filled == Buffers)
-    Changed.wait(guard, [&] { return Filled <= Buffers / 2 || IsClosed; });
+  if (Filled == Buffers) Changed.wait(guard, [&] { return Filled <= Buffers / 2 || IsClosed; });
   if (IsClosed) return nullptr;
   if (!Allocate(Filling)) {
     NoMemory = true;

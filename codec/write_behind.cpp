@@ -6,8 +6,8 @@
 namespace {
 
 int BuffersFor(size_t ringBytes, size_t capacity) {
-  return static_cast<int>(std::clamp<size_t>(ringBytes / std::max<size_t>(capacity, 1), 2,
-                                             BufferRing::kMostBuffers));
+  return static_cast<int>(
+      std::clamp<size_t>(ringBytes / std::max<size_t>(capacity, 1), 2, BufferRing::kMostBuffers));
 }
 
 } // namespace

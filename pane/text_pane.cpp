@@ -28,16 +28,16 @@ namespace {
 constexpr PaneLayout kLayouts[] = {PaneLayout::MimeLines, PaneLayout::LfLines, PaneLayout::OneLine,
                                    PaneLayout::UrlAlphabet, PaneLayout::DataUri};
 constexpr const char* kLayoutNames[] = {
-    kestravo::NoopText("TEXTPANE", "MIME: lines of 76, CR LF"),
-    kestravo::NoopText("TEXTPANE", "Lines of 76, LF"),
+    kestravo::NoopText("TEXTPANE", "MIME, CR LF"),
+    kestravo::NoopText("TEXTPANE", "Lines, LF"),
     kestravo::NoopText("TEXTPANE", "One line"),
-    kestravo::NoopText("TEXTPANE", "One line, URL alphabet"),
+    kestravo::NoopText("TEXTPANE", "URL alphabet"),
     kestravo::NoopText("TEXTPANE", "Data URI"),
 };
 constexpr PaneCharset kCharsets[] = {PaneCharset::Utf8, PaneCharset::Utf16Le, PaneCharset::Latin1};
 constexpr const char* kCharsetNames[] = {
     kestravo::NoopText("TEXTPANE", "UTF-8"),
-    kestravo::NoopText("TEXTPANE", "UTF-16LE (PowerShell)"),
+    kestravo::NoopText("TEXTPANE", "UTF-16LE"),
     kestravo::NoopText("TEXTPANE", "Latin-1"),
 };
 
@@ -184,6 +184,8 @@ void TTextPane::SetupWindow() {
     LayoutBox->AddString(UserText("TEXTPANE", name).c_str());
   for (const char* name : kCharsetNames)
     CharsetBox->AddString(UserText("TEXTPANE", name).c_str());
+  LayoutBox->SetSelIndex(KeptLayout);
+  CharsetBox->SetSelIndex(KeptCharset);
   SetLabelFor(kPaneTextLabel, *TextEdit);
   SetLabelFor(kPaneLayoutLabel, *LayoutBox);
   SetLabelFor(kPaneCharsetLabel, *CharsetBox);
@@ -192,6 +194,16 @@ void TTextPane::SetupWindow() {
   // The main window's shortcuts (Decode, Encode, Paste, Text, Exit) work from the pane too; the
   // text field keeps its own editing keys, Ctrl+V among them.
   if (const TWindow* owner = GetParent()) UseShortcutsOf(*owner);
+}
+
+// What the window held comes back when it opens again.
+void TTextPane::Destroy(int result) {
+  if (GetWidget()) {
+    PendingText = WholeText();
+    KeptLayout = std::max(0, LayoutBox->GetSelIndex());
+    KeptCharset = std::max(0, CharsetBox->GetSelIndex());
+  }
+  TDialog::Destroy(result);
 }
 
 void TTextPane::Open() {

@@ -41,6 +41,7 @@ public:
   // next paste or drop replaces it.
   void Open();
   void OpenWith(const std::string& text);
+  void Destroy(int result = IDCANCEL) override;
 
   // Whether the reading shown is not yet that of the text in the field; the reading shown. For
   // tests.
@@ -82,6 +83,8 @@ private:
   const TSaveHandler Save;
   std::string PendingText; // put in the field once the window is made
   std::optional<std::string> Held; // a text too large for the field
+  int KeptLayout = 0;              // the choices, kept while there is no window
+  int KeptCharset = 0;
   PaneReading Latest;
   std::uint32_t Generation = 0; // of the text in the field, counted on each change
   std::uint32_t ShownGeneration = 0;

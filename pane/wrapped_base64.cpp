@@ -3,6 +3,7 @@
 #include "codec/b64file.h"
 #include "codec/data_uri.h"
 #include "codec/kernels/kernel.h"
+#include "codec/wrappers/wrappers.h"
 #include "platform/files/input_file.h"
 #include "platform/posix/syscalls.h"
 #include "platform/text/user_text.h"
@@ -113,6 +114,22 @@ WrappedBase64 ReadWrappedBase64(std::string_view text) {
   } else if (LooksLikeBase64(text, alphabet)) {
     read.WhatWasRead = kestravo::UserText("TEXTPANE", "Base64 text");
   } else {
+    // PEM blocks, a uuencode -m text, a value in quotes, a JSON member, a CSS url() or an
+    // attribute: the codec reads what wraps the Base64, as a job would.
+    const kestravo::wrappers::DecodedText wrapped = kestravo::wrappers::DecodeText(text);
+    const bool found = wrapped.What.Kind == kestravo::wrappers::Container::Pem ||
+                       wrapped.What.Kind == kestravo::wrappers::Container::Uuencode ||
+                       wrapped.What.Around != kestravo::wrappers::Enclosure::None;
+    if (!found || wrapped.Result != B64File::Outcome::Done || wrapped.Bytes.empty()) return read;
+    read.IsBase64 = true;
+    read.Decoded = true;
+    read.WhatWasRead = wrapped.What.Describe();
+    read.MediaType = wrapped.What.MediaType;
+    read.Suffix = wrapped.What.Suffix();
+    read.Bytes = wrapped.Bytes;
+    read.Skipped = wrapped.Skipped.Count;
+    read.FirstSkipped = wrapped.Skipped.FirstOffset;
+    read.Problem = wrapped.Problem;
     return read;
   }
   if (alphabet == Alphabet::Url)

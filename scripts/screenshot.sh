@@ -1,7 +1,9 @@
 #!/bin/sh
-# Takes the README's screenshot: the main window listing two running Encode jobs, with their
-# progress dialogs beside it, under the openbox window manager (title bars and borders) on a
-# desktop background, on a private X server. Needs a release build, openbox and ImageMagick.
+# Takes the README's screenshot: the main window listing a finished decode (its row with Open and
+# Show in Folder) and a running Encode job with its progress dialog, and the text pane beside it
+# showing a pasted PNG image, under the openbox window manager (title bars and borders) on a
+# desktop background, on a private X server. Needs a release build, openbox, ImageMagick and
+# xclip.
 # Usage: scripts/screenshot.sh [OUTPUT.png]   (default docs/screenshot.png)
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/docs/screenshot.png}
@@ -10,36 +12,47 @@ case $out in /*) ;; *) out=$(pwd)/$out ;; esac
 
 # Big sparse inputs keep the jobs running long enough to be seen; each output is a named pipe
 # that is read and thrown away, so the disk stays empty.
-files=$E2E_DIR/files
+files=$E2E_HOME/Pictures
 mkdir -p "$files"
 readers=""
-for name in photos backup; do
-  truncate -s 6G "$files/$name.tar"
-  mkfifo "$files/$name.b64"
-  cat "$files/$name.b64" >/dev/null 2>&1 &
-  readers="$readers $!"
-done
-trap 'kill $readers 2>/dev/null || true; e2e_cleanup' EXIT
+truncate -s 6G "$files/backup.tar"
+mkfifo "$files/backup.b64"
+cat "$files/backup.b64" >/dev/null 2>&1 &
+readers="$readers $!"
+# An image to decode, and one to paste into the text pane.
+convert -size 96x64 gradient:'#f0a030'-'#c03060' "$E2E_DIR/photo.png"
+base64 -w 76 "$E2E_DIR/photo.png" >"$files/photo.b64"
+convert -size 120x80 radial-gradient:'#ffe070'-'#2060a0' "$E2E_DIR/logo.png"
+trap 'kill $readers ${clip:-} 2>/dev/null || true; e2e_cleanup' EXIT
 
-e2e_start_xvfb
+E2E_SCREEN=1700x800 e2e_start_xvfb
 e2e_start_openbox
 # A desktop's background, painted once the window manager runs: a gradient from slate blue to a
 # darker teal, made by ImageMagick and shown on the root window.
-convert -size 1024x768 gradient:'#4a6fa5'-'#1f3b4d' "$E2E_DIR/background.png"
+convert -size 1700x800 gradient:'#4a6fa5'-'#1f3b4d' "$E2E_DIR/background.png"
 # display paints the root window and leaves, with a status of 1 all the same.
 display -window root "$E2E_DIR/background.png" || true
-e2e_start_program "$root/build/release/bin/kestravo" "$files/photos.tar" "$files/backup.tar"
+e2e_start_program "$root/build/release/bin/kestravo" "$files/photo.b64" "$files/backup.tar"
 frame=$(e2e_wait_window "Kestravo Decoder")
-for name in photos backup; do
-  dialog=$(e2e_wait_window "Save As")
-  e2e_focus "$dialog"
-  e2e_keys ctrl+a
-  e2e_type "$files/$name.b64"
-  e2e_keys Return
-  # The pipe is there already: yes, write into it.
-  e2e_answer_replace "$dialog" y
-  e2e_wait_window "$files/$name.tar" >/dev/null
-done
+e2e_answer_save "$files/photo.png"
+dialog=$(e2e_wait_window "Save As")
+e2e_focus "$dialog"
+e2e_keys ctrl+a
+e2e_type "$files/backup.b64"
+e2e_keys Return
+# The pipe is there already: yes, write into it.
+e2e_answer_replace "$dialog" y
+e2e_wait_window "$files/backup.tar" >/dev/null
+# Wide enough for the finished row's whole line.
+xdotool windowsize "$frame" 800 170
+# The text pane, opened by pasting the image as a data URI into the main window.
+printf 'data:image/png;base64,%s' "$(base64 -w 0 "$E2E_DIR/logo.png")" |
+  xclip -quiet -selection clipboard -i &
+clip=$!
+e2e_focus "$frame"
+e2e_keys ctrl+v
+pane=$(e2e_wait_window "Kestravo Text")
+xdotool windowmove "$pane" 830 20
 sleep 3
 e2e_focus "$frame"
 sleep 0.5

@@ -2,6 +2,7 @@
 
 #include "codec/data_uri.h"
 #include "codec/kernels/kernel.h"
+#include "codec/wrappers/wrappers.h"
 #include "platform/files/input_file.h"
 #include "settings/b64settings.h"
 
@@ -46,6 +47,10 @@ Conversion ChooseDirection(std::string_view fileName, std::string_view base64Pat
                            std::string_view head, bool wholeFile) {
   if (NameMatches(fileName, base64Pattern) || IsBase64Text(head, wholeFile) ||
       ReadDataUriHeader(head, wholeFile).Found == DataUriHeader::Kind::Base64)
+    return Conversion::Decode;
+  // PEM blocks and uuencode -m texts are decoded too, whatever text stands around them.
+  const kestravo::wrappers::Container kind = kestravo::wrappers::LookAtStart(head, wholeFile).Kind;
+  if (kind == kestravo::wrappers::Container::Pem || kind == kestravo::wrappers::Container::Uuencode)
     return Conversion::Decode;
   return Conversion::Encode;
 }

@@ -113,7 +113,8 @@ void PasteCommand::DecodeText(std::string_view text, TextSource source) {
     return;
   }
   const PastedText pasted = ReadPastedText(text);
-  if (pasted.Kind != PastedKind::Base64 && pasted.Kind != PastedKind::DataUri) {
+  if (pasted.Kind != PastedKind::Base64 && pasted.Kind != PastedKind::DataUri &&
+      pasted.Kind != PastedKind::Wrapped) {
     TellOf(Frame, NotDecodedText(pasted, source == TextSource::Clipboard),
            pasted.Kind == PastedKind::Empty ? TMessageIcon::Information : TMessageIcon::Warning);
     return;

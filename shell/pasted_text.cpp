@@ -2,6 +2,7 @@
 
 #include "codec/data_uri.h"
 #include "codec/wrappers/what_was_read.h"
+#include "codec/wrappers/wrappers.h"
 #include "shell/file_direction.h"
 
 #include <cstdint>
@@ -55,6 +56,16 @@ PastedText ReadPastedText(std::string_view text) {
   if (IsBase64Text(content, true, Blanks::Allowed)) {
     pasted.Kind = PastedKind::Base64;
     pasted.Base64 = content;
+    return pasted;
+  }
+  const kestravo::wrappers::DecodedText decoded = kestravo::wrappers::DecodeText(content);
+  const bool wrapped = decoded.What.Kind == kestravo::wrappers::Container::Pem ||
+                       decoded.What.Kind == kestravo::wrappers::Container::Uuencode ||
+                       decoded.What.Around != kestravo::wrappers::Enclosure::None;
+  if (wrapped && decoded.Result == B64File::Outcome::Done && !decoded.Bytes.empty()) {
+    pasted.Kind = PastedKind::Wrapped;
+    pasted.Base64 = content;
+    pasted.MediaType = decoded.What.MediaType;
     return pasted;
   }
   pasted.Kind = PastedKind::NotBase64;

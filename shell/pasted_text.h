@@ -12,6 +12,8 @@ enum class PastedKind {
   Base64,           // Base64 text
   DataUri,          // a data: URI whose payload is Base64 text
   DataUriNotBase64, // a data: URI whose header does not end in ";base64,"
+  Wrapped,          // Base64 wrapped as the decoder reads it: PEM blocks, uuencode -m, a value
+                    // in quotes, a JSON member, a CSS url() or an attribute
   NotBase64,        // anything else
 };
 
@@ -29,7 +31,9 @@ struct PastedText {
 // Blanks, tabs and line ends around the text do not count. Base64 text is what a file's content
 // must be to be decoded when dropped (symbols, "=", line ends, whole groups of four), with blanks
 // and tabs allowed between, as the decoder skips them. A data: URI's header is read by the
-// codec's own rule, and its payload must be Base64 text in the same sense.
+// codec's own rule, and its payload must be Base64 text in the same sense. Any other text that
+// the decoder finds wrapped Base64 in, and decodes without a fault, is Wrapped: the whole text
+// is decoded.
 PastedText ReadPastedText(std::string_view text);
 
 // The start of `text` as a message shows it: at most `count` characters, each line end, tab or

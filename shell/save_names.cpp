@@ -1,6 +1,7 @@
 #include "shell/save_names.h"
 
 #include "codec/b64file.h"
+#include "codec/wrappers/wrappers.h"
 #include "platform/files/input_file.h"
 #include "platform/posix/syscalls.h"
 #include "platform/text/user_text.h"
@@ -34,45 +35,20 @@ constexpr const char* kOpenExtension = "B64";
 // (an ISO 9660 image shows at byte 32769 of its content).
 constexpr std::size_t kHeadText = 64 * 1024;
 
-// A descriptor that is closed when it goes out of scope.
-class Descriptor {
-public:
-  explicit Descriptor(int fd) : Fd(fd) {}
-  ~Descriptor() {
-    if (Fd >= 0) kestravo::sys::Close(Fd);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return Fd; }
 
-private:
-  int Fd;
-};
-
-// The bytes that decoding the start of a text gives, by the codec itself, so that the text it
-// takes is the text a job takes. Only memory is written.
-// `name` names it in trace lines.
-std::vector<std::uint8_t> DecodedStart(std::string_view text, const std::string& name) {
-  text = text.substr(0, kHeadText);
-  if (text.empty()) return {};
-  Descriptor in(memfd_create("kestravo-head", MFD_CLOEXEC));
-  Descriptor out(memfd_create("kestravo-head-decoded", MFD_CLOEXEC));
-  if (in.Get() < 0 || out.Get() < 0) return {};
-  if (kestravo::sys::WriteAll(in.Get(), text.data(), text.size()) != 0 ||
-      kestravo::sys::Seek(in.Get(), 0, SEEK_SET) != 0)
-    return {};
-  B64File codec(in.Get(), name.c_str());
-  if (codec.Decode(out.Get(), name.c_str()) != B64File::Outcome::Done) return {};
-  std::vector<std::uint8_t> bytes(text.size() / 4 * 3 + 3);
-  const ssize_t got = pread(out.Get(), bytes.data(), bytes.size(), 0);
-  bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  return bytes;
+// What decoding the start of a text gives, by the codec's own rules, so that the text it takes
+// is the text a job takes: in memory, and quietly (no trace line; only a job's codec traces).
+kestravo::wrappers::DecodedText DecodedStart(std::string_view text) {
+  return kestravo::wrappers::DecodeText(text.substr(0, kHeadText),
+                                        {B64File::Strictness::Forgiving});
 }
 
-// The suffix of the media type that decoded bytes show.
-std::string DecodedSuffix(const std::vector<std::uint8_t>& bytes) {
-  return kestravo::mime::MediaTypeSuffix(kestravo::mime::MediaTypeOf(
-      {}, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+// The suffix that a decoded start shows: its container's (".der" for a PEM certificate or key,
+// a uuencode -m text's name's), else that of the media type its bytes show.
+std::string DecodedSuffix(const kestravo::wrappers::DecodedText& decoded) {
+  const std::string suffix = decoded.What.Suffix();
+  if (!suffix.empty()) return suffix;
+  return kestravo::mime::MediaTypeSuffix(kestravo::mime::MediaTypeOf({}, decoded.Bytes));
 }
 
 // The extension of the stored pattern of Base64 files: "b64" for "*.b64" (and for "b64"), and for
@@ -150,9 +126,20 @@ DialogSettings ReadDialogSettings() {
 SaveName OfferSaveName(Conversion conversion, const std::string& inputPath,
                        const DialogSettings& settings) {
   SaveName offer;
-  offer.Extension = conversion == Conversion::Encode ? Base64Extension(settings.Base64Pattern)
-                                                     : DecodedContentSuffix(inputPath);
   const PathParts parts = SplitPath(inputPath);
+  if (conversion == Conversion::Decode) {
+    // A uuencode -m text names its file: that name is offered, made safe.
+    const kestravo::wrappers::DecodedText decoded =
+        DecodedStart(ReadFileStart(inputPath, kHeadText).Bytes);
+    offer.Extension = DecodedSuffix(decoded);
+    const std::string& named = decoded.What.SuggestedName;
+    if (!named.empty() && named != parts.BaseName + parts.Extension) {
+      offer.Name = named;
+      return offer;
+    }
+  } else {
+    offer.Extension = Base64Extension(settings.Base64Pattern);
+  }
   // A name such as ".profile" has no base name before its only "."; the whole name stands in.
   const std::string stem = parts.BaseName.empty() ? parts.Extension : parts.BaseName;
   offer.Name = offer.Extension.empty() ? stem : stem + "." + offer.Extension;
@@ -207,11 +194,11 @@ std::optional<std::string> AskForEncodeInput(TWindow& owner) {
 // Only a regular file's start is read: reading a pipe or a device here would take bytes away
 // from the job or wait for them.
 std::string DecodedContentSuffix(const std::string& path) {
-  return DecodedSuffix(DecodedStart(ReadFileStart(path, kHeadText).Bytes, "the start of " + path));
+  return DecodedSuffix(DecodedStart(ReadFileStart(path, kHeadText).Bytes));
 }
 
 std::string DecodedTextSuffix(std::string_view text) {
-  return DecodedSuffix(DecodedStart(text, "the start of the pasted text"));
+  return DecodedSuffix(DecodedStart(text));
 }
 
 std::optional<std::string> AskForPastedOutput(TWindow& owner, const std::string& suffix) {

@@ -692,20 +692,8 @@ Zum Umwandeln ohne Fenster siehe kestravo-cli(1).
         <translation>Base64 von %1 in %2: %3 Zeichen</translation>
     </message>
     <message>
-        <source>MIME: lines of 76, CR LF</source>
-        <translation>MIME: Zeilen zu 76, CR LF</translation>
-    </message>
-    <message>
-        <source>Lines of 76, LF</source>
-        <translation>Zeilen zu 76, LF</translation>
-    </message>
-    <message>
         <source>One line</source>
         <translation>Eine Zeile</translation>
-    </message>
-    <message>
-        <source>One line, URL alphabet</source>
-        <translation>Eine Zeile, URL-Alphabet</translation>
     </message>
     <message>
         <source>Data URI</source>
@@ -714,10 +702,6 @@ Zum Umwandeln ohne Fenster siehe kestravo-cli(1).
     <message>
         <source>UTF-8</source>
         <translation>UTF-8</translation>
-    </message>
-    <message>
-        <source>UTF-16LE (PowerShell)</source>
-        <translation>UTF-16LE (PowerShell)</translation>
     </message>
     <message>
         <source>Latin-1</source>
@@ -778,6 +762,22 @@ Zum Umwandeln ohne Fenster siehe kestravo-cli(1).
     <message>
         <source>Cl~ose</source>
         <translation>Schl~ießen</translation>
+    </message>
+    <message>
+        <source>MIME, CR LF</source>
+        <translation>MIME, CR LF</translation>
+    </message>
+    <message>
+        <source>Lines, LF</source>
+        <translation>Zeilen, LF</translation>
+    </message>
+    <message>
+        <source>URL alphabet</source>
+        <translation>URL-Alphabet</translation>
+    </message>
+    <message>
+        <source>UTF-16LE</source>
+        <translation>UTF-16LE</translation>
     </message>
 </context>
 <context>

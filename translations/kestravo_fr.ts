@@ -692,20 +692,8 @@ Pour convertir sans fenêtre, voir kestravo-cli(1).
         <translation>Base64 de %1 en %2 : %3 caractères</translation>
     </message>
     <message>
-        <source>MIME: lines of 76, CR LF</source>
-        <translation>MIME : lignes de 76, CR LF</translation>
-    </message>
-    <message>
-        <source>Lines of 76, LF</source>
-        <translation>Lignes de 76, LF</translation>
-    </message>
-    <message>
         <source>One line</source>
         <translation>Une ligne</translation>
-    </message>
-    <message>
-        <source>One line, URL alphabet</source>
-        <translation>Une ligne, alphabet URL</translation>
     </message>
     <message>
         <source>Data URI</source>
@@ -714,10 +702,6 @@ Pour convertir sans fenêtre, voir kestravo-cli(1).
     <message>
         <source>UTF-8</source>
         <translation>UTF-8</translation>
-    </message>
-    <message>
-        <source>UTF-16LE (PowerShell)</source>
-        <translation>UTF-16LE (PowerShell)</translation>
     </message>
     <message>
         <source>Latin-1</source>
@@ -778,6 +762,22 @@ Pour convertir sans fenêtre, voir kestravo-cli(1).
     <message>
         <source>Cl~ose</source>
         <translation>~Fermer</translation>
+    </message>
+    <message>
+        <source>MIME, CR LF</source>
+        <translation>MIME, CR LF</translation>
+    </message>
+    <message>
+        <source>Lines, LF</source>
+        <translation>Lignes, LF</translation>
+    </message>
+    <message>
+        <source>URL alphabet</source>
+        <translation>Alphabet URL</translation>
+    </message>
+    <message>
+        <source>UTF-16LE</source>
+        <translation>UTF-16LE</translation>
     </message>
 </context>
 <context>

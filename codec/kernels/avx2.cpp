@@ -1,7 +1,9 @@
 // AVX2 kernels: 24 bytes become 32 symbols with one shuffle, two multiplies and a table of
-// offsets; 32 symbols are checked and turned back into values with nibble tables, then packed
-// with two multiply-adds; a stray byte or a line end among them is cut out with a second load one
-// or two bytes on, so a group runs on across a line end of any line length.
+// offsets; 32 symbols are checked and turned back into values with nibble tables made from the
+// alphabet, then packed with two multiply-adds. Text with line ends, blanks or stray bytes goes
+// through one path: the mask of bytes that are no symbol, each run of them cut out by loading
+// the text after it into the rest of the window, then the window decoded, so a group runs on
+// across a line end of any line length.
 // The instruction set is named on each function, so this file builds and links into a program
 // that runs on any x86-64 processor.
 #include "codec/kernels/kernel.h"
@@ -118,48 +120,122 @@ KESTRAVO_AVX2 std::uint8_t* EncodeRun(const std::uint8_t* in, std::size_t groups
 
 // ---- decode ----
 
-// Values of 32 symbols; `invalid` gets a non-zero byte wherever the text holds no symbol. The
-// two nibble tables give each byte a set of classes that can only meet for a non-symbol.
+// The nibble tables that check and translate 32 bytes at a time, made from the alphabet. A byte is
+// a symbol when the class bits of its low nibble and of its high nibble do not meet: each high
+// nibble has the class of the low nibbles that are symbols under it, and each low nibble the
+// classes under which it is none. Its value is the byte plus the offset that its high nibble picks;
+// a symbol whose high nibble holds symbols of another offset too ("/" beside "+", "_" beside "P"
+// to "Z") moves its pick to a nibble that holds no symbol.
+struct DecodeNibbles {
+  std::int8_t LowClasses[16];
+  std::int8_t HighClasses[16];
+  std::int8_t Offsets[16];
+  std::uint8_t Odd;     // the symbol that picks an offset of its own, 0 for none
+  std::int8_t OddShift; // added to its high nibble to pick that offset
+};
+
+constexpr DecodeNibbles MakeDecodeNibbles(const AlphabetTable& alphabet) {
+  DecodeNibbles nibbles{};
+  // which low nibbles are symbols under each high nibble; every byte from 0x80 on is none
+  std::uint16_t columns[16] = {};
+  for (unsigned c = 0; c < 128; ++c)
+    if (alphabet.IsSymbol(static_cast<unsigned char>(c))) columns[c >> 4] |= 1u << (c & 15);
+  std::uint16_t classes[8] = {};
+  int classCount = 0;
+  for (int high = 0; high < 16; ++high) {
+    int found = 0;
+    while (found < classCount && classes[found] != columns[high])
+      ++found;
+    if (found == classCount) {
+      if (classCount == 8) throw "more kinds of nibble than a byte has bits";
+      classes[classCount++] = columns[high];
+    }
+    nibbles.HighClasses[high] = static_cast<std::int8_t>(1u << found);
+  }
+  for (int low = 0; low < 16; ++low) {
+    unsigned bits = 0;
+    for (int i = 0; i < classCount; ++i)
+      if (!((classes[i] >> low) & 1)) bits |= 1u << i;
+    nibbles.LowClasses[low] = static_cast<std::int8_t>(bits);
+  }
+  // the offset of each high nibble: the one most of its symbols share
+  for (int high = 0; high < 8; ++high) {
+    int offsets[16] = {}, counts[16] = {}, kinds = 0;
+    unsigned char firstOf[16] = {};
+    for (unsigned low = 0; low < 16; ++low) {
+      const auto c = static_cast<unsigned char>(high << 4 | low);
+      if (!alphabet.IsSymbol(c)) continue;
+      const int offset = alphabet.Values[c] - c;
+      int kind = 0;
+      while (kind < kinds && offsets[kind] != offset)
+        ++kind;
+      if (kind == kinds) {
+        offsets[kinds] = offset;
+        firstOf[kinds++] = c;
+      }
+      ++counts[kind];
+    }
+    if (kinds == 0) continue;
+    if (kinds > 2) throw "a high nibble with symbols of more than two offsets";
+    const int common = kinds == 2 && counts[1] > counts[0] ? 1 : 0;
+    nibbles.Offsets[high] = static_cast<std::int8_t>(offsets[common]);
+    if (kinds == 1) continue;
+    if (nibbles.Odd != 0) throw "two symbols that need an offset of their own";
+    if (counts[1 - common] != 1) throw "an offset of its own for more than one symbol";
+    nibbles.Odd = firstOf[1 - common];
+  }
+  if (nibbles.Odd != 0) {
+    // the nibble before, whose pick the compare's -1 gives at once, else the last free one
+    const int high = nibbles.Odd >> 4;
+    int free = high > 0 && columns[high - 1] == 0 ? high - 1 : 15;
+    while (columns[free] != 0)
+      --free;
+    nibbles.OddShift = static_cast<std::int8_t>(free - high);
+    nibbles.Offsets[free] = static_cast<std::int8_t>(alphabet.Values[nibbles.Odd] - nibbles.Odd);
+  }
+  return nibbles;
+}
+
+template <Alphabet A> constexpr DecodeNibbles kDecodeNibbles = MakeDecodeNibbles(TableOf(A));
+
+// Every byte of the text decoded through the nibble tables gives its symbol's value.
+constexpr bool NibblesDecode(const AlphabetTable& alphabet, const DecodeNibbles& nibbles) {
+  for (unsigned c = 0; c < 256; ++c) {
+    const int low = c & 15, high = c >> 4;
+    const bool symbol = (nibbles.LowClasses[low] & nibbles.HighClasses[high]) == 0;
+    if (symbol != alphabet.IsSymbol(static_cast<unsigned char>(c))) return false;
+    if (!symbol) continue;
+    const int pick = c == nibbles.Odd ? high + nibbles.OddShift : high;
+    if (((static_cast<int>(c) + nibbles.Offsets[pick]) & 0xff) != alphabet.Values[c]) return false;
+  }
+  return true;
+}
+static_assert(NibblesDecode(kStandardAlphabet, kDecodeNibbles<Alphabet::Standard>));
+static_assert(NibblesDecode(kUrlAlphabet, kDecodeNibbles<Alphabet::Url>));
+
+// A table of 16 bytes in both lanes.
+KESTRAVO_AVX2 __m256i BothLanes(const std::int8_t (&t)[16]) {
+  return _mm256_setr_epi8(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10], t[11],
+                          t[12], t[13], t[14], t[15], t[0], t[1], t[2], t[3], t[4], t[5], t[6],
+                          t[7], t[8], t[9], t[10], t[11], t[12], t[13], t[14], t[15]);
+}
+
+// Values of 32 symbols; `invalid` gets a non-zero byte wherever the text holds no symbol.
 template <Alphabet A> KESTRAVO_AVX2 __m256i Values(__m256i text, __m256i& invalid) {
+  constexpr const DecodeNibbles& nibbles = kDecodeNibbles<A>;
   const __m256i nibbleMask = _mm256_set1_epi8(0x0f);
   const __m256i high = _mm256_and_si256(_mm256_srli_epi32(text, 4), nibbleMask);
   const __m256i low = _mm256_and_si256(text, nibbleMask);
-  if constexpr (A == Alphabet::Url) {
-    const __m256i lowClasses = _mm256_setr_epi8(
-        0x0b, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x07, 0x37, 0x37, 0x35, 0x37,
-        0x27, 0x0b, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x07, 0x37, 0x37, 0x35,
-        0x37, 0x27);
-    const __m256i highClasses = _mm256_setr_epi8(
-        0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x08, 0x20, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
-        0x01, 0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x08, 0x20, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
-        0x01, 0x01);
-    // offset by high nibble; "_" shares its nibble with "P" to "Z" and is told apart by index 15
-    const __m256i offsets =
-        _mm256_setr_epi8(0, 0, 17, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, -32, 0, 0, 17, 4,
-                         -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, -32);
-    invalid = _mm256_and_si256(_mm256_shuffle_epi8(lowClasses, low),
-                               _mm256_shuffle_epi8(highClasses, high));
-    const __m256i underscore = _mm256_and_si256(_mm256_cmpeq_epi8(text, _mm256_set1_epi8('_')),
-                                                _mm256_set1_epi8(10));
-    return _mm256_add_epi8(text, _mm256_shuffle_epi8(offsets, _mm256_add_epi8(underscore, high)));
-  } else {
-    const __m256i lowClasses = _mm256_setr_epi8(
-        0x0b, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x07, 0x15, 0x17, 0x17, 0x17,
-        0x15, 0x0b, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x07, 0x15, 0x17, 0x17,
-        0x17, 0x15);
-    const __m256i highClasses = _mm256_setr_epi8(
-        0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x08, 0x10, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
-        0x01, 0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x08, 0x10, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
-        0x01, 0x01);
-    // offset by high nibble; "/" shares its nibble with "+" and is told apart by index 1
-    const __m256i offsets =
-        _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 19, 4,
-                         -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
-    invalid = _mm256_and_si256(_mm256_shuffle_epi8(lowClasses, low),
-                               _mm256_shuffle_epi8(highClasses, high));
-    const __m256i slash = _mm256_cmpeq_epi8(text, _mm256_set1_epi8('/'));
-    return _mm256_add_epi8(text, _mm256_shuffle_epi8(offsets, _mm256_add_epi8(slash, high)));
+  invalid = _mm256_and_si256(_mm256_shuffle_epi8(BothLanes(nibbles.LowClasses), low),
+                             _mm256_shuffle_epi8(BothLanes(nibbles.HighClasses), high));
+  __m256i pick = high;
+  if constexpr (nibbles.Odd != 0) {
+    __m256i odd = _mm256_cmpeq_epi8(text, _mm256_set1_epi8(static_cast<char>(nibbles.Odd)));
+    if constexpr (nibbles.OddShift != -1)
+      odd = _mm256_and_si256(odd, _mm256_set1_epi8(nibbles.OddShift));
+    pick = _mm256_add_epi8(pick, odd);
   }
+  return _mm256_add_epi8(text, _mm256_shuffle_epi8(BothLanes(nibbles.Offsets), pick));
 }
 
 // 32 values to 24 bytes in the low 24 bytes of the result.
@@ -172,61 +248,36 @@ KESTRAVO_AVX2 __m256i PackValues(__m256i values) {
   return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
 }
 
+// The 24 bytes and 8 more, which the next store writes over.
+KESTRAVO_AVX2 void Store32(std::uint8_t* out, __m256i packed) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), packed);
+}
+
 KESTRAVO_AVX2 void Store24(std::uint8_t* out, __m256i packed) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(packed, 1));
 }
 
-// How many of the 32 bytes come before the first that is no symbol.
-KESTRAVO_AVX2 std::size_t SymbolsBefore(__m256i invalid) {
-  const __m256i symbol = _mm256_cmpeq_epi8(invalid, _mm256_setzero_si256());
-  return static_cast<std::size_t>(
-      std::countr_one(static_cast<std::uint32_t>(_mm256_movemask_epi8(symbol))));
+// The bytes of the 32 that are symbols, bit i for byte i.
+KESTRAVO_AVX2 std::uint32_t SymbolBits(__m256i invalid) {
+  return static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(invalid, _mm256_setzero_si256())));
 }
 
-// A mask of the bytes from `first` on.
+// A mask of the bytes from `first` on: 32 bytes of a table whose last 32 are set.
+alignas(64) constexpr std::array<std::int8_t, 64> kFromOn = [] {
+  std::array<std::int8_t, 64> bytes{};
+  for (std::size_t i = 32; i < 64; ++i)
+    bytes[i] = -1;
+  return bytes;
+}();
+
 KESTRAVO_AVX2 __m256i After(std::size_t first) {
-  return _mm256_cmpgt_epi8(_mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
-                                            16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
-                                            29, 30, 31),
-                           _mm256_set1_epi8(static_cast<char>(first) - 1));
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kFromOn.data() + 32 - first));
 }
 
 KESTRAVO_AVX2 __m256i Load32(const std::uint8_t* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-
-// For each set of eight bytes (bit i for byte i), the indices of the bytes in the set, in order,
-// one a byte from the lowest; moves the chosen bytes of eight to the front with one shuffle.
-constexpr std::array<std::uint64_t, 256> kCompactions = [] {
-  std::array<std::uint64_t, 256> compactions{};
-  for (unsigned set = 0; set < 256; ++set) {
-    std::uint64_t indices = 0;
-    unsigned count = 0;
-    for (unsigned i = 0; i < 8; ++i) {
-      if (set & (1u << i)) indices |= std::uint64_t{i} << (8 * count++);
-    }
-    compactions[set] = indices;
-  }
-  return compactions;
-}();
-
-// Writes the values of the bytes that `chosen` marks, in order, to the front of `to`, which has
-// room for 32 bytes and 8 more.
-KESTRAVO_AVX2 void Compact(__m256i values, std::uint32_t chosen, std::uint8_t* to) {
-  alignas(32) std::uint8_t all[32];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(all), values);
-  std::size_t count = 0;
-  for (std::size_t eight = 0; eight < 4; ++eight) {
-    const unsigned set = (chosen >> (8 * eight)) & 0xff;
-    std::uint64_t bytes;
-    std::memcpy(&bytes, all + 8 * eight, sizeof bytes);
-    const __m128i moved =
-        _mm_shuffle_epi8(_mm_cvtsi64_si128(static_cast<long long>(bytes)),
-                         _mm_cvtsi64_si128(static_cast<long long>(kCompactions[set])));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + count), moved);
-    count += static_cast<std::size_t>(std::popcount(set));
-  }
 }
 
 // The skipped bytes that a decode reports, gathered as the kernel goes.
@@ -234,55 +285,108 @@ struct Reported {
   std::size_t count = 0;
   std::size_t first = 0;
 
-  // Adds the bytes that `marks` sets, bit i for the byte at `at` + i.
-  void Add(std::uint32_t marks, std::size_t at) {
-    if (marks == 0) return;
-    if (count == 0) first = at + static_cast<std::size_t>(std::countr_zero(marks));
-    count += static_cast<std::size_t>(std::popcount(marks));
+  void Add(std::size_t at) {
+    if (count++ == 0) first = at;
   }
 };
 
-// Decodes the whole groups of symbols in 32 bytes of text that come before the first "=" in them,
-// skipping every other byte that is no symbol, line ends included; returns how many bytes of text
-// that takes, up to and including the last symbol of the last whole group, with the bytes written
-// (24 at most, which may all be stored) in `written` and the bytes taken that are to be reported
-// (no line end, blank or tab) in `reported`, bit i for byte i. With fewer than four symbols
-// before that "=", it takes only the bytes that come before the first symbol, which are all
-// skipped.
-KESTRAVO_AVX2 std::size_t DecodeStray(__m256i text, __m256i values, __m256i invalid,
-                                      std::uint8_t* out, std::size_t& written,
-                                      std::uint32_t& reported) {
-  written = 0;
-  const auto stops = static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(text, _mm256_set1_epi8('='))));
-  const __m256i unreported = _mm256_or_si256(
-      _mm256_or_si256(_mm256_cmpeq_epi8(text, _mm256_set1_epi8('\r')),
-                      _mm256_cmpeq_epi8(text, _mm256_set1_epi8('\n'))),
-      _mm256_or_si256(_mm256_cmpeq_epi8(text, _mm256_set1_epi8(' ')),
-                      _mm256_cmpeq_epi8(text, _mm256_set1_epi8('\t'))));
-  const auto allSymbols = static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(invalid, _mm256_setzero_si256())));
-  const std::uint32_t toReport =
-      ~(allSymbols | stops | static_cast<std::uint32_t>(_mm256_movemask_epi8(unreported)));
-  const std::uint32_t before = stops == 0 ? ~std::uint32_t{0} : (stops & -stops) - 1;
-  std::uint32_t symbols = allSymbols & before;
-  const int count = std::popcount(symbols);
-  std::size_t taken;
-  if (count < 4) {
-    const std::uint32_t next = symbols | stops;
-    taken = next == 0 ? 32 : static_cast<std::size_t>(std::countr_zero(next));
-  } else {
-    // drop the symbols of a group begun, the last ones
-    for (int extra = count % 4; extra > 0; --extra)
-      symbols &= ~(0x80000000u >> std::countl_zero(symbols));
-    alignas(32) std::uint8_t compact[40] = {};
-    Compact(values, symbols, compact);
-    Store24(out, PackValues(_mm256_load_si256(reinterpret_cast<const __m256i*>(compact))));
-    written = static_cast<std::size_t>(count / 4 * 3);
-    taken = static_cast<std::size_t>(32 - std::countl_zero(symbols));
+// What each byte is to a window: a symbol, an "=", which ends it, or a byte that it skips, unsaid
+// (a line end, a blank, a tab) or to be reported (any other). Of the skipped ones only the
+// reported have the lowest bit set.
+enum class Kind : std::uint8_t { Symbol = 0, Stop = 1, Unsaid = 2, Said = 3 };
+
+template <Alphabet A>
+constexpr std::array<Kind, 256> kKinds = [] {
+  std::array<Kind, 256> kinds{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    kinds[c] = kAlphabetTable<A>.IsSymbol(byte)                              ? Kind::Symbol
+               : byte == '='                                                 ? Kind::Stop
+               : byte == '\r' || byte == '\n' || byte == ' ' || byte == '\t' ? Kind::Unsaid
+                                                                             : Kind::Said;
   }
-  reported = toReport & (taken == 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << taken) - 1);
-  return taken;
+  return kinds;
+}();
+
+// The bytes that the windows take when fewer than 32 symbols fill them, walked again one by one:
+// up to and including the last symbol of the `groups` whole groups, or with none, the bytes before
+// the first symbol, as many as a window may cut out. What it passes is skipped and, but for
+// line ends, blanks and tabs, reported.
+template <Alphabet A>
+[[gnu::noinline]] std::size_t TakeGroups(const std::uint8_t* p, std::size_t groups,
+                                         Reported& reported, std::size_t at) {
+  std::size_t i = 0;
+  if (groups == 0) {
+    for (; i < 32 && kKinds<A>[p[i]] >= Kind::Unsaid; ++i)
+      if (kKinds<A>[p[i]] == Kind::Said) reported.Add(at + i);
+    return i;
+  }
+  for (std::size_t left = 4 * groups; left > 0; ++i) {
+    const Kind kind = kKinds<A>[p[i]];
+    if (kind == Kind::Symbol) --left;
+    if (kind == Kind::Said) reported.Add(at + i);
+  }
+  return i;
+}
+
+// Decodes the whole groups of symbols at the front of the 32-byte window at p, whose values and
+// mask of bytes that are no symbol are given, skipping every byte that is no symbol and no "=":
+// each run of such bytes is cut out by taking the bytes after it from the text further on, so the
+// window fills up with symbols again. Returns how many bytes of text that takes, up to and
+// including the last symbol of the last whole group, with the bytes it stored (24, of which
+// `written` count) at `out`, and the skipped bytes to report in `reported`, at offset `at` + their
+// place. With fewer than four symbols it takes only the bytes before the first symbol. The window
+// reads p[0..63] and no further: at most 32 bytes are cut out in all, and each cut loads the 32
+// bytes after it.
+template <Alphabet A>
+KESTRAVO_AVX2 std::size_t DecodeWindow(const std::uint8_t* p, __m256i values, __m256i invalid,
+                                       std::uint8_t* out, std::size_t& written, Reported& reported,
+                                       std::size_t at) {
+  std::size_t cut = 0;   // bytes cut out so far: the window's place i holds text byte p[i + cut]
+  unsigned cutKinds = 0; // the kinds of the bytes cut out, or-ed: odd when one is reported
+  // mask: the symbols of the window as it is now, and the first byte that is none
+  std::uint32_t symbolBits = SymbolBits(invalid);
+  std::size_t symbols = static_cast<std::size_t>(std::countr_one(symbolBits));
+  while (symbols < 32) {
+    // compact: the run of bytes from there that are no symbol and no "=" is cut out. Mostly it
+    // is a line end or a blank of one or two bytes with a symbol after it, as the mask shows;
+    // those lengths are spelt out, so that where the next load goes follows from the branches
+    // taken and need not wait for the mask.
+    const std::uint8_t* const run = p + symbols + cut;
+    const std::uint32_t following = symbolBits >> symbols;
+    std::size_t length = 0;
+    if ((following & 0b10) != 0 && kKinds<A>[run[0]] == Kind::Unsaid && cut < 32) [[likely]] {
+      length = 1;
+    } else if ((following & 0b110) == 0b100 && kKinds<A>[run[0]] == Kind::Unsaid &&
+               kKinds<A>[run[1]] == Kind::Unsaid && cut < 31) {
+      length = 2;
+    } else {
+      for (; cut + length < 32; ++length) {
+        const Kind kind = kKinds<A>[run[length]];
+        if (kind < Kind::Unsaid) break;
+        cutKinds |= static_cast<unsigned>(kind);
+      }
+      if (length == 0) break; // an "=", or as much cut out as the window may
+    }
+    cut += length;
+    // load p[cut..cut+31]: cut is at most 32
+    __m256i shiftedInvalid;
+    const __m256i shifted = Values<A>(Load32(p + cut), shiftedInvalid);
+    const __m256i after = After(symbols);
+    values = _mm256_blendv_epi8(values, shifted, after);
+    invalid = _mm256_blendv_epi8(invalid, shiftedInvalid, after);
+    symbolBits = SymbolBits(invalid);
+    symbols = static_cast<std::size_t>(std::countr_one(symbolBits));
+  }
+  // decode
+  Store32(out, PackValues(values));
+  written = symbols / 4 * 3;
+  if (symbols == 32 && (cutKinds & 1) == 0) [[likely]] {
+    // a full window cut only at line ends, blanks and tabs, spelt out likewise
+    written = 24;
+    return 32 + cut;
+  }
+  return TakeGroups<A>(p, symbols / 4, reported, at);
 }
 
 // Length of the line end at p: 2 for CR LF, 1 for an LF or a CR alone, 0 for anything else. A CR
@@ -341,133 +445,88 @@ template <Alphabet A, LineEnd E>
   }
 }
 
+// The last bytes of a text, fewer than a window reads, through the same windows on a copy that "="
+// fills out, which no window takes; what they write goes to a copy too, as the room may be less
+// than a window's 32. Returns how many bytes of text they take, with the bytes written at `out`.
+template <Alphabet A>
+[[gnu::target("avx2"), gnu::noinline]] std::size_t
+DecodeRest(const std::uint8_t* p, std::size_t rest, std::uint8_t* out, std::size_t& written,
+           Reported& reported, std::size_t at) {
+  std::uint8_t text[128], bytes[32];
+  std::memcpy(text, p, rest);
+  std::memset(text + rest, '=', sizeof text - rest);
+  std::size_t taken = 0;
+  written = 0;
+  while (taken < rest) {
+    __m256i invalid;
+    const __m256i values = Values<A>(Load32(text + taken), invalid);
+    std::size_t bytesWritten;
+    const std::size_t step =
+        DecodeWindow<A>(text + taken, values, invalid, bytes, bytesWritten, reported, at + taken);
+    if (step == 0) break;
+    std::memcpy(out + written, bytes, bytesWritten);
+    written += bytesWritten;
+    taken += step;
+  }
+  return taken;
+}
+
 template <Alphabet A>
 [[gnu::target("avx2")]] DecodeStep DecodeCleanOf(const std::uint8_t* in, std::size_t size,
                                                  std::uint8_t* out) {
-  // The stores stay inside the room of size / 4 * 3 bytes: 57 bytes of a line are stored only
-  // while 77 bytes of text remain, 24 of a run while 32 remain, and at most three bytes have been
-  // written for every four consumed.
+  // A CR that ends the text is the caller's: its LF may come in the next block.
+  const std::uint8_t* const end = in + size - (size > 0 && in[size - 1] == '\r' ? 1 : 0);
   const std::uint8_t* p = in;
-  const std::uint8_t* const end = in + size;
   std::uint8_t* o = out;
   Reported reported;
-  for (;;) {
-    // whole lines of 76 symbols; loads p[0..31], p[32..63], p[44..75], all before the line end
-    while (static_cast<std::size_t>(end - p) >= kSymbolsPerLine + 1) {
-      const std::size_t lineEnd = LineEndAt(p + kSymbolsPerLine, end);
-      if (lineEnd == 0) break;
-      __m256i invalid0, invalid1, invalid2;
-      const __m256i values0 = Values<A>(Load32(p), invalid0);
-      const __m256i values1 = Values<A>(Load32(p + 32), invalid1);
-      const __m256i values2 = Values<A>(Load32(p + 44), invalid2);
-      const __m256i invalid = _mm256_or_si256(invalid0, _mm256_or_si256(invalid1, invalid2));
-      const bool clean = _mm256_testz_si256(invalid, invalid);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), PackValues(values0));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 24), PackValues(values1));
-      Store24(o + 33, PackValues(values2));
-      if (clean) [[likely]] {
-        p += kSymbolsPerLine + lineEnd;
-        o += kBlockBytes;
-        continue;
-      }
-      // keep the whole groups in front of the first byte that is no symbol
-      std::size_t symbols = SymbolsBefore(invalid0);
-      if (symbols == 32) symbols += SymbolsBefore(invalid1);
-      if (symbols == 64) symbols = 44 + SymbolsBefore(invalid2);
-      p += symbols / 4 * 4;
-      o += symbols / 4 * 3;
+  // The stores stay inside the room of size / 4 * 3 bytes: 57 bytes of a line are stored only
+  // while 77 bytes of text remain, 32 of a window while 64 remain, and at most three bytes have
+  // been written for every four consumed.
+
+  // whole lines of 76 symbols; loads p[0..31], p[32..63], p[44..75], all before the line end
+  while (static_cast<std::size_t>(end - p) >= kSymbolsPerLine + 1) {
+    const std::size_t lineEnd = LineEndAt(p + kSymbolsPerLine, end);
+    if (lineEnd == 0) break;
+    __m256i invalid0, invalid1, invalid2;
+    const __m256i values0 = Values<A>(Load32(p), invalid0);
+    const __m256i values1 = Values<A>(Load32(p + 32), invalid1);
+    const __m256i values2 = Values<A>(Load32(p + 44), invalid2);
+    const __m256i invalid = _mm256_or_si256(invalid0, _mm256_or_si256(invalid1, invalid2));
+    const bool clean = _mm256_testz_si256(invalid, invalid);
+    Store32(o, PackValues(values0));
+    Store32(o + 24, PackValues(values1));
+    Store24(o + 33, PackValues(values2));
+    if (!clean) [[unlikely]]
+      break;
+    p += kSymbolsPerLine + lineEnd;
+    o += kBlockBytes;
+  }
+  // windows of 32 bytes while a window's 64 may be read: clean ones at once, the others cut
+  bool stopped = false;
+  while (end - p >= 64) {
+    __m256i invalid;
+    const __m256i values = Values<A>(Load32(p), invalid);
+    if (_mm256_testz_si256(invalid, invalid)) [[likely]] {
+      Store32(o, PackValues(values));
+      p += 32;
+      o += 24;
+      continue;
+    }
+    std::size_t written;
+    const std::size_t taken =
+        DecodeWindow<A>(p, values, invalid, o, written, reported, static_cast<std::size_t>(p - in));
+    p += taken;
+    o += written;
+    if (taken == 0) {
+      stopped = true;
       break;
     }
-    // runs of 32 symbols; the load is taken only when 32 bytes remain
-    while (end - p >= 32) {
-      __m256i invalid;
-      const __m256i text = Load32(p);
-      const __m256i values = Values<A>(text, invalid);
-      if (_mm256_testz_si256(invalid, invalid)) [[likely]] {
-        Store24(o, PackValues(values));
-        p += 32;
-        o += 24;
-        continue;
-      }
-      const std::size_t first = SymbolsBefore(invalid);
-      const std::uint8_t stray = p[first];
-      if (stray == '\r' || stray == '\n') {
-        // A line end inside the window is cut out by taking the bytes after it from the text
-        // one or two bytes further on, so a group may run on across it. The load p[L..L+31]
-        // stays inside the text: 32 + L bytes remain.
-        const std::size_t lineEnd = stray == '\r' && p[first + 1] == '\n' ? 2 : 1;
-        if (static_cast<std::size_t>(end - p) >= 32 + lineEnd) {
-          __m256i shiftedInvalid;
-          const __m256i shifted = Values<A>(Load32(p + lineEnd), shiftedInvalid);
-          const __m256i after = After(first);
-          const std::size_t symbols =
-              SymbolsBefore(_mm256_blendv_epi8(invalid, shiftedInvalid, after)) / 4 * 4;
-          if (symbols > first) {
-            Store24(o, PackValues(_mm256_blendv_epi8(values, shifted, after)));
-            p += symbols + lineEnd;
-            o += symbols / 4 * 3;
-            continue;
-          }
-        }
-      }
-      if (stray == '\r' || stray == '\n' || stray == '=') {
-        // The line ends here, or the group does: the whole groups before it, then the line end
-        // below, or the caller's exact path for the "=".
-        Store24(o, PackValues(values));
-        p += first / 4 * 4;
-        o += first / 4 * 3;
-        break;
-      }
-      // Stray bytes inside a line are skipped here, so that they cost little. One in the first
-      // 28 bytes is cut out by taking the bytes after it from the text one byte further on.
-      if (first >= 28) {
-        Store24(o, PackValues(values));
-        p += 28;
-        o += 21;
-        continue;
-      }
-      if (end - p >= 33) {
-        __m256i shiftedInvalid;
-        const __m256i shifted = Values<A>(Load32(p + 1), shiftedInvalid);
-        const __m256i after = After(first);
-        const __m256i cutInvalid = _mm256_blendv_epi8(invalid, shiftedInvalid, after);
-        if (SymbolsBefore(cutInvalid) >= 28) {
-          if (stray != ' ' && stray != '\t')
-            reported.Add(1, static_cast<std::size_t>(p - in) + first);
-          Store24(o, PackValues(_mm256_blendv_epi8(values, shifted, after)));
-          p += 29;
-          o += 21;
-          continue;
-        }
-      }
-      // Several stray bytes, or a line end and a stray byte.
-      std::size_t written;
-      std::uint32_t marks;
-      std::size_t taken = DecodeStray(text, values, invalid, o, written, marks);
-      // A CR that ends the text is the caller's: its LF may come in the next block.
-      if (taken == 32 && p + 32 == end && p[31] == '\r') taken = 31;
-      reported.Add(marks, static_cast<std::size_t>(p - in));
-      p += taken;
-      o += written;
-      if (taken == 0) break;
-    }
-    // single groups up to the line end or the end of the text
-    while (end - p >= 4) {
-      const std::int8_t* const values = kAlphabetTable<A>.Values;
-      const int a = values[p[0]], b = values[p[1]], c = values[p[2]], d = values[p[3]];
-      if ((a | b | c | d) < 0) break;
-      const std::uint32_t group =
-          (static_cast<std::uint32_t>(a) << 18) | (static_cast<std::uint32_t>(b) << 12) |
-          (static_cast<std::uint32_t>(c) << 6) | static_cast<std::uint32_t>(d);
-      o[0] = static_cast<std::uint8_t>(group >> 16);
-      o[1] = static_cast<std::uint8_t>(group >> 8);
-      o[2] = static_cast<std::uint8_t>(group);
-      p += 4;
-      o += 3;
-    }
-    const std::size_t lineEnd = LineEndAt(p, end);
-    if (lineEnd == 0) break;
-    p += lineEnd;
+  }
+  if (!stopped && p < end) {
+    std::size_t written;
+    p += DecodeRest<A>(p, static_cast<std::size_t>(end - p), o, written, reported,
+                       static_cast<std::size_t>(p - in));
+    o += written;
   }
   return {static_cast<std::size_t>(p - in), static_cast<std::size_t>(o - out), reported.count,
           reported.first};

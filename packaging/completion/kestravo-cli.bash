@@ -33,8 +33,9 @@ _kestravo_cli() {
     done
 
     if [[ -z $options_ended && $cur == -* && $cur != - ]]; then
-        COMPREPLY=($(compgen -W '-e --encode -d --decode -w --wrap= --lf --url --data-uri
-            --data-uri= -i --ignore-garbage -q --quiet --strict -h --help -V --version --' -- "$cur"))
+        COMPREPLY=($(compgen -W '-e --encode -d --decode -w --wrap= --lf --url --standard --pem=
+            --data-uri --data-uri= -i --ignore-garbage -q --quiet --strict -h --help -V --version
+            --' -- "$cur"))
         # An option whose argument follows its "=" takes no space after it.
         if ((${#COMPREPLY[@]} == 1)) && [[ $COMPREPLY == *= ]]; then
             compopt -o nospace

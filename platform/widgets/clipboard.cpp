@@ -11,6 +11,8 @@
 
 namespace {
 
+const QString kUtf8Text = QStringLiteral("text/plain;charset=utf-8");
+
 // Another program's text on X, which the program reads itself.
 bool ReadsForItself(QClipboard* clipboard) {
   return QGuiApplication::platformName() == QLatin1String("xcb") && !clipboard->ownsClipboard();
@@ -53,12 +55,15 @@ TTransferData ReadClipboard(std::uint64_t textLimit) {
       return taken;
     }
   }
-  // Qt has the text whole by now; it is given up at once when it is too large.
-  taken.Text = ToText(data->text()).toStdString();
-  if (taken.Text.size() > textLimit) {
-    std::string().swap(taken.Text);
+  // Qt reads the text whole; offered as UTF-8 bytes (as Wayland's programs offer it), it is
+  // taken as it came, not converted on the way, and given up at once when it is too large.
+  const QByteArray text =
+      data->hasFormat(kUtf8Text) ? data->data(kUtf8Text) : ToText(data->text());
+  if (static_cast<std::uint64_t>(text.size()) > textLimit) {
     taken.TextTooLarge = true;
+    return taken;
   }
+  taken.Text.assign(text.constData(), static_cast<std::size_t>(text.size()));
   return taken;
 }
 
@@ -72,7 +77,8 @@ bool CopyClipboardText(const std::function<bool(std::string_view piece)>& write)
   }
   const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard);
   if (!data || !data->hasText()) return false;
-  const QByteArray text = ToText(data->text());
+  const QByteArray text =
+      data->hasFormat(kUtf8Text) ? data->data(kUtf8Text) : ToText(data->text());
   return write({text.constData(), static_cast<std::size_t>(text.size())});
 }
 

@@ -53,7 +53,7 @@ TEST_F(CompletionTest, BashCompletesCommandsOptionsAndFiles) {
       {{"kestravo-cli", "-q", "d"}, "decode\n"},
       {{"kestravo-cli", "--"},
        "--\n--data-uri\n--data-uri=\n--decode\n--encode\n--help\n--ignore-garbage\n--lf\n--"
-       "quiet\n--strict\n--url\n--version\n--wrap=\n"},
+       "pem=\n--quiet\n--standard\n--strict\n--url\n--version\n--wrap=\n"},
       {{"kestravo-cli", "--w"}, "--wrap=\n"},
       {{"kestravo-cli", "--da"}, "--data-uri\n--data-uri=\n"},
       // The columns of -w are no file, and no command follows them.
@@ -67,7 +67,7 @@ TEST_F(CompletionTest, BashCompletesCommandsOptionsAndFiles) {
       {{"kestravo-cli", "-w", "0", "photo.jpg", "out", ""}, "\n"},
       {{"kestravo-cli", "encode", "--wrap", "0", "--lf", "photo.jpg", "p"},
        "photo.b64\nphoto.jpg\n"},
-      {{"kestravo-cli", "encode", "--s"}, "--strict\n"},
+      {{"kestravo-cli", "encode", "--s"}, "--standard\n--strict\n"},
       {{"kestravo-cli", "--de"}, "--decode\n"},
       {{"kestravo-cli", "--d"}, "--data-uri\n--data-uri=\n--decode\n"},
       {{"kestravo-cli", "decode", "ph"}, "photo.b64\nphoto.jpg\n"},

@@ -191,6 +191,28 @@ TEST_P(KernelBoundaryTest, ACrThatEndsTheTextIsLeftToTheCaller) {
   }
 }
 
+// Runs of every length up to twice a window's 32 bytes between groups, of line ends, blanks,
+// tabs and stray bytes mixed, at every alignment: the kernel keeps its word, however far it gets.
+TEST_P(KernelBoundaryTest, DecodeKeepsItsWordAcrossRunsOfAnyLength) {
+  std::mt19937 random(28);
+  const std::string fillers = "\r\n \t*\x80-\r\n";
+  for (size_t run = 1; run <= 70; ++run) {
+    std::string text;
+    for (int group = 0; group < 30; ++group) {
+      text += WrappedText(RandomBytes(random, 3), 0, "");
+      if (group % 3 != 2) continue;
+      for (size_t k = 0; k < run; ++k)
+        text += fillers[random() % fillers.size()];
+    }
+    for (size_t offset = 0; offset < 4; ++offset) {
+      SCOPED_TRACE(testing::Message() << "runs of " << run << " at offset " << offset);
+      std::string written;
+      const DecodeStep step = DecodeAt(K(), text, offset, written);
+      ExpectCleanPrefix(text, step, written);
+    }
+  }
+}
+
 // Each byte value in turn at each place of the first line and its line end, and of the run of
 // symbols at the end: the kernel stops at a group boundary, past a stray byte or before it, and
 // has decoded and reported exactly what it took.

@@ -15,6 +15,7 @@
 #include <sys/statfs.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace kestravo::test {
@@ -54,14 +55,14 @@ B64File::Options OptionsOf(const LayoutRow& row) {
 }
 
 // The reads at an offset, which only the parallel path makes.
-int gPartReads = 0;
+std::atomic<int> gPartReads{0};
 ssize_t CountedPread(int fd, void* buffer, size_t count, off_t offset) {
   ++gPartReads;
   return sys::SystemCalls().pread(fd, buffer, count, offset);
 }
 
 // The windows mapped over the output, through which only the parallel path writes.
-int gWindows = 0;
+std::atomic<int> gWindows{0};
 void* CountedMap(void* address, size_t length, int protection, int flags, int fd, off_t offset) {
   ++gWindows;
   return sys::SystemCalls().mmap(address, length, protection, flags, fd, offset);

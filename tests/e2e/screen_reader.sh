@@ -16,7 +16,11 @@ trap 'e2e_stop ${probe:-} ${a11y:-}; e2e_cleanup' EXIT
 e2e_start_session_bus
 
 e2e_start_xvfb
-"$launcher" --launch-immediately >"$E2E_DIR/a11y.log" 2>&1 &
+# The accessibility bus's socket goes in a runtime folder of the test's own, where another test's
+# running at the same time cannot replace it.
+mkdir -p "$E2E_DIR/a11y-runtime"
+chmod 700 "$E2E_DIR/a11y-runtime"
+XDG_RUNTIME_DIR="$E2E_DIR/a11y-runtime" "$launcher" --launch-immediately >"$E2E_DIR/a11y.log" 2>&1 &
 a11y=$!
 
 # A Base64 input whose writer holds it open for a while: the job runs until it lets go.

@@ -158,9 +158,17 @@ private slots:
 
   void EscapeClosesAndOpenBringsItBackAsItWas() {
     PaneWindow window;
-    QVERIFY(window.Hold("SGVsbG8="));
+    window.Box(kPaneLayout)->setCurrentIndex(2);
+    QVERIFY(window.Hold("Hi!"));
     QTest::keyClick(window.Text(), Qt::Key_Escape);
     QTRY_VERIFY(!window.Pane.GetWidget());
+    window.Pane.Open();
+    QVERIFY(window.Pane.GetWidget());
+    QCOMPARE(window.Text()->toPlainText(), QString("Hi!"));
+    QCOMPARE(window.Box(kPaneLayout)->currentIndex(), 2);
+    QVERIFY(window.Settle());
+    QTRY_COMPARE(window.Result()->toPlainText(), QString("SGkh"));
+    // A text given to it takes the place of the one it held.
     window.Pane.OpenWith("V29ybGQ=");
     QVERIFY(window.Pane.GetWidget());
     QVERIFY(window.Settle());

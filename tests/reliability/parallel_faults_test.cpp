@@ -17,7 +17,9 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -42,16 +44,19 @@ std::function<void()>& AfterPartRead() {
   static std::function<void()> action;
   return action;
 }
-int gPartReads = 0;
+std::atomic<int> gPartReads{0};
+std::mutex gActing; // the threads of a conversion read at once
 
 ssize_t PreadThenAct(int fd, void* buffer, size_t count, off_t offset) {
   const ssize_t got = sys::SystemCalls().pread(fd, buffer, count, offset);
   ++gPartReads;
-  if (AfterPartRead()) {
-    auto action = std::move(AfterPartRead());
+  std::function<void()> action;
+  {
+    const std::lock_guard<std::mutex> lock(gActing);
+    action = std::move(AfterPartRead());
     AfterPartRead() = nullptr;
-    action();
   }
+  if (action) action();
   return got;
 }
 
@@ -142,7 +147,7 @@ TEST_F(ParallelFaultTest, AFullFileSystemFailsBeforeAnythingIsWritten) {
 // The file system says it has room until the input is read, as it had before others filled it:
 // the pages that the windows touch cannot be had, and each access is a bus error that fails the
 // conversion.
-bool gClaimRoom = false;
+std::atomic<bool> gClaimRoom{false};
 int StatfsWithRoomAtFirst(int fd, struct statfs* info) {
   const int result = sys::SystemCalls().fstatfs(fd, info);
   if (result == 0 && gClaimRoom) info->f_bfree = info->f_bavail = info->f_blocks * 100;

@@ -87,7 +87,10 @@ private slots:
                            << "*.b64" << QByteArray("Dear Ann,\nhow are you\n") << true << Encode;
     QTest::newRow("PEM armour") << "cert.pem"
                                 << "*.b64" << QByteArray("-----BEGIN CERTIFICATE-----\nQUJD\n")
-                                << true << Encode;
+                                << true << Decode;
+    QTest::newRow("uuencode -m") << "photo.uu"
+                                 << "*.b64" << QByteArray("begin-base64 644 photo.jpg\nQUJD\n====\n")
+                                 << true << Decode;
     QTest::newRow("line ends only") << "blank"
                                     << "*.b64" << QByteArray("\r\n\r\n") << true << Encode;
     QTest::newRow("empty file") << "empty"

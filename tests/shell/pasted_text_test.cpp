@@ -30,7 +30,10 @@ private slots:
         << QByteArray("QUJD REVG\n\tR0hJ") << Base64 << QByteArray("QUJD REVG\n\tR0hJ") << QByteArray();
     QTest::newRow("a word of five letters") << QByteArray("Hello") << NotBase64 << QByteArray() << QByteArray();
     QTest::newRow("prose") << QByteArray("Dear Ann, see you.") << NotBase64 << QByteArray() << QByteArray();
-    QTest::newRow("quoted, as in JSON") << QByteArray("\"QUJD\"") << NotBase64 << QByteArray() << QByteArray();
+    // Wrapped Base64 goes whole to the decoder, which reads what wraps it.
+    QTest::newRow("quoted, as in JSON") << QByteArray("\"QUJD\"") << Wrapped << QByteArray("\"QUJD\"") << QByteArray();
+    QTest::newRow("PEM block") << QByteArray("-----BEGIN CERTIFICATE-----\r\nQUJD\r\n-----END CERTIFICATE-----\r\n") << Wrapped << QByteArray("-----BEGIN CERTIFICATE-----\r\nQUJD\r\n-----END CERTIFICATE-----") << QByteArray();
+    QTest::newRow("damaged in quotes") << QByteArray("\"QUJDQ\"") << NotBase64 << QByteArray() << QByteArray();
     QTest::newRow("URL alphabet") << QByteArray("a-_b") << NotBase64 << QByteArray() << QByteArray();
     QTest::newRow("three symbols") << QByteArray("QUJ") << NotBase64 << QByteArray() << QByteArray();
     QTest::newRow("data URI") << QByteArray("data:image/png;base64,QUJD") << DataUri

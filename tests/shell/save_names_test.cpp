@@ -3,6 +3,7 @@
 // of the input shows when decoding. Real files; the decoding is the codec's own.
 #include "shell/save_names.h"
 #include "support/qtest_registry.h"
+#include "support/trace_reader.h"
 #include "tests/support/file_dialog_view.h"
 
 #include <QTemporaryDir>
@@ -75,6 +76,19 @@ private slots:
     // The input's own name is not offered: a quick Enter would replace it.
     QTest::newRow("the input's own name") << "README" << MimeBase64("\x01\x02\x03\x04") << ""
                                           << "";
+    // What wraps the Base64 names the file: a PEM certificate or key gives .der, a uuencode -m
+    // text the last part of its own name, made safe.
+    QTest::newRow("PEM certificate")
+        << "cert.pem"
+        << "Subject: CN=x\n-----BEGIN CERTIFICATE-----\n" + MimeBase64(kJpeg) +
+               "-----END CERTIFICATE-----\n"
+        << "cert.der"
+        << "der";
+    QTest::newRow("uuencode -m") << "photo.uu"
+                                 << "begin-base64 644 ../x/\xE2\x80\xAEphoto.jpg\n" +
+                                        kJpeg.toBase64() + "\n====\n"
+                                 << "photo.jpg"
+                                 << "jpg";
     // Only the start is decoded, so a large input costs no more than a small one.
     QTest::newRow("large") << "big.b64" << MimeBase64(kPng + QByteArray(1 << 20, '\x07'))
                            << "big.png"
@@ -88,10 +102,15 @@ private slots:
     QFETCH(QString, extension);
     QTemporaryDir dir;
     MakeFile(dir.filePath(input), text);
+    // Looking at the start traces nothing: only a job's codec object does.
+    TraceReader trace;
+    QVERIFY(trace.IsOpen());
+    trace.Drain();
     const SaveName offer =
         OfferSaveName(Conversion::Decode, Path(dir.filePath(input)), Stored("*.b64"));
     QCOMPARE(QString::fromStdString(offer.Name), name);
     QCOMPARE(QString::fromStdString(offer.Extension), extension);
+    QCOMPARE(trace.Drain().size(), std::size_t{0});
   }
 
   void EncodingNamesTheStoredBase64Extension_data() {
