@@ -728,10 +728,6 @@ Zum Umwandeln ohne Fenster siehe kestravo-cli(1).
         <translation>Base64-Text</translation>
     </message>
     <message>
-        <source>%1 in the URL alphabet</source>
-        <translation>%1 im URL-Alphabet</translation>
-    </message>
-    <message>
         <source>Kestravo Text</source>
         <translation>Kestravo Text</translation>
     </message>

@@ -728,10 +728,6 @@ Pour convertir sans fenêtre, voir kestravo-cli(1).
         <translation>du texte Base64</translation>
     </message>
     <message>
-        <source>%1 in the URL alphabet</source>
-        <translation>%1 dans l’alphabet URL</translation>
-    </message>
-    <message>
         <source>Kestravo Text</source>
         <translation>Kestravo Texte</translation>
     </message>
