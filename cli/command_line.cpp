@@ -392,6 +392,7 @@ int Convert(const Request& request) {
     mail.quiet = request.quiet;
     mail.ignoreGarbage = request.ignoreGarbage;
     if (request.strict) mail.strictness = B64File::Strictness::Strict;
+    if (request.ignoreGarbage) mail.strictness = B64File::Strictness::Forgiving;
     return DecodeMail(mail);
   }
   const bool outputOnTerminal =

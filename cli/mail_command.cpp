@@ -98,6 +98,26 @@ bool PipeHoldsAMail() {
   return kestravo::mail::LooksLikeMail(start);
 }
 
+namespace {
+
+// A part's file that this run made.
+struct WrittenPart {
+  std::string path;
+  struct stat file;
+};
+
+// Removes the files that a run made, each only while the name still holds that very file.
+void RemoveWritten(const std::vector<WrittenPart>& written) {
+  for (const WrittenPart& part : written) {
+    struct stat now;
+    if (kestravo::sys::FstatAt(AT_FDCWD, part.path.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        now.st_dev == part.file.st_dev && now.st_ino == part.file.st_ino)
+      unlink(part.path.c_str());
+  }
+}
+
+} // namespace
+
 int DecodeMail(const MailRequest& request) {
   const std::string shownInput =
       request.shownInput.empty() ? QuoteName(request.input) : request.shownInput;
@@ -141,22 +161,32 @@ int DecodeMail(const MailRequest& request) {
       return Fail(FillIn(UserText("B64File", "cannot create %1: %2"),
                          {QuoteName(target), std::strerror(EEXIST)}));
   }
+  // The parts are all written or none: when one fails (damaged, a full disk), the files this run
+  // made are removed again, each only while it is still the file that was made, and the names
+  // are printed once all are in place.
+  std::vector<WrittenPart> written;
   for (size_t index = 0; index < count; ++index) {
     const kestravo::mail::MailPart& part = mail.Parts()[index];
     const std::string target = InFolder(*request.folder, part.Name);
     const std::unique_ptr<B64File> file = mail.PartInput(index, request.input);
     file->SetStrictness(request.strictness);
     file->SetExistingOutput(B64File::ExistingOutput::Keep);
-    if (file->Decode(target.c_str()) != B64File::Outcome::Done)
+    if (file->Decode(target.c_str()) != B64File::Outcome::Done) {
+      RemoveWritten(written);
       return Fail(
           file->FailureText(shownInput, QuoteName(target), B64File::TextStart::AfterProgramName));
-    std::printf("%s\n", target.c_str());
-    std::fflush(stdout);
+    }
+    WrittenPart made{target, {}};
+    if (kestravo::sys::FstatAt(AT_FDCWD, target.c_str(), &made.file, AT_SYMLINK_NOFOLLOW) == 0)
+      written.push_back(std::move(made));
     const std::string skipped = file->SkipText();
     if (!skipped.empty() && !request.quiet && !request.ignoreGarbage)
       std::fprintf(stderr, "%s: %s\n", kProgram,
                    FillIn(UserText("kestravo-cli", "warning: %1: %2"), {QuoteName(target), skipped})
                        .c_str());
   }
+  for (size_t index = 0; index < count; ++index)
+    std::printf("%s\n", InFolder(*request.folder, mail.Parts()[index].Name).c_str());
+  std::fflush(stdout);
   return 0;
 }

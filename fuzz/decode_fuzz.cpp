@@ -1,7 +1,11 @@
 // Decoding any text gives the reference model's bytes, position and skip report, whether the text
 // is read whole or in pieces of any size, through every kernel this processor has, in the alphabet
 // that the seed picks. A text that begins with a data URI not of Base64 is refused, with nothing
-// written. The input's last eight bytes seed the sizes of the pieces; the rest is the text.
+// written; one that leaves a group of a single symbol is damaged, after the same bytes. A text
+// that begins as another wrapper (PEM, quotes, a tag...) is the wrappers' own tests' to check:
+// the model knows none. The input's last eight bytes seed the sizes of the pieces; the rest is
+// the text.
+#include "codec/wrappers/wrappers.h"
 #include "fuzz/conversion.h"
 #include "support/reference_codec.h"
 
@@ -10,15 +14,21 @@ using namespace kestravo;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto [seed, text] = fuzz::Split(data, size);
 
+  const wrappers::WhatWasRead what = wrappers::LookAtStart(text, true);
+  if (what.Kind != wrappers::Container::Plain || what.Around != wrappers::Enclosure::None ||
+      text.substr(0, 3) == "\xEF\xBB\xBF")
+    return 0;
   B64File::Options options;
+  options.DecodeAlphabet = wrappers::AlphabetChoice::Standard;
   const bool url = (seed >> 63) != 0;
   if (url) options.Symbols = kernels::Alphabet::Url;
   const test::ReferenceDecoded reference = test::ReferenceDecode(
       text, UINT64_MAX, url ? test::kReferenceUrlAlphabet : test::kReferenceAlphabet);
-  const fuzz::Outcome expected{B64File::Outcome::Done,
-                               reference.bytes,
-                               reference.position,
-                               {reference.skipped, reference.firstSkipped, reference.loneSymbol}};
+  const fuzz::Outcome expected{
+      reference.loneSymbol ? B64File::Outcome::Damaged : B64File::Outcome::Done,
+      reference.bytes,
+      reference.position,
+      {reference.skipped, reference.firstSkipped, reference.loneSymbol, reference.loneAt}};
   for (const kernels::Kernel* kernel : kernels::SupportedKernels()) {
     for (const fuzz::Reads reads : {fuzz::Reads::Whole, fuzz::Reads::Pieces}) {
       const fuzz::Outcome decoded = fuzz::Convert(fuzz::Way::Decode, text, *kernel, reads, seed,

@@ -8,12 +8,14 @@
 #include "platform/posix/syscalls.h"
 #include "platform/text/user_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
+#include <vector>
 
 namespace kestravo::mail {
 namespace {
@@ -25,8 +27,14 @@ struct Walk {
   uint64_t fileSize;
   SuffixOfType suffixOf;
   std::vector<MailPart>& parts;
-  std::set<std::string> names;
+  UnusedNames names;
+  bool tooDeep = false; // a part lies deeper than kMostLevels
 };
+
+// How deep multiparts and attached messages may nest. GMime reads no deeper than 1024 levels of
+// its own, where an attached message takes two, and takes what lies below as text: a mail nested
+// deeper is refused rather than read as one without those parts.
+constexpr size_t kMostLevels = 500;
 
 // Whether stream is a window onto the mail's file stream (the parser made it so, keeping no
 // content), rather than one of its own in memory.
@@ -62,26 +70,89 @@ void TakePart(Walk& walk, GMimePart* part) {
     const std::string suffix = walk.suffixOf != nullptr ? walk.suffixOf(found.MediaType) : "";
     name = NumberedPartName(walk.parts.size() + 1, SafePartName(suffix));
   }
-  found.Name = UnusedVariant(name, walk.names);
-  walk.names.insert(found.Name);
+  found.Name = walk.names.Take(name);
   walk.parts.push_back(std::move(found));
 }
 
 // Every part below object, in the order of the mail; an attached message's parts too.
-void WalkObject(Walk& walk, GMimeObject* object) {
+void WalkObject(Walk& walk, GMimeObject* object, size_t level) {
   const GMimeCalls& gmime = walk.gmime;
+  if (level > kMostLevels) {
+    walk.tooDeep = true;
+    return;
+  }
   if (gmime.Is(object, gmime.MultipartType)) {
     GMimeMultipart* multipart = reinterpret_cast<GMimeMultipart*>(object);
     const int count = gmime.MultipartGetCount(multipart);
     for (int index = 0; index < count; ++index)
-      WalkObject(walk, gmime.MultipartGetPart(multipart, index));
+      WalkObject(walk, gmime.MultipartGetPart(multipart, index), level + 1);
   } else if (gmime.Is(object, gmime.MessagePartType)) {
     GMimeMessage* message =
         gmime.MessagePartGetMessage(reinterpret_cast<GMimeMessagePart*>(object));
-    if (message != nullptr) WalkObject(walk, gmime.MessageGetMimePart(message));
+    if (message != nullptr) WalkObject(walk, gmime.MessageGetMimePart(message), level + 1);
   } else if (gmime.Is(object, gmime.PartType)) {
     TakePart(walk, reinterpret_cast<GMimePart*>(object));
   }
+}
+
+// GMime keeps in memory, while it reads a mail's structure, every header field, an object for
+// each part and any line it is in the middle of; a part begins after a line that begins with
+// "--" (and the last such line closes them). A mail holding more of them than any mail sent by people does is refused before it is
+// parsed, so that no mail takes more than some tens of MiB to read: unbounded, 7 MB of header
+// fields took half a GiB and a line of 256 MiB five times its size.
+constexpr uint64_t kMostLineBytes = 1 << 20;
+constexpr size_t kMostParts = 10000;
+constexpr size_t kMostFieldLines = 100000;
+// How much of a line's start is looked at: enough for any field name.
+constexpr size_t kLineHead = 80;
+
+// Whether a line (its first bytes) begins with a field name and a colon.
+bool IsFieldLine(const char* head, size_t length) {
+  const void* colon = std::memchr(head, ':', length);
+  if (colon == nullptr || colon == head) return false;
+  for (const char* at = head; at != colon; ++at)
+    if (*at <= ' ' || *at > '~') return false;
+  return true;
+}
+
+// Whether the mail in the file fd stays within the bounds above; reads it through once, without
+// moving the descriptor's offset. A file that cannot be read is left to the parser to fail.
+bool WithinBounds(int fd) {
+  std::vector<char> block(1 << 20);
+  char head[kLineHead];
+  size_t headBytes = 0;
+  uint64_t lineBytes = 0;
+  size_t boundaries = 0;
+  size_t fields = 0;
+  const auto lineEnded = [&] {
+    if (headBytes >= 2 && head[0] == '-' && head[1] == '-')
+      ++boundaries;
+    else if (IsFieldLine(head, headBytes))
+      ++fields;
+    headBytes = 0;
+    lineBytes = 0;
+    return boundaries <= kMostParts + 1 && fields <= kMostFieldLines;
+  };
+  for (off_t at = 0;;) {
+    const ssize_t got = sys::ReadAllAt(fd, block.data(), block.size(), at);
+    if (got <= 0) break;
+    at += got;
+    const char* next = block.data();
+    const char* const end = next + got;
+    while (next < end) {
+      const char* newline = static_cast<const char*>(std::memchr(next, '\n', end - next));
+      const size_t length = (newline != nullptr ? newline : end) - next;
+      const size_t taken = std::min(length, kLineHead - headBytes);
+      std::memcpy(head + headBytes, next, taken);
+      headBytes += taken;
+      lineBytes += length;
+      if (lineBytes > kMostLineBytes) return false;
+      if (newline == nullptr) break;
+      if (!lineEnded()) return false;
+      next = newline + 1;
+    }
+  }
+  return lineEnded();
 }
 
 // Enough of a mail's start to see header fields in, however many lines of Received come first.
@@ -134,6 +205,11 @@ void MailFile::ReadStructure(SuffixOfType suffixOf) {
   }
   struct stat info;
   sys::Fstat(Descriptor, &info);
+  if (!WithinBounds(Descriptor)) {
+    sys::Close(parserFd);
+    Outcome = Result::TooLarge;
+    return;
+  }
   GMimeStream* stream = gmime->StreamFsNew(parserFd);
   GMimeParser* parser = gmime->ParserNewWithStream(stream);
   GMimeMessage* message = gmime->ParserConstructMessage(parser, nullptr);
@@ -142,8 +218,9 @@ void MailFile::ReadStructure(SuffixOfType suffixOf) {
   } else {
     Walk walk{*gmime, stream, static_cast<uint64_t>(info.st_size),
               suffixOf != nullptr ? suffixOf : kestravo::mime::MediaTypeSuffix, Found, {}};
-    WalkObject(walk, gmime->MessageGetMimePart(message));
-    Outcome = Result::Read;
+    WalkObject(walk, gmime->MessageGetMimePart(message), 0);
+    Outcome = walk.tooDeep ? Result::TooDeep : Result::Read;
+    if (walk.tooDeep) Found.clear();
     gmime->ObjectUnref(message);
   }
   gmime->ObjectUnref(parser);
@@ -168,6 +245,20 @@ std::string MailFile::FailureText(const std::string& shownName, B64File::TextSta
                                                   "(libgmime-3.0.so.0) cannot be loaded")
                            : UserText("MailFile", "cannot read %1 as a mail: GMime 3 "
                                                   "(libgmime-3.0.so.0) cannot be loaded"),
+                  {shownName});
+  case Result::TooLarge:
+    return FillIn(sentence ? UserText("MailFile", "Cannot read %1 as a mail: it has a line longer "
+                                                  "than 1 MiB, more than 10000 parts or more "
+                                                  "than 100000 header fields")
+                           : UserText("MailFile", "cannot read %1 as a mail: it has a line longer "
+                                                  "than 1 MiB, more than 10000 parts or more "
+                                                  "than 100000 header fields"),
+                  {shownName});
+  case Result::TooDeep:
+    return FillIn(sentence ? UserText("MailFile", "Cannot read %1 as a mail: its parts are nested "
+                                                  "more than 500 levels deep")
+                           : UserText("MailFile", "cannot read %1 as a mail: its parts are nested "
+                                                  "more than 500 levels deep"),
                   {shownName});
   case Result::NotMail:
     return FillIn(sentence ? UserText("MailFile", "Cannot read %1 as a mail")

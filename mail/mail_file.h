@@ -39,6 +39,8 @@ public:
     NotRegular, // a pipe, a device or a directory: a mail is read from a file
     NoParser,   // GMime 3 cannot be loaded
     NotMail,    // GMime found no mail in it
+    TooLarge,   // a line, a count of parts or of header fields beyond what any mail needs
+    TooDeep,    // parts nested deeper than GMime reads
   };
 
   // Opens the file at path and reads its MIME structure. A part without a name of its own is

@@ -117,10 +117,11 @@ std::string NumberedPartName(size_t number, std::string_view suffix) {
   return name;
 }
 
-std::string UnusedVariant(const std::string& name, const std::set<std::string>& taken) {
-  if (!taken.contains(name)) return name;
+std::string UnusedNames::Take(const std::string& name) {
+  if (Taken.insert(name).second) return name;
   const size_t suffix = SuffixStart(name);
-  for (size_t number = 2;; ++number) {
+  size_t& number = NextNumber.try_emplace(name, 2).first->second;
+  for (;; ++number) {
     std::string mark = "-";
     mark += std::to_string(number);
     const size_t stem = CharacterBoundary(name.substr(0, suffix),
@@ -128,7 +129,7 @@ std::string UnusedVariant(const std::string& name, const std::set<std::string>& 
     std::string variant = name.substr(0, stem);
     variant += mark;
     variant += std::string_view(name).substr(suffix);
-    if (!taken.contains(variant)) return variant;
+    if (Taken.insert(variant).second) return variant;
   }
 }
 

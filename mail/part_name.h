@@ -3,6 +3,7 @@
 // Knows nothing of files or of mails themselves.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,8 +25,18 @@ std::string SafePartName(std::string_view given);
 // suffix ("png") of its content, "part-2" without one.
 std::string NumberedPartName(size_t number, std::string_view suffix);
 
-// A name not yet taken among names given before: `name` itself, else "report-2.pdf",
-// "report-3.pdf", ... with the number before the suffix.
-std::string UnusedVariant(const std::string& name, const std::set<std::string>& taken);
+// The names given out to the parts of one mail, each one once.
+class UnusedNames {
+public:
+  // `name` itself when it was not given out yet, else the first of "report-2.pdf",
+  // "report-3.pdf", ... (the number before the suffix) that was not; the name returned counts as
+  // given out. Each name remembers how far its numbers went, so that a mail of many parts of one
+  // name costs no more than one of many names.
+  std::string Take(const std::string& name);
+
+private:
+  std::set<std::string> Taken;
+  std::map<std::string, size_t> NextNumber;
+};
 
 } // namespace kestravo::mail

@@ -45,16 +45,14 @@ e2e_answer_replace "$dialog" y
 e2e_wait_window "$files/backup.tar" >/dev/null
 # Wide enough for the finished row's whole line.
 xdotool windowsize "$frame" 800 170
-# The text pane, the image pasted into its field as a data URI.
+# The text pane, opened by pasting the image as a data URI into the main window.
 printf 'data:image/png;base64,%s' "$(base64 -w 0 "$E2E_DIR/logo.png")" |
   xclip -quiet -selection clipboard -i &
 clip=$!
 e2e_focus "$frame"
-e2e_keys ctrl+t
+e2e_keys ctrl+v
 pane=$(e2e_wait_window "Kestravo Text")
 xdotool windowmove "$pane" 830 20
-e2e_focus "$pane"
-e2e_keys ctrl+v
 sleep 3
 e2e_focus "$frame"
 sleep 0.5

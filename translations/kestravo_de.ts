@@ -567,6 +567,22 @@ Durch den gleichnamigen Teil von %2 ersetzen?</translation>
         <source>cannot read %1 as a mail</source>
         <translation>%1 kann nicht als Mail gelesen werden</translation>
     </message>
+    <message>
+        <source>Cannot read %1 as a mail: it has a line longer than 1 MiB, more than 10000 parts or more than 100000 header fields</source>
+        <translation>%1 kann nicht als Mail gelesen werden: sie hat eine Zeile über 1 MiB, mehr als 10000 Teile oder mehr als 100000 Kopfzeilen</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail: it has a line longer than 1 MiB, more than 10000 parts or more than 100000 header fields</source>
+        <translation>%1 kann nicht als Mail gelesen werden: sie hat eine Zeile über 1 MiB, mehr als 10000 Teile oder mehr als 100000 Kopfzeilen</translation>
+    </message>
+    <message>
+        <source>Cannot read %1 as a mail: its parts are nested more than 500 levels deep</source>
+        <translation>%1 kann nicht als Mail gelesen werden: ihre Teile sind mehr als 500 Ebenen tief verschachtelt</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail: its parts are nested more than 500 levels deep</source>
+        <translation>%1 kann nicht als Mail gelesen werden: ihre Teile sind mehr als 500 Ebenen tief verschachtelt</translation>
+    </message>
 </context>
 <context>
     <name>PERCENT</name>
@@ -710,10 +726,6 @@ Zum Umwandeln ohne Fenster siehe kestravo-cli(1).
     <message>
         <source>Base64 text</source>
         <translation>Base64-Text</translation>
-    </message>
-    <message>
-        <source>%1 in the URL alphabet</source>
-        <translation>%1 im URL-Alphabet</translation>
     </message>
     <message>
         <source>Kestravo Text</source>

@@ -567,6 +567,22 @@ Le remplacer par la partie de %2 qui porte ce nom&#xa0;?</translation>
         <source>cannot read %1 as a mail</source>
         <translation>impossible de lire %1 comme un courriel</translation>
     </message>
+    <message>
+        <source>Cannot read %1 as a mail: it has a line longer than 1 MiB, more than 10000 parts or more than 100000 header fields</source>
+        <translation>Impossible de lire %1 comme un courriel : il a une ligne de plus de 1 Mio, plus de 10000 parties ou plus de 100000 champs d’en-tête</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail: it has a line longer than 1 MiB, more than 10000 parts or more than 100000 header fields</source>
+        <translation>impossible de lire %1 comme un courriel : il a une ligne de plus de 1 Mio, plus de 10000 parties ou plus de 100000 champs d’en-tête</translation>
+    </message>
+    <message>
+        <source>Cannot read %1 as a mail: its parts are nested more than 500 levels deep</source>
+        <translation>Impossible de lire %1 comme un courriel : ses parties sont imbriquées sur plus de 500 niveaux</translation>
+    </message>
+    <message>
+        <source>cannot read %1 as a mail: its parts are nested more than 500 levels deep</source>
+        <translation>impossible de lire %1 comme un courriel : ses parties sont imbriquées sur plus de 500 niveaux</translation>
+    </message>
 </context>
 <context>
     <name>PERCENT</name>
@@ -710,10 +726,6 @@ Pour convertir sans fenêtre, voir kestravo-cli(1).
     <message>
         <source>Base64 text</source>
         <translation>du texte Base64</translation>
-    </message>
-    <message>
-        <source>%1 in the URL alphabet</source>
-        <translation>%1 dans l’alphabet URL</translation>
     </message>
     <message>
         <source>Kestravo Text</source>

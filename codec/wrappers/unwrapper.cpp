@@ -248,7 +248,8 @@ void Unwrapper::Classify(bool ended, PayloadSink& sink, WhatWasRead& what) {
   switch (In) {
   case Where::Outside:
     if (PemBegin(line, found)) {
-      what.Labels.push_back(found);
+      ++what.Blocks;
+      if (what.Labels.size() < kLabelsKept) what.Labels.push_back(found);
       In = Where::AfterBegin;
       InUuencode = false;
     } else if (UuBegin(line, found)) {

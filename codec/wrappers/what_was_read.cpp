@@ -2,6 +2,7 @@
 
 #include "platform/text/user_text.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace kestravo::wrappers {
@@ -82,10 +83,12 @@ std::string WhatWasRead::Describe(bool english) const {
     std::string labels;
     for (const std::string& label : Labels)
       labels += (labels.empty() ? "" : ", ") + label;
-    text = Labels.size() == 1
+    const size_t blocks = std::max(Blocks, Labels.size());
+    if (blocks > Labels.size()) labels += ", \u2026";
+    text = blocks == 1
                ? FillIn(Said(NoopText("B64File", "1 PEM block: %1"), english), {labels})
                : FillIn(Said(NoopText("B64File", "%1 PEM blocks: %2"), english),
-                        {std::to_string(Labels.size()), labels});
+                        {std::to_string(blocks), labels});
     break;
   }
   case Container::Uuencode:

@@ -32,10 +32,15 @@ enum class Enclosure {
 // Which alphabet a decode reads: the one the text shows, or one that was asked for.
 enum class AlphabetChoice { Guess, Standard, Url };
 
+// How many PEM labels are kept and named in a report: a text of a million blocks is told as
+// "1000000 PEM blocks: X, X, …" in one short line, not in megabytes of them.
+constexpr size_t kLabelsKept = 8;
+
 struct WhatWasRead {
   Container Kind = Container::Plain;
   Enclosure Around = Enclosure::None;
-  std::vector<std::string> Labels; // of the PEM blocks, in their order
+  std::vector<std::string> Labels; // of the first kLabelsKept PEM blocks, in their order
+  size_t Blocks = 0;               // how many PEM blocks were read
   std::string MediaType;           // of a data URI, in lower case; empty when it names none
   std::string SuggestedName;       // of a uuencode -m text: its name's last part, made safe
   kernels::Alphabet Alphabet = kernels::Alphabet::Standard;

@@ -1,6 +1,7 @@
 // kestravo-cli -d on a mail: its Base64 parts as files in the folder named as OUTPUT, and a
 // refusal, with nothing on standard output, without one or where a part's file exists.
 #include "cli/cli_fixture.h"
+#include "reliability/child.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -135,6 +136,53 @@ TEST_F(MailCliTest, AnExistingFileIsNamedAndNothingIsWritten) {
   EXPECT_EQ(outcome.err, "kestravo-cli: cannot create " + Folder + "/photo.png: File exists\n");
   EXPECT_EQ(ReadFile(Folder + "/photo.png"), "mine");
   EXPECT_FALSE(Exists(Folder + "/report.pdf"));
+}
+
+// A mail of a small part, one of about 200 KB and one that is `last`.
+std::string ThreeParts(const std::string& last) {
+  std::string text = "From: a@b\nTo: c@d\nMIME-Version: 1.0\n"
+                     "Content-Type: multipart/mixed; boundary=\"B\"\n\n";
+  const auto part = [&](const std::string& name, const std::string& body) {
+    text += "--B\nContent-Type: application/octet-stream; name=" + name +
+            "\nContent-Transfer-Encoding: base64\n\n" + body + "\n";
+  };
+  part("small.bin", "aGVsbG8=");
+  std::string large;
+  for (int line = 0; line < 3500; ++line)
+    large += std::string(76, 'A') + "\n";
+  part("large.bin", large);
+  part("last.bin", last);
+  return text + "--B--\n";
+}
+
+// The parts are written all or none: a part that fails (damaged text, a full disk) takes back
+// the files written before it, so a second run into the folder finds none of its names taken;
+// standard output names no file.
+TEST_F(MailCliTest, APartThatFailsTakesBackThePartsBeforeIt) {
+  WriteFile(Dir.Path("damaged.eml"), ThreeParts("aGVsbG8gd29ybGQhx"));
+  Outcome outcome = Run({"-d", Dir.Path("damaged.eml"), Folder + "/"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "kestravo-cli: cannot decode " + Dir.Path("damaged.eml") +
+                             ": the text is damaged at byte 16: a group holds a single symbol\n");
+  EXPECT_TRUE(std::filesystem::is_empty(Folder));
+  outcome = Run({"-i", "-d", Dir.Path("damaged.eml"), Folder + "/"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(ReadFile(Folder + "/small.bin"), "hello");
+
+  WriteFile(Dir.Path("whole.eml"), ThreeParts("aGVsbG8="));
+  const std::string full = Dir.Path("full");
+  std::filesystem::create_directory(full);
+  KESTRAVO_EXPECT_CHILD(RunOnOwnFileSystem(full, 128, Mount::Writable, [&]() -> std::string {
+    const Outcome filled = Run({"-d", Dir.Path("whole.eml"), full + "/"});
+    if (filled.status != 1 || filled.out != "" ||
+        filled.err != "kestravo-cli: cannot write " + full +
+                          "/large.bin: No space left on device\n")
+      return "status " + std::to_string(filled.status) + ", out " + filled.out + ", err " +
+             filled.err;
+    if (!std::filesystem::is_empty(full)) return "files are left on the full disk";
+    return "";
+  }));
 }
 
 } // namespace

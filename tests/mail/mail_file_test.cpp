@@ -14,6 +14,9 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace kestravo::test {
 namespace {
@@ -156,6 +159,89 @@ TEST(MailFile, WhatIsNoMailFileSaysSo) {
   const MailFile plain(dir.Path("plain"));
   EXPECT_EQ(plain.Status(), MailFile::Result::Read);
   EXPECT_TRUE(plain.Parts().empty());
+}
+
+// Two names given out for the same file would have the second part replace the first; many parts
+// of one name must not cost time by the square of their count.
+TEST(UnusedNames, EachNameIsGivenOutOnce) {
+  mail::UnusedNames names;
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"a.bin", "a.bin"},   {"a.bin", "a-2.bin"}, {"a-3.bin", "a-3.bin"}, {"a.bin", "a-4.bin"},
+      {"a.bin", "a-5.bin"}, {"a-2.bin", "a-2-2.bin"}, {"part", "part"},   {"part", "part-2"},
+  };
+  for (const auto& [asked, given] : rows)
+    EXPECT_EQ(names.Take(asked), given) << asked;
+  for (size_t number = 6; number <= 20000; ++number)
+    ASSERT_EQ(names.Take("a.bin"), "a-" + std::to_string(number) + ".bin");
+}
+
+// A multipart whose parts lie `levels` below the mail, the innermost holding one Base64 part.
+std::string Nested(size_t levels, bool messages) {
+  std::string text = "From: a@b\nTo: c@d\nMIME-Version: 1.0\n";
+  for (size_t level = 0; level < levels; ++level)
+    text += messages ? "Content-Type: message/rfc822\n\nFrom: a@b\n"
+                     : "Content-Type: multipart/mixed; boundary=\"b" + std::to_string(level) +
+                           "\"\n\n--b" + std::to_string(level) + "\n";
+  text += "Content-Type: application/octet-stream; name=x.bin\n"
+          "Content-Transfer-Encoding: base64\n\naGVsbG8=\n";
+  for (size_t level = levels; level-- > 0 && !messages;)
+    text += "--b" + std::to_string(level) + "--\n";
+  return text;
+}
+
+// A mail with `parts` parts of `bodyLines` Base64 lines each and `fields` more header fields.
+std::string Many(size_t parts, size_t fields, size_t lineBytes = 8) {
+  std::string text = "From: a@b\nTo: c@d\n";
+  for (size_t field = 0; field < fields; ++field)
+    text += "X-A: b\n";
+  text += "Content-Type: multipart/mixed; boundary=\"B\"\n\n";
+  for (size_t part = 0; part < parts; ++part)
+    text += "--B\nContent-Type: application/octet-stream; name=a.bin\n"
+            "Content-Transfer-Encoding: base64\n\n" +
+            std::string(lineBytes, 'A') + "\n";
+  return text + "--B--\n";
+}
+
+// What GMime would keep in memory in full, or read only part of, is refused before it is parsed
+// or once its structure is known: a mail of many tiny parts or header fields, a huge line, parts
+// nested deeper than GMime goes. Each bound holds at its edge.
+TEST(MailFile, AMailBeyondWhatMailsHoldIsRefused) {
+  TempDir dir;
+  struct Row {
+    std::string name;
+    std::string text;
+    MailFile::Result want;
+    size_t parts;
+  };
+  const std::vector<Row> rows = {
+      {"500 multiparts deep", Nested(500, false), MailFile::Result::Read, 1},
+      {"501 multiparts deep", Nested(501, false), MailFile::Result::TooDeep, 0},
+      {"500 messages deep", Nested(500, true), MailFile::Result::Read, 1},
+      {"501 messages deep", Nested(501, true), MailFile::Result::TooDeep, 0},
+      {"10000 parts", Many(10000, 0), MailFile::Result::Read, 10000},
+      {"10001 parts", Many(10001, 0), MailFile::Result::TooLarge, 0},
+      {"99990 fields", Many(1, 99990), MailFile::Result::Read, 1},
+      {"100001 fields", Many(1, 100001), MailFile::Result::TooLarge, 0},
+      {"a line of 1 MiB", Many(1, 0, 1 << 20), MailFile::Result::Read, 1},
+      {"a line of 1 MiB and one byte", Many(1, 0, (1 << 20) + 1), MailFile::Result::TooLarge, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    WriteFile(dir.Path("m.eml"), row.text);
+    const MailFile mail(dir.Path("m.eml"));
+    EXPECT_EQ(mail.Status(), row.want) << mail.FailureText("m.eml");
+    EXPECT_EQ(mail.Parts().size(), row.parts);
+  }
+  EXPECT_EQ(MailFile(dir.Path("m.eml")).FailureText("m.eml"),
+            "Cannot read m.eml as a mail: it has a line longer than 1 MiB, more than 10000 parts "
+            "or more than 100000 header fields");
+  WriteFile(dir.Path("m.eml"), Nested(501, false));
+  EXPECT_EQ(MailFile(dir.Path("m.eml")).FailureText("m.eml"),
+            "Cannot read m.eml as a mail: its parts are nested more than 500 levels deep");
+  // A file of 4 GiB of nothing, which the parser would take as one header line.
+  WriteFile(dir.Path("sparse.eml"), "");
+  ASSERT_EQ(truncate(dir.Path("sparse.eml").c_str(), off_t{4} << 30), 0);
+  EXPECT_EQ(MailFile(dir.Path("sparse.eml")).Status(), MailFile::Result::TooLarge);
 }
 
 } // namespace

@@ -149,9 +149,29 @@ private slots:
     QCOMPARE(*reading.MarkAt, std::size_t(10));
   }
 
+  // What wraps the Base64 is told as the codec tells it.
+  void WrappersAreReadAndTold_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("read");
+    const QByteArray body = QByteArray("certificate bytes").toBase64();
+    QTest::newRow("PEM") << "-----BEGIN CERTIFICATE-----\n" + body + "\n-----END CERTIFICATE-----\n"
+                         << "Read: 1 PEM block: CERTIFICATE";
+    QTest::newRow("in quotes") << "\"" + body + "\"" << "";
+    QTest::newRow("JSON member") << "\"key\": \"" + body + "\"" << "";
+  }
+
+  void WrappersAreReadAndTold() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, read);
+    const PaneReading reading = Read(text.toStdString());
+    QCOMPARE(int(reading.Shows), int(PaneReading::Kind::Decoded));
+    QCOMPARE(reading.Shown, std::string("certificate bytes"));
+    if (!read.isEmpty()) QCOMPARE(QString::fromStdString(reading.Read), read);
+  }
+
   void UrlAlphabetIsReadAndTold() {
     const PaneReading reading = Read("R3LDvMOfZSwgMSsxPjI_");
-    QCOMPARE(reading.Read, std::string("Read: Base64 text in the URL alphabet"));
+    QCOMPARE(reading.Read, std::string("Read: Base64 in the URL alphabet"));
     QCOMPARE(reading.Shown, std::string("Grüße, 1+1>2?"));
   }
 
