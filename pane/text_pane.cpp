@@ -154,6 +154,7 @@ std::span<const TEventEntry> TTextPane::EventTable() {
       MessageEntry<&TTextPane::ChoiceChanged>(kChoiceChanged),
       MessageEntry<&TTextPane::ReadingDone>(kReadingDone),
       MessageEntry<&TTextPane::LargeText>(kLargeText),
+      MessageEntry<&TTextPane::FilesOffered>(kFilesOffered),
   };
   return kRows;
 }
@@ -169,6 +170,7 @@ TTextPane::TTextPane(TWindow* parent, TSaveHandler save)
       ResultField(new TTextField(this, kPaneResult)), SaveButton(new TButton(this, kPaneSave)) {
   TextEdit->NotifyChanges(kTextChanged);
   TextEdit->OfferLargeText(kFieldMost, kLargeText);
+  TextEdit->OfferFiles(kFilesOffered);
   LayoutBox->NotifyChanges(kChoiceChanged);
   CharsetBox->NotifyChanges(kChoiceChanged);
 }
@@ -244,6 +246,13 @@ std::string TTextPane::WholeText() const {
 // A text pasted or dropped into the field that is too large for it.
 std::uint32_t TTextPane::LargeText(std::uint32_t, std::uint32_t) {
   OpenWith(TextEdit->TakeOffered());
+  return 0;
+}
+
+// Files pasted or dropped into the field go the way files go, not in as their names.
+std::uint32_t TTextPane::FilesOffered(std::uint32_t, std::uint32_t) {
+  std::vector<std::string> paths = TextEdit->TakeOfferedFiles();
+  if (Files && !paths.empty()) Files(std::move(paths));
   return 0;
 }
 

@@ -5,6 +5,7 @@
 // pane's own, one text at a time, the latest text replacing one still waiting, so the window
 // never waits for it. Save hands the text to the owner, which asks where to decode it and runs
 // the job; Copy and Copy as Data URI put the result on the clipboard; Escape closes the window.
+// Files pasted or dropped into its field go to the owner as files.
 // The object outlives its window and opens it again where it was.
 #pragma once
 
@@ -18,6 +19,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TButton;
 class TComboBox;
@@ -32,6 +35,11 @@ public:
   using TSaveHandler = std::function<void(const std::string& text, const std::string& suffix)>;
 
   TTextPane(TWindow* parent, TSaveHandler save);
+
+  // Where local files pasted or dropped into the text field go, as files given to the program
+  // go; without a handler they are ignored.
+  using TFilesHandler = std::function<void(std::vector<std::string> paths)>;
+  void SetFilesHandler(TFilesHandler files) { Files = std::move(files); }
   ~TTextPane() override;
 
   // Shows the window, made when it is not there and brought to the front when it is, with the
@@ -56,6 +64,7 @@ public:
   static constexpr std::uint32_t kChoiceChanged = WM_USER + 41;
   static constexpr std::uint32_t kReadingDone = WM_USER + 42;
   static constexpr std::uint32_t kLargeText = WM_USER + 43;
+  static constexpr std::uint32_t kFilesOffered = WM_USER + 44;
 
   static constexpr std::size_t kFieldMost = std::size_t{1} << 20;
   static constexpr std::size_t kLineMost = std::size_t{256} << 10;
@@ -75,12 +84,14 @@ private:
   std::uint32_t ChoiceChanged(std::uint32_t, std::uint32_t);
   std::uint32_t ReadingDone(std::uint32_t generation, std::uint32_t);
   std::uint32_t LargeText(std::uint32_t, std::uint32_t);
+  std::uint32_t FilesOffered(std::uint32_t, std::uint32_t);
   void PutText(const std::string& text);
   std::string WholeText() const;
   void StartReading();
   void ShowReading();
 
   const TSaveHandler Save;
+  TFilesHandler Files;
   std::string PendingText; // put in the field once the window is made
   std::optional<std::string> Held; // a text too large for the field
   int KeptLayout = 0;              // the choices, kept while there is no window

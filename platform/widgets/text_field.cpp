@@ -2,6 +2,7 @@
 
 #include "platform/widgets/post_message.h"
 #include "platform/widgets/text.h"
+#include "platform/widgets/transfer_data.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -54,6 +55,15 @@ public:
 
 protected:
   void insertFromMimeData(const QMimeData* source) override {
+    if (Control && Control->FilesMessage != 0 && Control->GetParent()) {
+      std::vector<std::string> files = LocalFiles(source);
+      if (!files.empty()) {
+        Control->OfferedFiles = std::move(files);
+        WinPostMsg(Control->GetParent()->GetHandle(), Control->FilesMessage,
+                   std::uint32_t(Control->GetId()), 0);
+        return;
+      }
+    }
     if (source && source->hasText() && Offers(source->text())) return;
     QPlainTextEdit::insertFromMimeData(source);
   }
@@ -149,6 +159,14 @@ void TTextField::OfferLargeText(std::size_t limit, std::uint32_t message) {
 
 std::string TTextField::TakeOffered() {
   return std::exchange(Offered, {});
+}
+
+void TTextField::OfferFiles(std::uint32_t message) {
+  FilesMessage = message;
+}
+
+std::vector<std::string> TTextField::TakeOfferedFiles() {
+  return std::exchange(OfferedFiles, {});
 }
 
 void TTextField::SetReadOnly(bool readOnly) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TTextField : public TControl {
 public:
@@ -35,6 +36,11 @@ public:
   // and TakeOffered gives it. 0 lets every text in.
   void OfferLargeText(std::size_t limit, std::uint32_t message);
   std::string TakeOffered();
+  // Local files pasted or dropped into the field do not go in as their names: the field keeps
+  // their paths and posts `message` to the parent with the control's id and 0, and
+  // TakeOfferedFiles gives them. 0 lets them in as text.
+  void OfferFiles(std::uint32_t message);
+  std::vector<std::string> TakeOfferedFiles();
   // Whether the user may change the text.
   void SetReadOnly(bool readOnly);
 
@@ -53,6 +59,8 @@ private:
   std::size_t OfferLimit = 0;
   std::uint32_t OfferMessage = 0;
   std::string Offered;
+  std::uint32_t FilesMessage = 0;
+  std::vector<std::string> OfferedFiles;
 };
 
 // The widget of a template's text field, for the dialog builder.

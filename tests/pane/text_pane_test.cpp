@@ -12,12 +12,15 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,6 +31,7 @@ struct PaneWindow {
           SavedSuffix = suffix;
           ++Saves;
         }) {
+    Pane.SetFilesHandler([this](std::vector<std::string> paths) { OpenedFiles = std::move(paths); });
     Pane.Open();
   }
 
@@ -52,6 +56,7 @@ struct PaneWindow {
     return QTest::qWaitFor([this] { return !Pane.IsReading(); });
   }
 
+  std::vector<std::string> OpenedFiles;
   std::string SavedText;
   std::string SavedSuffix;
   int Saves = 0;
@@ -199,6 +204,22 @@ private slots:
     QVERIFY(!window.Text()->isReadOnly());
     QVERIFY(window.Settle());
     QTRY_COMPARE(window.Result()->toPlainText(), QString("Hello"));
+  }
+
+  // Files copied in a file manager and pasted into the field go the way files go, not in as their
+  // names.
+  void FilesPastedIntoTheFieldGoAsFiles() {
+    PaneWindow window;
+    QVERIFY(window.Settle());
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile("/tmp/a photo.b64"), QUrl::fromLocalFile("/tmp/note.txt")});
+    data->setText("/tmp/a photo.b64\n/tmp/note.txt");
+    QGuiApplication::clipboard()->setMimeData(data);
+    window.Text()->paste();
+    QTRY_COMPARE(window.OpenedFiles.size(), std::size_t(2));
+    QCOMPARE(window.OpenedFiles[0], std::string("/tmp/a photo.b64"));
+    QCOMPARE(window.OpenedFiles[1], std::string("/tmp/note.txt"));
+    QCOMPARE(window.Text()->toPlainText(), QString());
   }
 
   // A paste into the field too large for it goes to the pane instead.
