@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 #include <fcntl.h>
 #include <set>
@@ -96,24 +97,86 @@ void WalkObject(Walk& walk, GMimeObject* object, size_t level) {
 }
 
 // GMime keeps in memory, while it reads a mail's structure, every header field, an object for
-// each part and any line it is in the middle of; a part begins after a line that begins with
-// "--" (and the last such line closes them). A mail holding more of them than any mail sent by people does is refused before it is
-// parsed, so that no mail takes more than some tens of MiB to read: unbounded, 7 MB of header
-// fields took half a GiB and a line of 256 MiB five times its size.
+// each part, the text around the parts of a multipart and any line it is in the middle of; only
+// the parts' own text stays in the file. A part begins after a line that begins with "--" (and
+// the last such line closes them). A mail holding more of these than mails sent by people do is
+// refused before it is parsed, so that no mail takes more than some tens of MiB to read:
+// unbounded, 7 MB of header fields took half a GiB, a line of 256 MiB five times its size and
+// 256 MiB of text before a multipart's first part twice its size.
 constexpr uint64_t kMostLineBytes = 1 << 20;
 constexpr size_t kMostParts = 10000;
 constexpr size_t kMostFieldLines = 100000;
-// How much of a line's start is looked at: enough for any field name.
+constexpr uint64_t kMostKeptBytes = 16 << 20;
+// How much of a line's start is looked at: enough for a field name and a media type.
 constexpr size_t kLineHead = 80;
 
-// Whether a line (its first bytes) begins with a field name and a colon.
-bool IsFieldLine(const char* head, size_t length) {
-  const void* colon = std::memchr(head, ':', length);
-  if (colon == nullptr || colon == head) return false;
-  for (const char* at = head; at != colon; ++at)
-    if (*at <= ' ' || *at > '~') return false;
+bool StartsWithNoCase(std::string_view text, std::string_view start) {
+  if (text.size() < start.size()) return false;
+  for (size_t at = 0; at < start.size(); ++at)
+    if (std::tolower(static_cast<unsigned char>(text[at])) != start[at]) return false;
   return true;
 }
+
+// Follows a mail line by line as far as telling which lines GMime keeps in memory: the header
+// fields, and the text of anything that is no leaf part (a multipart's text around its parts, an
+// attached message's fields). It errs towards counting a line as kept.
+class BoundsCheck {
+public:
+  // One line, of which head holds the first bytes (up to kLineHead) and tail the last few, blanks
+  // and CR at its end left out; false once past a bound.
+  bool Line(std::string_view head, std::string_view tail) {
+    const bool blank = head.empty() || head == "\r";
+    if (head.size() >= 2 && head[0] == '-' && head[1] == '-') {
+      if (++Boundaries > kMostParts + 1) return false;
+      // After a closing line ("--b--") comes text that is kept, else a part's header fields.
+      const bool closing =
+          head.size() > 4 && tail.size() >= 2 && tail.substr(tail.size() - 2) == "--";
+      State = closing ? In::Kept : In::Header;
+      Leaf = true;
+    } else if (State == In::Header && blank) {
+      State = Leaf ? In::Body : MessageNext ? In::Header : In::Kept;
+      MessageNext = false;
+      Leaf = true;
+    } else if (State == In::Header && StartsWithNoCase(head, "content-type:")) {
+      // Only a type seen whole and neither multipart nor message makes a leaf.
+      std::string_view type = head.substr(13);
+      while (!type.empty() && (type.front() == ' ' || type.front() == '\t'))
+        type.remove_prefix(1);
+      const size_t slash = type.find('/');
+      if (slash == std::string_view::npos || StartsWithNoCase(type, "multipart/")) {
+        Leaf = false;
+      } else if (StartsWithNoCase(type, "message/")) {
+        Leaf = false;
+        MessageNext = true;
+      }
+    }
+    if (IsFieldLine(head) && ++Fields > kMostFieldLines) return false;
+    return true;
+  }
+  // The bytes of the line that Line was given last, as they come.
+  bool Bytes(uint64_t count) {
+    if (State != In::Body) Kept += count;
+    return Kept <= kMostKeptBytes;
+  }
+
+private:
+  // Whether a line begins with a field name and a colon.
+  static bool IsFieldLine(std::string_view head) {
+    const size_t colon = head.find(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    for (size_t at = 0; at < colon; ++at)
+      if (head[at] <= ' ' || head[at] > '~') return false;
+    return true;
+  }
+
+  enum class In { Header, Body, Kept };
+  In State = In::Header;
+  bool Leaf = true;         // the header fields read so far make a leaf part
+  bool MessageNext = false; // they make an attached message, whose own fields follow
+  size_t Boundaries = 0;
+  size_t Fields = 0;
+  uint64_t Kept = 0;
+};
 
 // Whether the mail in the file fd stays within the bounds above; reads it through once, without
 // moving the descriptor's offset. A file that cannot be read is left to the parser to fail.
@@ -121,17 +184,17 @@ bool WithinBounds(int fd) {
   std::vector<char> block(1 << 20);
   char head[kLineHead];
   size_t headBytes = 0;
+  std::string tail; // the line's last bytes
   uint64_t lineBytes = 0;
-  size_t boundaries = 0;
-  size_t fields = 0;
+  BoundsCheck check;
   const auto lineEnded = [&] {
-    if (headBytes >= 2 && head[0] == '-' && head[1] == '-')
-      ++boundaries;
-    else if (IsFieldLine(head, headBytes))
-      ++fields;
+    while (!tail.empty() && (tail.back() == '\r' || tail.back() == ' ' || tail.back() == '\t'))
+      tail.pop_back();
+    const bool within = check.Line({head, headBytes}, tail) && check.Bytes(lineBytes + 1);
     headBytes = 0;
     lineBytes = 0;
-    return boundaries <= kMostParts + 1 && fields <= kMostFieldLines;
+    tail.clear();
+    return within;
   };
   for (off_t at = 0;;) {
     const ssize_t got = sys::ReadAllAt(fd, block.data(), block.size(), at);
@@ -145,6 +208,8 @@ bool WithinBounds(int fd) {
       const size_t taken = std::min(length, kLineHead - headBytes);
       std::memcpy(head + headBytes, next, taken);
       headBytes += taken;
+      tail.append(next + length - std::min<size_t>(length, 8), std::min<size_t>(length, 8));
+      if (tail.size() > 8) tail.erase(0, tail.size() - 8);
       lineBytes += length;
       if (lineBytes > kMostLineBytes) return false;
       if (newline == nullptr) break;
@@ -247,12 +312,14 @@ std::string MailFile::FailureText(const std::string& shownName, B64File::TextSta
                                                   "(libgmime-3.0.so.0) cannot be loaded"),
                   {shownName});
   case Result::TooLarge:
-    return FillIn(sentence ? UserText("MailFile", "Cannot read %1 as a mail: it has a line longer "
-                                                  "than 1 MiB, more than 10000 parts or more "
-                                                  "than 100000 header fields")
-                           : UserText("MailFile", "cannot read %1 as a mail: it has a line longer "
-                                                  "than 1 MiB, more than 10000 parts or more "
-                                                  "than 100000 header fields"),
+    return FillIn(sentence ? UserText("MailFile", "Cannot read %1 as a mail: it holds more than "
+                                                  "mails do: a line of over 1 MiB, over 10000 "
+                                                  "parts, over 100000 header fields or over 16 "
+                                                  "MiB of them and of text around parts")
+                           : UserText("MailFile", "cannot read %1 as a mail: it holds more than "
+                                                  "mails do: a line of over 1 MiB, over 10000 "
+                                                  "parts, over 100000 header fields or over 16 "
+                                                  "MiB of them and of text around parts"),
                   {shownName});
   case Result::TooDeep:
     return FillIn(sentence ? UserText("MailFile", "Cannot read %1 as a mail: its parts are nested "

@@ -568,12 +568,12 @@ Durch den gleichnamigen Teil von %2 ersetzen?</translation>
         <translation>%1 kann nicht als Mail gelesen werden</translation>
     </message>
     <message>
-        <source>Cannot read %1 as a mail: it has a line longer than 1 MiB, more than 10000 parts or more than 100000 header fields</source>
-        <translation>%1 kann nicht als Mail gelesen werden: sie hat eine Zeile über 1 MiB, mehr als 10000 Teile oder mehr als 100000 Kopfzeilen</translation>
+        <source>Cannot read %1 as a mail: it holds more than mails do: a line of over 1 MiB, over 10000 parts, over 100000 header fields or over 16 MiB of them and of text around parts</source>
+        <translation>%1 kann nicht als Mail gelesen werden: sie enthält mehr als Mails: eine Zeile über 1 MiB, über 10000 Teile, über 100000 Kopfzeilen oder über 16 MiB davon und von Text um die Teile</translation>
     </message>
     <message>
-        <source>cannot read %1 as a mail: it has a line longer than 1 MiB, more than 10000 parts or more than 100000 header fields</source>
-        <translation>%1 kann nicht als Mail gelesen werden: sie hat eine Zeile über 1 MiB, mehr als 10000 Teile oder mehr als 100000 Kopfzeilen</translation>
+        <source>cannot read %1 as a mail: it holds more than mails do: a line of over 1 MiB, over 10000 parts, over 100000 header fields or over 16 MiB of them and of text around parts</source>
+        <translation>%1 kann nicht als Mail gelesen werden: sie enthält mehr als Mails: eine Zeile über 1 MiB, über 10000 Teile, über 100000 Kopfzeilen oder über 16 MiB davon und von Text um die Teile</translation>
     </message>
     <message>
         <source>Cannot read %1 as a mail: its parts are nested more than 500 levels deep</source>

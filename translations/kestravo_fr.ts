@@ -568,12 +568,12 @@ Le remplacer par la partie de %2 qui porte ce nom&#xa0;?</translation>
         <translation>impossible de lire %1 comme un courriel</translation>
     </message>
     <message>
-        <source>Cannot read %1 as a mail: it has a line longer than 1 MiB, more than 10000 parts or more than 100000 header fields</source>
-        <translation>Impossible de lire %1 comme un courriel : il a une ligne de plus de 1 Mio, plus de 10000 parties ou plus de 100000 champs d’en-tête</translation>
+        <source>Cannot read %1 as a mail: it holds more than mails do: a line of over 1 MiB, over 10000 parts, over 100000 header fields or over 16 MiB of them and of text around parts</source>
+        <translation>Impossible de lire %1 comme un courriel : il contient plus que les courriels : une ligne de plus de 1 Mio, plus de 10000 parties, plus de 100000 champs d’en-tête ou plus de 16 Mio de ceux-ci et de texte autour des parties</translation>
     </message>
     <message>
-        <source>cannot read %1 as a mail: it has a line longer than 1 MiB, more than 10000 parts or more than 100000 header fields</source>
-        <translation>impossible de lire %1 comme un courriel : il a une ligne de plus de 1 Mio, plus de 10000 parties ou plus de 100000 champs d’en-tête</translation>
+        <source>cannot read %1 as a mail: it holds more than mails do: a line of over 1 MiB, over 10000 parts, over 100000 header fields or over 16 MiB of them and of text around parts</source>
+        <translation>impossible de lire %1 comme un courriel : il contient plus que les courriels : une ligne de plus de 1 Mio, plus de 10000 parties, plus de 100000 champs d’en-tête ou plus de 16 Mio de ceux-ci et de texte autour des parties</translation>
     </message>
     <message>
         <source>Cannot read %1 as a mail: its parts are nested more than 500 levels deep</source>

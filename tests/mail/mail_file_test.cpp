@@ -202,6 +202,23 @@ std::string Many(size_t parts, size_t fields, size_t lineBytes = 8) {
   return text + "--B--\n";
 }
 
+// A multipart of one Base64 part with `before` text before it, `after` after its end and a text
+// part of `text` between.
+std::string Around(size_t before, size_t after, size_t text) {
+  const std::string lines = std::string(75, 'x') + "\n";
+  const auto repeated = [&](size_t bytes) {
+    std::string out;
+    for (size_t at = 0; at < bytes; at += lines.size())
+      out += lines;
+    return out;
+  };
+  return "From: a@b\nTo: c@d\nContent-Type: multipart/mixed;\n boundary=\"B\"\n\n" +
+         repeated(before) + "--B\nContent-Type: text/plain\n\n" + repeated(text) +
+         "--B\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n\n"
+         "aGVsbG8=\n--B--\n\n" +
+         repeated(after);
+}
+
 // What GMime would keep in memory in full, or read only part of, is refused before it is parsed
 // or once its structure is known: a mail of many tiny parts or header fields, a huge line, parts
 // nested deeper than GMime goes. Each bound holds at its edge.
@@ -224,6 +241,10 @@ TEST(MailFile, AMailBeyondWhatMailsHoldIsRefused) {
       {"100001 fields", Many(1, 100001), MailFile::Result::TooLarge, 0},
       {"a line of 1 MiB", Many(1, 0, 1 << 20), MailFile::Result::Read, 1},
       {"a line of 1 MiB and one byte", Many(1, 0, (1 << 20) + 1), MailFile::Result::TooLarge, 0},
+      {"15 MiB before the parts", Around(15 << 20, 0, 0), MailFile::Result::Read, 1},
+      {"17 MiB before the parts", Around(17 << 20, 0, 0), MailFile::Result::TooLarge, 0},
+      {"17 MiB after the parts", Around(0, 17 << 20, 0), MailFile::Result::TooLarge, 0},
+      {"a text part of 17 MiB", Around(0, 0, 17 << 20), MailFile::Result::Read, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -232,9 +253,11 @@ TEST(MailFile, AMailBeyondWhatMailsHoldIsRefused) {
     EXPECT_EQ(mail.Status(), row.want) << mail.FailureText("m.eml");
     EXPECT_EQ(mail.Parts().size(), row.parts);
   }
+  WriteFile(dir.Path("m.eml"), Many(10001, 0));
   EXPECT_EQ(MailFile(dir.Path("m.eml")).FailureText("m.eml"),
-            "Cannot read m.eml as a mail: it has a line longer than 1 MiB, more than 10000 parts "
-            "or more than 100000 header fields");
+            "Cannot read m.eml as a mail: it holds more than mails do: a line of over 1 MiB, over "
+            "10000 parts, over 100000 header fields or over 16 MiB of them and of text around "
+            "parts");
   WriteFile(dir.Path("m.eml"), Nested(501, false));
   EXPECT_EQ(MailFile(dir.Path("m.eml")).FailureText("m.eml"),
             "Cannot read m.eml as a mail: its parts are nested more than 500 levels deep");
