@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -54,9 +55,14 @@ public:
   TTextField* Control = nullptr;
 
 protected:
+  // Each question to a clipboard's data waits for its owner, and an owner that goes away
+  // meanwhile (a program that served one paste and ended) takes the data with it: the data is
+  // asked once for each thing, watched for its end, and its text inserted from the copy taken.
   void insertFromMimeData(const QMimeData* source) override {
+    const QPointer<const QMimeData> data(source);
+    if (!data) return;
     if (Control && Control->FilesMessage != 0 && Control->GetParent()) {
-      std::vector<std::string> files = LocalFiles(source);
+      std::vector<std::string> files = LocalFiles(data);
       if (!files.empty()) {
         Control->OfferedFiles = std::move(files);
         WinPostMsg(Control->GetParent()->GetHandle(), Control->FilesMessage,
@@ -64,14 +70,18 @@ protected:
         return;
       }
     }
-    if (source && source->hasText() && Offers(source->text())) return;
-    QPlainTextEdit::insertFromMimeData(source);
+    const bool hasText = data && data->hasText();
+    if (!hasText || !data) return;
+    const QString text = data->text();
+    if (Offers(text)) return;
+    insertPlainText(text);
   }
 
   void keyPressEvent(QKeyEvent* event) override {
     if (isReadOnly() && event->matches(QKeySequence::Paste) && Control) {
-      const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-      if (data && data->hasText() && Control->Offer(data->text())) {
+      const QPointer<const QMimeData> data(QGuiApplication::clipboard()->mimeData());
+      const bool hasText = data && data->hasText();
+      if (hasText && data && Control->Offer(data->text())) {
         event->accept();
         return;
       }
