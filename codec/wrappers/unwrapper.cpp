@@ -56,6 +56,11 @@ bool UuBegin(std::string_view line, std::string& name) {
   return true;
 }
 
+// Whether a line of a block's start is a header line, "Name: value".
+bool IsHeaderField(std::string_view line) {
+  return line.find(':') != std::string_view::npos && line.substr(0, 5) != "-----";
+}
+
 } // namespace
 
 Unwrapper::Unwrapper(const StartPlan& plan)
@@ -260,26 +265,41 @@ void Unwrapper::Classify(bool ended, PayloadSink& sink, WhatWasRead& what) {
     break;
   case Where::AfterBegin:
     // Header lines, "Name: value", come first and end at a blank line.
-    if (line.find(':') != std::string_view::npos && line.substr(0, 5) != "-----") {
+    if (IsHeaderField(line)) {
       In = Where::Headers;
       break;
     }
     In = Where::Data;
-    [[fallthrough]];
+    rest = DataLine(line, sink);
+    break;
   case Where::Data:
-    if ((!InUuencode && line.substr(0, 8) == "-----END") || (InUuencode && line == "====")) {
-      sink.End(LineAt);
-      In = Where::Outside;
-      break;
-    }
-    sink.Text(reinterpret_cast<const std::uint8_t*>(Line.data()), Line.size(), LineAt);
-    rest = LineMode::Pass;
+    rest = DataLine(line, sink);
     break;
   case Where::Headers:
-    if (line.empty()) In = Where::Data;
+    // A line that is neither a field nor a field's continuation ends them too, without the
+    // blank line, and is the first line of data (or the END line): the data and the blocks after
+    // it are never taken for header lines.
+    if (line.empty()) {
+      In = Where::Data;
+      break;
+    }
+    if (line.front() == ' ' || line.front() == '\t' || IsHeaderField(line)) break;
+    In = Where::Data;
+    rest = DataLine(line, sink);
     break;
   }
   Mode = ended ? LineMode::Collect : rest;
+}
+
+// A line of a block's or a uuencode -m text's data, or the line that ends it.
+Unwrapper::LineMode Unwrapper::DataLine(std::string_view line, PayloadSink& sink) {
+  if ((!InUuencode && line.substr(0, 8) == "-----END") || (InUuencode && line == "====")) {
+    sink.End(LineAt);
+    In = Where::Outside;
+    return LineMode::Skip;
+  }
+  sink.Text(reinterpret_cast<const std::uint8_t*>(Line.data()), Line.size(), LineAt);
+  return LineMode::Pass;
 }
 
 } // namespace kestravo::wrappers

@@ -50,6 +50,7 @@ private:
   void Lines(const std::uint8_t* text, std::size_t size, std::uint64_t at, PayloadSink& sink,
              WhatWasRead& what);
   void Classify(bool ended, PayloadSink& sink, WhatWasRead& what);
+  LineMode DataLine(std::string_view line, PayloadSink& sink);
 
   Container Kind;
   Enclosure Around;

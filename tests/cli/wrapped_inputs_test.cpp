@@ -38,6 +38,10 @@ const WrappedRow kRows[] = {
      "for n in $(seq 20); do printf -- '-----BEGIN X-----\\naGk=\\n-----END X-----\\n'; done > \"$DIR/in\"",
      "for n in $(seq 20); do printf hi; done > \"$DIR/expected\"", {},
      "read 20 PEM blocks: X, X, X, X, X, X, X, X, \u2026\n"},
+    {"header lines without a blank line",
+     "printf -- '-----BEGIN X-----\\nProc-Type: 4,ENCRYPTED\\nDEK-Info: AES-128-CBC,\\n 00\\n"
+     "aGk=\\n-----END X-----\\n-----BEGIN Y-----\\naG8=\\n-----END Y-----\\n' > \"$DIR/in\"",
+     "printf hiho > \"$DIR/expected\"", {}, "read 2 PEM blocks: X, Y\n"},
     {"x509 text", kCertificate + "openssl x509 -in \"$DIR/cert.pem\" -text > \"$DIR/in\"",
      kCertificateDer + " -out \"$DIR/expected\"", {}, "read 1 PEM block: CERTIFICATE\n"},
     {"legacy encrypted key",
