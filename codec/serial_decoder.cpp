@@ -8,7 +8,6 @@
 
 namespace kestravo {
 
-namespace kernels = kestravo::kernels;
 using wrappers::Container;
 using wrappers::StartPlan;
 
