@@ -253,7 +253,7 @@ void ReadPlain(const PaneRequest& request, PaneReading& reading) {
   std::size_t badLength = 0;
   std::size_t characters = 0;
   const bool recoded =
-      Recode(request.Text, request.Charset, bytes, badAt, badLength, characters);
+      Recode(*request.Text, request.Charset, bytes, badAt, badLength, characters);
   reading.Read = FillIn(UserText("TEXTPANE", "Plain text: %1 characters"),
                         {std::to_string(characters)});
   if (!recoded) {
@@ -261,7 +261,7 @@ void ReadPlain(const PaneRequest& request, PaneReading& reading) {
     reading.Holds = FillIn(UserText("TEXTPANE", "%1 has no \"%2\": the text cannot be written "
                                                 "in it"),
                            {NamesOf(request.Charset).Shown,
-                            std::string_view(request.Text).substr(badAt, badLength)});
+                            std::string_view(*request.Text).substr(badAt, badLength)});
     reading.MarkAt = badAt;
     reading.MarkLength = badLength;
     return;
@@ -302,8 +302,8 @@ void ReadPlain(const PaneRequest& request, PaneReading& reading) {
 
 PaneReading ReadForPane(const PaneRequest& request, const std::function<bool()>& wanted) {
   PaneReading reading;
-  if (IsBlank(request.Text)) return reading;
-  WrappedBase64 wrapped = ReadWrappedBase64(request.Text);
+  if (IsBlank(*request.Text)) return reading;
+  WrappedBase64 wrapped = ReadWrappedBase64(*request.Text);
   if (!wanted()) return reading;
   if (wrapped.IsBase64) {
     ReadDecoded(request, wrapped, reading, wanted);

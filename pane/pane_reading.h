@@ -32,7 +32,7 @@ enum class PaneCharset {
 };
 
 struct PaneRequest {
-  std::string Text; // UTF-8, as the text field holds it
+  std::shared_ptr<const std::string> Text; // UTF-8, as the text field holds it; never null
   PaneLayout Layout = PaneLayout::MimeLines;
   PaneCharset Charset = PaneCharset::Utf8;
   // The picture's size in pixels, which an image is read to fit.

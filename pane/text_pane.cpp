@@ -217,30 +217,35 @@ void TTextPane::Open() {
   TextEdit->SetFocus();
 }
 
-void TTextPane::OpenWith(const std::string& text) {
+void TTextPane::OpenWith(std::string text) {
   if (GetWidget())
-    PutText(text);
+    PutText(std::move(text));
   else
-    PendingText = text;
+    PendingText = std::move(text);
   Open();
 }
 
 // The reading starts at once, so that nothing of the text before is shown or saved for it.
-void TTextPane::PutText(const std::string& text) {
+void TTextPane::PutText(std::string text) {
+  LastAsked = {};
   if (FitsTheField(text)) {
     Held.reset();
     TextEdit->SetReadOnly(false);
     TextEdit->SetText(text);
   } else {
-    Held = text;
     TextEdit->SetReadOnly(true);
     TextEdit->SetText(HeldStart(text));
+    Held = std::make_shared<const std::string>(std::move(text));
   }
   StartReading();
 }
 
 std::string TTextPane::WholeText() const {
   return Held ? *Held : TextEdit->GetText();
+}
+
+std::shared_ptr<const std::string> TTextPane::TextToRead() const {
+  return Held ? Held : std::make_shared<const std::string>(TextEdit->GetText());
 }
 
 // A text pasted or dropped into the field that is too large for it.
@@ -273,11 +278,17 @@ std::uint32_t TTextPane::ChoiceChanged(std::uint32_t, std::uint32_t) {
 void TTextPane::StartReading() {
   if (!GetWidget()) return;
   PaneRequest request;
-  request.Text = WholeText();
+  request.Text = TextToRead();
   request.Layout = Choice(kLayouts, LayoutBox->GetSelIndex());
   request.Charset = Choice(kCharsets, CharsetBox->GetSelIndex());
   request.FitWidth = Picture->GetWidth();
   request.FitHeight = Picture->GetHeight();
+  // A held text asked about with the same choices again (the choices' own messages after the
+  // window is made) is being read already. A text in the field is another one at each change.
+  const Asked asked{Held, request.Layout, request.Charset, request.FitWidth,
+                    request.FitHeight};
+  if (Held && asked == LastAsked) return;
+  LastAsked = asked;
   // Save waits for the reading of this text, and is there only when it decodes.
   SaveButton->EnableWindow(false);
   // 0 is never a generation, so that no reading is taken for the one wanted before the first.
@@ -331,7 +342,9 @@ void TTextPane::ShowReading() {
 void TTextPane::CmSave() {
   if (Saving || IsReading() || Latest.Shows != PaneReading::Kind::Decoded || !Save) return;
   Saving = true;
-  Save(WholeText(), Latest.SaveSuffix);
+  // A held text goes to the save as it is held, not as a copy.
+  const std::shared_ptr<const std::string> text = TextToRead();
+  Save(*text, Latest.SaveSuffix);
   Saving = false;
 }
 

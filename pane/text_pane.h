@@ -48,7 +48,7 @@ public:
   // longer than kLineMost) is held by the pane, read-only, the field showing its start; the
   // next paste or drop replaces it.
   void Open();
-  void OpenWith(const std::string& text);
+  void OpenWith(std::string text);
   void Destroy(int result = IDCANCEL) override;
 
   // Whether the reading shown is not yet that of the text in the field; the reading shown. For
@@ -85,15 +85,29 @@ private:
   std::uint32_t ReadingDone(std::uint32_t generation, std::uint32_t);
   std::uint32_t LargeText(std::uint32_t, std::uint32_t);
   std::uint32_t FilesOffered(std::uint32_t, std::uint32_t);
-  void PutText(const std::string& text);
+  void PutText(std::string text);
   std::string WholeText() const;
+  // The text as the reading takes it: the held one itself, or a copy of the field's.
+  std::shared_ptr<const std::string> TextToRead() const;
   void StartReading();
   void ShowReading();
 
   const TSaveHandler Save;
   TFilesHandler Files;
   std::string PendingText; // put in the field once the window is made
-  std::optional<std::string> Held; // a text too large for the field
+  // A text too large for the field, held once: the readings share it.
+  std::shared_ptr<const std::string> Held;
+  // What the latest reading was asked for, so that the same question is not asked twice (a
+  // large text would be read, and held, once more).
+  struct Asked {
+    std::shared_ptr<const std::string> Text; // the held text; none for the field's
+    PaneLayout Layout{};
+    PaneCharset Charset{};
+    int FitWidth = 0;
+    int FitHeight = 0;
+    bool operator==(const Asked&) const = default;
+  };
+  Asked LastAsked;
   int KeptLayout = 0;              // the choices, kept while there is no window
   int KeptCharset = 0;
   PaneReading Latest;

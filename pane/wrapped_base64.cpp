@@ -4,6 +4,8 @@
 #include "codec/wrappers/wrappers.h"
 #include "platform/text/user_text.h"
 
+#include <utility>
+
 namespace {
 
 using kestravo::kernels::Alphabet;
@@ -52,11 +54,12 @@ bool LooksLikeBase64(std::string_view text, Alphabet alphabet) {
 WrappedBase64 ReadWrappedBase64(std::string_view text) {
   using namespace kestravo::wrappers;
   WrappedBase64 read;
-  const WhatWasRead start = LookAtStart(text, true);
+  // One decode tells what wraps the text and gives its bytes: a large text is read once.
+  DecodedText decoded = DecodeText(text);
+  const WhatWasRead& start = decoded.What;
   const bool dataUri = start.Kind == Container::DataUri;
   const bool wrapped = start.Kind != Container::Plain || start.Around != Enclosure::None;
   if (!wrapped && !LooksLikeBase64(text, AlphabetOf(text))) return read;
-  const DecodedText decoded = DecodeText(text);
   // Quotes or a PEM-like line around text that gives nothing are no Base64 of the user's.
   if (wrapped && !dataUri && (decoded.Result != B64File::Outcome::Done || decoded.Bytes.empty()))
     return read;
@@ -73,7 +76,7 @@ WrappedBase64 ReadWrappedBase64(std::string_view text) {
   if (read.WhatWasRead.empty()) read.WhatWasRead = kestravo::UserText("TEXTPANE", "Base64 text");
   read.MediaType = decoded.What.MediaType;
   read.Suffix = decoded.What.Suffix();
-  read.Bytes = decoded.Bytes;
+  read.Bytes = std::move(decoded.Bytes);
   read.Skipped = decoded.Skipped.Count;
   read.FirstSkipped = decoded.Skipped.FirstOffset;
   read.Problem = decoded.Problem;

@@ -13,7 +13,7 @@ void B64Frame::CmTextPane() {
 }
 
 void B64Frame::OpenPane(std::string text) {
-  Pane().OpenWith(text);
+  Pane().OpenWith(std::move(text));
 }
 
 TTextPane& B64Frame::Pane() {

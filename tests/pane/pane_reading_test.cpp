@@ -21,7 +21,7 @@ std::string Utf8(const QString& text) {
 PaneReading Read(const std::string& text, PaneLayout layout = PaneLayout::MimeLines,
                  PaneCharset charset = PaneCharset::Utf8) {
   PaneRequest request;
-  request.Text = text;
+  request.Text = std::make_shared<const std::string>(text);
   request.Layout = layout;
   request.Charset = charset;
   request.FitWidth = 200;
@@ -257,7 +257,7 @@ private slots:
   // A text no longer wanted gives no reading to show.
   void ReadingGivesUpWhenNoLongerWanted() {
     PaneRequest request;
-    request.Text = QByteArray(4096, 'A').toBase64().toStdString();
+    request.Text = std::make_shared<const std::string>(QByteArray(4096, 'A').toBase64().toStdString());
     const PaneReading reading = ReadForPane(request, [] { return false; });
     QVERIFY(reading.Sha256.empty());
     QVERIFY(!reading.Bytes);
