@@ -78,8 +78,12 @@ std::size_t NextLine(std::string_view text, std::size_t from) {
   return end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
 }
 
+// A BEGIN line, "-----BEGIN LABEL-----"; one that runs on past kLongLine counts as one whether
+// or not its end is seen (it may lie past the start that is looked at), as the decode takes
+// such a line, whose label is longer than it holds.
 bool IsPemBegin(std::string_view line) {
-  return line.substr(0, 11) == "-----BEGIN " && line.find("-----", 11) != std::string_view::npos;
+  return line.substr(0, 11) == "-----BEGIN " &&
+         (line.find("-----", 11) != std::string_view::npos || line.size() >= kLongLine);
 }
 
 bool IsUuBegin(std::string_view line) {
@@ -147,13 +151,14 @@ void PlanContainer(std::string_view value, bool whole, StartPlan& plan) {
   // start a later line.
   for (std::size_t at = NextLine(text, 0); at != std::string_view::npos; at = NextLine(text, at)) {
     const std::size_t end = text.find_first_of("\r\n", at);
-    if (end == std::string_view::npos && !whole) break; // a last line may still grow
+    const bool laterWhole = end != std::string_view::npos || whole;
     const std::string_view later = text.substr(at, end == std::string_view::npos ? end : end - at);
     if (IsPemBegin(later) || IsUuBegin(later)) {
       plan.Found = StartPlan::Verdict::Decided;
       plan.What.Kind = IsPemBegin(later) ? Container::Pem : Container::Uuencode;
       return;
     }
+    if (!laterWhole) break; // a last line may still grow
   }
   plan.Found = whole ? StartPlan::Verdict::Decided : StartPlan::Verdict::NeedMore;
 }

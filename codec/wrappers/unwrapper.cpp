@@ -36,12 +36,15 @@ std::string_view TrimmedRight(std::string_view line) {
   return end == std::string_view::npos ? std::string_view() : line.substr(0, end + 1);
 }
 
-// "-----BEGIN LABEL-----": the label; false for any other line.
-bool PemBegin(std::string_view line, std::string& label) {
+// "-----BEGIN LABEL-----": the label; false for any other line. A line longer than is held
+// (`ended` false) is one too, its label cut to what is held, so that a block of a label of many
+// KiB is read as the block it is and not as nothing.
+bool PemBegin(std::string_view line, bool ended, std::string& label) {
   constexpr std::string_view kBegin = "-----BEGIN ";
   if (line.substr(0, kBegin.size()) != kBegin) return false;
-  const std::size_t end = line.find("-----", kBegin.size());
-  if (end == std::string_view::npos) return false;
+  std::size_t end = line.find("-----", kBegin.size());
+  if (end == std::string_view::npos && ended) return false;
+  if (end == std::string_view::npos) end = line.find_last_not_of('-') + 1;
   label = line.substr(kBegin.size(), end - kBegin.size());
   return true;
 }
@@ -252,7 +255,7 @@ void Unwrapper::Classify(bool ended, PayloadSink& sink, WhatWasRead& what) {
   std::string found;
   switch (In) {
   case Where::Outside:
-    if (PemBegin(line, found)) {
+    if (PemBegin(line, ended, found)) {
       ++what.Blocks;
       if (what.Labels.size() < kLabelsKept) what.Labels.push_back(found);
       In = Where::AfterBegin;

@@ -42,6 +42,14 @@ const WrappedRow kRows[] = {
      "printf -- '-----BEGIN X-----\\nProc-Type: 4,ENCRYPTED\\nDEK-Info: AES-128-CBC,\\n 00\\n"
      "aGk=\\n-----END X-----\\n-----BEGIN Y-----\\naG8=\\n-----END Y-----\\n' > \"$DIR/in\"",
      "printf hiho > \"$DIR/expected\"", {}, "read 2 PEM blocks: X, Y\n"},
+    {"a label of 5000 bytes",
+     "L=$(head -c 5000 /dev/zero | tr '\\0' L) && "
+     "printf -- '-----BEGIN %s-----\\naGk=\\n-----END %s-----\\n' $L $L > \"$DIR/in\"",
+     "printf hi > \"$DIR/expected\"", {}, "read 1 PEM block: " + std::string(245, 'L') + "\n"},
+    {"a label past the look at the start",
+     "L=$(head -c 70000 /dev/zero | tr '\\0' L) && "
+     "printf -- '-----BEGIN %s-----\\naGk=\\n-----END %s-----\\n' $L $L > \"$DIR/in\"",
+     "printf hi > \"$DIR/expected\"", {}, "read 1 PEM block: " + std::string(245, 'L') + "\n"},
     {"x509 text", kCertificate + "openssl x509 -in \"$DIR/cert.pem\" -text > \"$DIR/in\"",
      kCertificateDer + " -out \"$DIR/expected\"", {}, "read 1 PEM block: CERTIFICATE\n"},
     {"legacy encrypted key",
