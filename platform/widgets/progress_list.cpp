@@ -268,12 +268,12 @@ public:
     SetLine(line);
   }
 
+  // Screen readers hear the whole line, where the label may show a long word cut short.
   void SetLine(const QString& line) {
     Line = line;
+    setAccessibleName(line);
     Fit();
   }
-
-  QString GetLine() const { return Line; }
 
 protected:
   void resizeEvent(QResizeEvent* event) override {
@@ -476,15 +476,12 @@ public:
     if (focusTo) focusTo->setFocus(Qt::OtherFocusReason);
   }
 
-  std::size_t Count() const { return Shown.size(); }
-  std::size_t FinishedCount() const { return Finished.size(); }
 
   void ShowNote(const QString& note, std::chrono::milliseconds shown) {
     Empty->SetLine(note);
     NoteTimer.start(shown);
   }
 
-  QString EmptyText() const { return Empty->GetLine(); }
 
   QTimer Timer;
 
@@ -586,23 +583,8 @@ void TProgressList::Refresh() {
                     });
 }
 
-std::size_t TProgressList::GetCount() const {
-  auto* list = dynamic_cast<ListWidget*>(GetWidget());
-  return list ? list->Count() : 0;
-}
-
-std::size_t TProgressList::GetFinishedCount() const {
-  auto* list = dynamic_cast<ListWidget*>(GetWidget());
-  return list ? list->FinishedCount() : 0;
-}
-
 void TProgressList::ShowNote(const char* note, std::chrono::milliseconds shown) {
   if (auto* list = dynamic_cast<ListWidget*>(GetWidget())) list->ShowNote(FromText(note), shown);
-}
-
-std::string TProgressList::GetEmptyText() const {
-  auto* list = dynamic_cast<ListWidget*>(GetWidget());
-  return list ? ToText(list->EmptyText()).toStdString() : EmptyText;
 }
 
 QWidget* TProgressList::CreateControlWidget(QWidget* parentWidget) {

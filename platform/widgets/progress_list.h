@@ -66,17 +66,10 @@ public:
   // Shows the rows that the sources give now. Does nothing while there is no window.
   void Refresh();
 
-  // The running rows shown.
-  std::size_t GetCount() const;
-  // The finished rows shown.
-  std::size_t GetFinishedCount() const;
-
   // Shows `note` in place of the line shown when there are no rows, for `shown`; then that line
   // comes back. A later note replaces an earlier one and its time. Does nothing while there is
   // no window.
   void ShowNote(const char* note, std::chrono::milliseconds shown);
-  // The line shown when there are no rows: the note while one shows.
-  std::string GetEmptyText() const;
 
   // How often the rows are asked for while there are any.
   static constexpr int kRefreshInterval = 100; // milliseconds

@@ -3,6 +3,7 @@
 // a job's row (the job ends, nothing is written, an old target stays, no box). No file dialog
 // takes part, so the job threads here run under ThreadSanitizer too.
 #include "codec/b64file.h"
+#include "tests/support/progress_rows.h"
 #include "jobs/percent_dialog.h"
 #include "shell/b64frame.h"
 #include "support/accessible_tree.h"
@@ -63,7 +64,7 @@ private slots:
   void NothingRunningShowsTheDropLine() {
     QTRY_VERIFY(EmptyLine()->isVisible());
     QCOMPARE(EmptyLine()->text(), QString("Drop a file here, or paste Base64 text (Ctrl+V)"));
-    QCOMPARE(Frame->JobView().GetCount(), std::size_t{0});
+    QCOMPARE(RunningRows(Frame->JobView()), std::size_t{0});
   }
 
   // A job that reads without end, such as /dev/zero, runs until it is stopped. Its row shows
@@ -122,9 +123,9 @@ private slots:
     qputenv("HOME", Place->Path().toLocal8Bit());
     ModalCloser boxes;
     Frame->Jobs().StartDecode(Path(In("note.b64")).c_str(), Path(In("note.txt")).c_str());
-    QTRY_VERIFY_WITH_TIMEOUT(Frame->JobView().GetFinishedCount() == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(FinishedRows(Frame->JobView()) == 1, 5000);
     Frame->Jobs().StartEncode(Path(In("missing")).c_str(), Path(In("missing.b64")).c_str());
-    QTRY_VERIFY_WITH_TIMEOUT(Frame->JobView().GetFinishedCount() == 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(FinishedRows(Frame->JobView()) == 2, 5000);
     Frame->Jobs().StartDecode("/dev/zero", Path(In("zero.bin")).c_str());
     Frame->JobView().Refresh();
     QTRY_VERIFY(StopButton() != nullptr);
@@ -132,7 +133,7 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(Frame->Jobs().Count() == 0, 5000);
     qputenv("HOME", home);
     QTest::qWait(50);
-    QCOMPARE(Frame->JobView().GetFinishedCount(), std::size_t{2});
+    QCOMPARE(FinishedRows(Frame->JobView()), std::size_t{2});
     const QStringList items = WithRole(AccessibleTree(Frame->GetWidget()), "ListItem");
     QCOMPARE(items.size(), 2);
     QCOMPARE(items[0], "ListItem|Could not encode missing: Cannot open " + In("missing") +
@@ -150,7 +151,7 @@ private slots:
       return false;
     };
     QVERIFY(press("Dismiss missing.b64"));
-    QTRY_COMPARE(Frame->JobView().GetFinishedCount(), std::size_t{1});
+    QTRY_COMPARE(FinishedRows(Frame->JobView()), std::size_t{1});
     QCOMPARE(Frame->Jobs().FinishedJobs().front().OutputPath, Path(In("note.txt")));
     QVERIFY(!EmptyLine()->isVisible());
     bool cleared = false;
@@ -160,7 +161,7 @@ private slots:
         cleared = true;
       }
     QVERIFY(cleared);
-    QTRY_COMPARE(Frame->JobView().GetFinishedCount(), std::size_t{0});
+    QTRY_COMPARE(FinishedRows(Frame->JobView()), std::size_t{0});
     QTRY_VERIFY(EmptyLine()->isVisible());
   }
 };

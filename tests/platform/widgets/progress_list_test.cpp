@@ -3,6 +3,7 @@
 // Stop buttons' message, where the keyboard goes, a long list that scrolls in a frame that keeps
 // its size, and files dropped on the frame.
 #include "platform/widgets/frame_window.h"
+#include "tests/support/progress_rows.h"
 #include "platform/widgets/progress_list.h"
 #include "support/accessible_tree.h"
 #include "support/qtest_registry.h"
@@ -144,7 +145,7 @@ private slots:
     QCOMPARE(label->alignment(), Qt::AlignCenter);
     QCOMPARE(static_cast<QMainWindow*>(frame.GetWidget())->centralWidget(),
              frame.List->GetWidget());
-    QCOMPARE(frame.List->GetCount(), std::size_t{0});
+    QCOMPARE(RunningRows(*frame.List), std::size_t{0});
   }
 
   // Each row: its names with the arrow, its bar with its percentage, its button named after
@@ -153,7 +154,7 @@ private slots:
     ListFrame frame;
     frame.Rows = {Row(4, "photo", 42), Row(9, "scan", 100)};
     frame.Open();
-    QTRY_COMPARE(frame.List->GetCount(), std::size_t{2});
+    QTRY_COMPARE(RunningRows(*frame.List), std::size_t{2});
     const QStringList tree = AccessibleTree(frame.GetWidget());
     QCOMPARE(WithRole(tree, "List"), QStringList{"List|Running tasks|"});
     QCOMPARE(WithRole(tree, "ListItem"), QStringList({"ListItem|photo.b64 \u2192 photo.jpg|",
@@ -172,7 +173,7 @@ private slots:
     ListFrame frame;
     frame.Rows = {Row(1, "a", 10), Row(2, "b", 20)};
     frame.Open();
-    QTRY_COMPARE(frame.List->GetCount(), std::size_t{2});
+    QTRY_COMPARE(RunningRows(*frame.List), std::size_t{2});
     QPushButton* second = frame.StopButton(1);
     frame.Rows = {Row(2, "b", 55), Row(3, "c", 0)};
     QTRY_COMPARE(
@@ -181,14 +182,14 @@ private slots:
     QCOMPARE(frame.StopButton(0), second);
     frame.Rows.clear();
     QTRY_VERIFY(frame.GetWidget()->findChild<QLabel*>()->isVisible());
-    QCOMPARE(frame.List->GetCount(), std::size_t{0});
+    QCOMPARE(RunningRows(*frame.List), std::size_t{0});
   }
 
   void StopPostsTheRowsNumberOnce() {
     ListFrame frame;
     frame.Rows = {Row(7, "a", 10), Row(8, "b", 20)};
     frame.Open();
-    QTRY_COMPARE(frame.List->GetCount(), std::size_t{2});
+    QTRY_COMPARE(RunningRows(*frame.List), std::size_t{2});
     QPushButton* stop = frame.StopButton(1);
     QTest::mouseClick(stop, Qt::LeftButton);
     QTest::mouseClick(stop, Qt::LeftButton);
@@ -204,7 +205,7 @@ private slots:
     for (std::uint32_t number = 1; number <= 30; ++number)
       frame.Rows.push_back(Row(number, "file", int(number)));
     frame.Open();
-    QTRY_COMPARE(frame.List->GetCount(), std::size_t{30});
+    QTRY_COMPARE(RunningRows(*frame.List), std::size_t{30});
     QTest::qWait(50);
     QCOMPARE(frame.GetWidget()->size(), QSize(300, 150));
     auto* scroll = frame.GetWidget()->findChild<QScrollArea*>();
@@ -224,7 +225,7 @@ private slots:
     frame.Rows = {Row(1, "running", 10)};
     frame.Finished = {Done(3, "photo"), Failed(2, "scan")};
     frame.Open();
-    QTRY_COMPARE(frame.List->GetFinishedCount(), std::size_t{2});
+    QTRY_COMPARE(FinishedRows(*frame.List), std::size_t{2});
     const QStringList tree = AccessibleTree(frame.GetWidget());
     QCOMPARE(WithRole(tree, "ListItem"),
              QStringList({"ListItem|running.b64 \u2192 running.jpg|",
@@ -249,7 +250,7 @@ private slots:
     QAbstractButton* open = ButtonNamed(frame.GetWidget(), "Open photo.jpg");
     frame.Finished = {Done(3, "photo")};
     frame.List->Refresh();
-    QCOMPARE(frame.List->GetFinishedCount(), std::size_t{1});
+    QCOMPARE(FinishedRows(*frame.List), std::size_t{1});
     QCOMPARE(ButtonNamed(frame.GetWidget(), "Open photo.jpg"), open);
     frame.Finished.clear();
     frame.Rows.clear();
@@ -264,7 +265,7 @@ private slots:
     ListFrame frame;
     frame.Finished = {Done(3, "photo")};
     frame.Open();
-    QTRY_COMPARE(frame.List->GetFinishedCount(), std::size_t{1});
+    QTRY_COMPARE(FinishedRows(*frame.List), std::size_t{1});
     QWidget* window = frame.GetWidget();
     frame.Rows = {Row(4, "later", 5)};
     frame.List->Refresh();
@@ -290,7 +291,7 @@ private slots:
     frame.Open();
     frame.GetWidget()->setFont(large);
     frame.GetWidget()->resize(1920, 400);
-    QTRY_COMPARE(frame.List->GetFinishedCount(), std::size_t{1});
+    QTRY_COMPARE(FinishedRows(*frame.List), std::size_t{1});
     QTRY_COMPARE(frame.GetWidget()->width(), 1920);
     const int line = QFontMetrics(large).height();
     QAbstractButton* stop = ButtonNamed(frame.GetWidget(), "Stop photo.b64");
@@ -413,7 +414,7 @@ private slots:
     frame.List->ShowNote("Copied a.png", std::chrono::milliseconds(100));
     frame.List->ShowNote("Copied b.png", std::chrono::milliseconds(400));
     QCOMPARE(label->text(), QString("Copied b.png"));
-    QCOMPARE(frame.List->GetEmptyText(), std::string("Copied b.png"));
+    QCOMPARE(EmptyLine(*frame.List), std::string("Copied b.png"));
     QTest::qWait(200);
     QCOMPARE(label->text(), QString("Copied b.png"));
     QTRY_COMPARE(label->text(), QString("Nothing runs"));
@@ -429,7 +430,7 @@ private slots:
     const QString note =
         "Copied Urlaubsfotos_Sommer_2026_Ostsee_Strand_Sonnenuntergang_final.jpg as Base64 (8 bytes)";
     frame.List->ShowNote(note.toUtf8().constData(), std::chrono::seconds(10));
-    QCOMPARE(frame.List->GetEmptyText(), note.toStdString());
+    QCOMPARE(EmptyLine(*frame.List), note.toStdString());
     const QString shown = label->text();
     QVERIFY2(shown.startsWith("Copied Urlaub") && shown.contains("final.jpg as Base64"),
              qPrintable(shown));
@@ -452,7 +453,7 @@ private slots:
     frame.Rows = {{1, "a.b64", "a & b.jpg", plain, 10},
                   {2, "<b>Big <i>it.bin", "&lt;x.b64", tagged, 20}};
     frame.Open();
-    QTRY_COMPARE(frame.List->GetCount(), std::size_t{2});
+    QTRY_COMPARE(RunningRows(*frame.List), std::size_t{2});
     QStringList read;
     for (int index : {0, 1}) {
       QWidget* row = frame.StopButton(index)->parentWidget();
