@@ -88,7 +88,14 @@ e2e_poll "the file handed over, decoded" written "$files/photo.jpg" "$files/agai
   "$files/photo.b64"
 e2e_check "main windows" 1 "$(e2e_sway_windows | cut -f 5 | grep -cx "Kestravo Decoder")"
 
-# A long job: a big sparse input, its output a named pipe read and thrown away.
+# A long job: a big sparse input, its output a named pipe read and thrown away. It runs in a
+# program started afresh, so that the keyboard starts at the top of the list: the finished rows of
+# the jobs above keep it among their buttons, where the Tab below would land instead of on Stop.
+e2e_sway_command "$frame" no_main_window -M ctrl q -m ctrl
+e2e_wait_exit
+e2e_check "exit status" 0 "$E2E_STATUS"
+e2e_start_program "$1"
+frame=$(e2e_sway_wait_window "Kestravo Decoder")
 truncate -s 8G "$files/big.bin"
 mkfifo "$files/big.b64"
 cat "$files/big.b64" >/dev/null 2>&1 &
