@@ -177,8 +177,12 @@ TEST(BigFile, FiveGibibytesRoundTripWithFlatMemoryAndSteadyProgress) {
   }
   {
     std::ofstream out(small, std::ios::binary);
-    out << ReadAt(fd, 0, 1 << 20);
+    out << ReadAt(fd, 0, 32 << 20);
   }
+  // Both runs take the same path, whatever else the machine runs: the threads that encode into
+  // the output's pages (large enough an input, in memory) hold windows of their own, so the small
+  // run is large enough for them too, and their number is fixed.
+  setenv("KESTRAVO_THREADS", "4", 1);
   const Child smallRun = Wait(StartCli({"encode", small, dir.Path("small.b64")}));
   ASSERT_EQ(smallRun.status, 0);
 
@@ -228,6 +232,7 @@ TEST(BigFile, FiveGibibytesRoundTripWithFlatMemoryAndSteadyProgress) {
   }
   close(pipeEnds[0]);
   const Child decode = Wait(decoder);
+  unsetenv("KESTRAVO_THREADS");
   EXPECT_EQ(decode.status, 0);
   EXPECT_EQ(compared, kSize);
   EXPECT_EQ(firstDifference, UINT64_MAX) << "the decoded bytes differ from the original";
