@@ -47,6 +47,12 @@ pid_t StartEndlessEncode(const TempDir& dir, const std::function<void()>& prepar
 class CliSignalTest : public testing::TestWithParam<int> {};
 
 TEST_P(CliSignalTest, RemovesTheHiddenFileAndEndsByTheSignal) {
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer runs a handler at a moment of its own choosing, and on a loaded machine it
+  // once ended the program by SIGSEGV in the middle of the handler for SIGPIPE. What this checks
+  // is the program's own, and the release and AddressSanitizer runs check it.
+  GTEST_SKIP() << "ThreadSanitizer delivers the signals itself";
+#endif
   const int signal = GetParam();
   TempDir dir;
   const pid_t child = StartEndlessEncode(dir, [] {});
