@@ -3,7 +3,7 @@
 #include "platform/files/access_lists.h"
 #include "platform/files/extended_attributes.h"
 #include "platform/files/path_walk.h"
-#include "platform/files/special_outputs.h"
+#include "platform/files/proc_outputs.h"
 #include "platform/files/temporary_names.h"
 #include "platform/posix/syscalls.h"
 

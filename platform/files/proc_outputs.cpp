@@ -1,4 +1,4 @@
-#include "platform/files/special_outputs.h"
+#include "platform/files/proc_outputs.h"
 
 #include "platform/files/output_file.h"
 #include "platform/files/path_walk.h"
